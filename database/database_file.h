@@ -1,0 +1,57 @@
+// The component database file "DATABASE.SVX": a little-endian 16-bit count,
+// then that many 64-byte records (20-byte name, 44-byte group specification,
+// Windows-1252, space-padded), with no header and nothing between records.
+// Bytes behind the last record are ignored by a load and kept by a save.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "database/component_store.h"
+
+namespace solvexa {
+
+inline constexpr std::string_view kDatabaseFileName = "DATABASE.SVX";
+inline constexpr std::string_view kDatabaseBackupName = "DATABASE.BAK";
+inline constexpr int kCountBytes = 2;
+inline constexpr int kRecordBytes = kNameChars + kGroupsChars;  // no separator between fields
+
+enum class LoadOutcome {
+  kRead,        // the file was read whole
+  kCreated,     // there was no file; an empty one (00 00) was created
+  kUnreadable,  // the file could not be read; the store is empty, a copy kept as DATABASE.BAK
+  kIncomplete,  // the file ended early; the whole records present were kept, a copy kept
+};
+
+struct LoadReport {
+  LoadOutcome outcome = LoadOutcome::kRead;
+  int recordsRead = 0;      // records now in the store
+  int recordsExpected = 0;  // the count the file stated (kIncomplete)
+  std::string reason;       // what went wrong, for kUnreadable and failures to create
+};
+
+// Replaces the store with the contents of `directory`/DATABASE.SVX, or
+// creates that file holding the count 0 when it does not exist. Never fails
+// towards its caller: every problem ends in an empty (or, for a short file,
+// partial) store and is described in the report. A file that cannot be read
+// is never changed by the load; it is copied to DATABASE.BAK first.
+LoadReport LoadDatabase(ComponentStore& store, const std::filesystem::path& directory);
+
+struct SaveReport {
+  bool ok = true;
+  std::string reason;  // why the save failed, for the user
+};
+
+// Writes the store to `directory`/DATABASE.SVX without ever leaving a
+// half-written file: the new contents (count, records, and the old file's
+// bytes behind the new last record) go to a temporary file in the same
+// folder, which is flushed to disk and renamed over the old one. On failure
+// the old file stays as it was.
+[[nodiscard]] SaveReport SaveDatabase(const ComponentStore& store, const std::filesystem::path& directory);
+
+// True when `path` names an existing ordinary file; every failure gives false.
+[[nodiscard]] bool FileExists(const std::filesystem::path& path);
+
+}  // namespace solvexa

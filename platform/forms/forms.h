@@ -1,0 +1,222 @@
+// The forms runtime: what the program's windows expect of their window
+// system, over Qt 6 Widgets. Geometry in twips (15 twips to a logical pixel,
+// 1440 to the inch at 96 logical dpi), windows with a Tag result channel, a
+// default and a cancel button, modal show, message boxes with the classic
+// styles and a seam through which tests answer them, text boxes whose
+// key-press handler may drop a key, labels whose caption keeps CR LF line
+// breaks, a small spin button, and the application services (program
+// directory, screen size, pending events, clipboard, fonts).
+#pragma once
+
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QString>
+#include <QWidget>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+class QPushButton;
+
+namespace solvexa::forms {
+
+// ---- Geometry ---------------------------------------------------------
+
+inline constexpr int kTwipsPerPixel = 15;
+
+// Nearest whole pixel / twips.
+[[nodiscard]] int TwipsToPixels(int twips);
+[[nodiscard]] int PixelsToTwips(int pixels);
+
+// Places a control at a position and size in twips, relative to its parent.
+void Place(QWidget* control, int leftTwips, int topTwips, int widthTwips, int heightTwips);
+
+// The nominal border of a fixed-border window. Left, Top, Width and Height
+// of a Form are those of its outer frame, as the program states them; the
+// client area is the outer size less this frame, whatever a window manager
+// draws (and the offscreen platform draws none).
+inline constexpr int kFrameWidthTwips = 120;   // left and right border together
+inline constexpr int kFrameHeightTwips = 405;  // caption bar and both borders
+inline constexpr int kFrameLeftTwips = 60;     // left border
+inline constexpr int kFrameTopTwips = 345;     // caption bar and top border
+
+// ---- Windows ------------------------------------------------------------
+
+// A window of the program: fixed size, fixed border, no minimise or
+// maximise box. Dialogs are shown with ShowModal(), which returns when the
+// window hides itself; callers read the outcome from Tag.
+class Form : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit Form(QWidget* parent = nullptr);
+
+  // The result channel of a dialog ("-1", "0", "1", "2").
+  QString Tag;
+  [[nodiscard]] int TagNumber() const;  // Tag read as a number (0 when not one)
+
+  // Outer geometry in twips.
+  [[nodiscard]] int Left() const;
+  [[nodiscard]] int Top() const;
+  [[nodiscard]] int Width() const;
+  [[nodiscard]] int Height() const;
+  void Move(int leftTwips, int topTwips);
+  void SetOuterSize(int widthTwips, int heightTwips);  // fixes the size
+
+  // Centres this window over `owner` by the program's rule:
+  // Left = owner.Left + (owner.Width - Width) \ 2, likewise Top, the
+  // difference in whole twips and the halving truncated toward zero.
+  void CentreOver(const Form& owner);
+
+  // Shows the window modally; returns when it is hidden or closed.
+  void ShowModal();
+
+  // Enter presses `button` without moving the focus (the default button).
+  void SetDefaultButton(QPushButton* button);
+  // Escape presses `button`. A window without a cancel button ignores Escape.
+  void SetCancelButton(QPushButton* button);
+
+  // Gives every named child control its object name as accessible
+  // description (toolbar buttons keep their tooltip there), so that
+  // accessibility tools and tests can address it. Call once the controls
+  // exist.
+  void DescribeControls();
+
+ protected:
+  // A close by the window system itself (a window manager, Alt+F4), not by
+  // the program. The default does nothing and keeps the window open; each
+  // window decides what such a close means.
+  virtual void SystemClose();
+
+  void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void reject() override;
+
+ private:
+  QPushButton* defaultButton_ = nullptr;
+  QPushButton* cancelButton_ = nullptr;
+  bool closingFromCode_ = false;
+};
+
+// ---- Controls -------------------------------------------------------------
+
+// A single-line text box whose KeyPress handler sees the character code of
+// each key press (Windows-1252; Backspace 8, Ctrl+letter 1..26) before the
+// box inserts it, and returns the code to insert or 0 to drop the key. Keys
+// that produce no character (Delete, arrows, Home, End) and Enter, Escape and
+// Tab reach no handler. MaxLength limits typing only.
+class TextBox : public QLineEdit {
+  Q_OBJECT
+
+ public:
+  explicit TextBox(QWidget* parent = nullptr);
+
+  std::function<int(int code)> KeyPress;
+
+  // Accepts no character that the database file cannot hold (outside
+  // Windows-1252), typed or pasted.
+  void SetFileCharactersOnly(bool on);
+
+ signals:
+  void LostFocus();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+};
+
+// A label whose caption is kept as given; CR LF (and LF CR, and LF) show as
+// line breaks.
+class Label : public QLabel {
+  Q_OBJECT
+
+ public:
+  explicit Label(QWidget* parent = nullptr);
+  explicit Label(const QString& caption, QWidget* parent = nullptr);
+
+  void SetCaption(const QString& caption);
+  [[nodiscard]] const QString& Caption() const { return caption_; }
+
+  void SetBackColor(const QColor& colour);  // opaque background
+  void SetForeColor(const QColor& colour);
+  void SetSingleBorder(bool on);            // single-line border
+
+ private:
+  QString caption_;
+};
+
+// A small pair of arrow buttons, one above the other, that raises SpinUp
+// and SpinDown; it holds no value.
+class SpinButton : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit SpinButton(QWidget* parent = nullptr);
+
+ signals:
+  void SpinUp();
+  void SpinDown();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+};
+
+// ---- Message boxes --------------------------------------------------------
+
+inline constexpr int kMbExclamation = 48;            // exclamation icon, OK
+inline constexpr int kMbInformation = 64;            // information icon, OK
+inline constexpr int kMbYesNoExclamationNo = 308;    // exclamation, Yes and No, No the default
+inline constexpr int kIdOk = 1;
+inline constexpr int kIdYes = 6;
+inline constexpr int kIdNo = 7;
+
+struct MessageBoxCall {
+  std::string text;  // exactly as the program passed it, line separators included
+  int style = 0;
+  std::string title;
+};
+
+// Shows a modal message box (a QMessageBox with the standard icon) over the
+// active window and returns the button pressed: kIdOk, kIdYes or kIdNo.
+int MsgBox(const std::string& text, int style, const std::string& title);
+
+// Tests: a handler that answers every message box instead of showing one.
+// An empty handler restores real boxes. Returns the previous handler.
+using MessageBoxSeam = std::function<int(const MessageBoxCall&)>;
+MessageBoxSeam SetMessageBoxSeam(MessageBoxSeam seam);
+
+// LF CR, CR LF and a lone LF or CR each become one "\n".
+[[nodiscard]] QString DisplayLines(std::string_view text);
+
+// ---- Application services -------------------------------------------------
+
+// The directory of the running executable, links resolved.
+[[nodiscard]] std::filesystem::path ProgramDirectory();
+
+struct ScreenSize {
+  int widthTwips = 0;
+  int heightTwips = 0;
+};
+[[nodiscard]] ScreenSize ScreenSizeTwips();
+
+// Lets pending window events run.
+void DoEvents();
+
+// The clipboard as plain text.
+void SetClipboardText(const QString& text);
+[[nodiscard]] QString ClipboardText();
+
+// Makes the program's font names resolve to installed faces of the same
+// metrics or style: "Arial" to Liberation Sans, "ZapfHumnst BT" to a
+// humanist face, "MS Sans Serif" to a close face. Call once after the
+// QApplication exists.
+void InstallFontSubstitutes();
+
+// A font by the program's name and size in points.
+[[nodiscard]] QFont MakeFont(const QString& family, double points, bool bold = false);
+
+}  // namespace solvexa::forms
