@@ -1,0 +1,71 @@
+// The first step of the component builder: the subgroups of a new (or an
+// edited) component and how many of each it holds. Up to eight subgroups are
+// picked in the list of all 84; each gets a row with its number, name, main
+// group, R and Q, and a count box with a spin button. The totals of R and Q
+// follow the counts.
+#pragma once
+
+#include "database/component_store.h"
+#include "platform/forms/forms.h"
+
+#include <QListWidget>
+#include <QPushButton>
+
+#include <array>
+#include <optional>
+
+namespace solvexa {
+
+inline constexpr int kBuilderRows = 8;
+
+class fBuilder : public forms::Form {
+  Q_OBJECT
+
+ public:
+  // Load: centre over mainWindow, clear the rows, fill List1, totals "0.".
+  fBuilder(ComponentStore& store, const forms::Form& mainWindow, QWidget* parent = nullptr);
+
+  // Recomputes TotalR and TotalQ from the filled rows and their counts.
+  void UpdateRQ();
+  // Puts subgroup index + 1 (List1 index `index`) into the first free row.
+  void SelectSub(int index);
+  // Empties row `row`; the rows behind it move up by one.
+  void DeselectLoc(int row);
+
+  // Edit mode: Next stores the group specification into this record
+  // position instead of appending a new component.
+  void SetEditPosition(int position);
+
+  forms::Label* CompName = nullptr;
+  forms::Label* TotalR = nullptr;
+  forms::Label* TotalQ = nullptr;
+  QPushButton* Command1 = nullptr;
+  QPushButton* Command2 = nullptr;
+  QPushButton* Command3 = nullptr;
+  QListWidget* List1 = nullptr;
+  std::array<forms::Label*, kBuilderRows> SubNum{};
+  std::array<forms::Label*, kBuilderRows> GroupName{};
+  std::array<forms::Label*, kBuilderRows> MainNum{};
+  std::array<forms::Label*, kBuilderRows> R{};
+  std::array<forms::Label*, kBuilderRows> Q{};
+  std::array<forms::TextBox*, kBuilderRows> NumSub{};
+  std::array<forms::SpinButton*, kBuilderRows> Spin{};
+
+ protected:
+  void SystemClose() override;
+
+ private:
+  void OnList1Click();
+  void OnCancel();
+  void OnBack();
+  void OnNext();
+  void OnNumSubLostFocus(int row);
+  void OnSpinUp(int row);
+  void OnSpinDown(int row);
+
+  ComponentStore& store_;
+  std::optional<int> editPosition_;
+  bool updatingList_ = false;
+};
+
+}  // namespace solvexa
