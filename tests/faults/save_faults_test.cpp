@@ -1,0 +1,156 @@
+// Faults while saving the database: a save killed at a random moment, a
+// full disk and a folder that may not be written. Afterwards the file must
+// hold exactly the old or exactly the new contents and load cleanly.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "database/database_file.h"
+
+namespace fs = std::filesystem;
+using solvexa::ComponentStore;
+
+namespace {
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+ComponentStore StoreOf(int records, char tag) {
+  ComponentStore store;
+  for (int i = 1; i <= records; ++i) {
+    const std::string name = std::string("component ") + tag + std::to_string(i);
+    EXPECT_EQ(store.AddComponent(name, std::to_string(i % 84 + 1) + ",1;"), solvexa::StoreStatus::kOk);
+  }
+  return store;
+}
+
+class TempFolder {
+ public:
+  TempFolder() {
+    path_ = fs::temp_directory_path() /
+            ("solvexa-faults-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
+    fs::create_directories(path_);
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  static inline int counter_ = 0;
+  fs::path path_;
+};
+
+TEST(SaveFaults, KilledSaveLeavesOldOrNewContents) {
+  TempFolder folder;
+  const fs::path file = folder.path() / solvexa::kDatabaseFileName;
+  const ComponentStore small = StoreOf(6, 'a');
+  const ComponentStore large = StoreOf(10, 'b');
+
+  // The three contents a file can hold in this loop: the large database, the
+  // small one written over it (the large one's bytes kept behind the last
+  // record), and the large one again.
+  ASSERT_TRUE(solvexa::SaveDatabase(large, folder.path()).ok);
+  const std::string largeBytes = ReadAll(file);
+  ASSERT_TRUE(solvexa::SaveDatabase(small, folder.path()).ok);
+  const std::string smallOverLarge = ReadAll(file);
+  ASSERT_EQ(smallOverLarge.size(), largeBytes.size());
+  const std::set<std::string> allowed = {largeBytes, smallOverLarge};
+
+  std::mt19937 random(20261220);
+  std::uniform_int_distribution<int> delayMicros(0, 3000);
+  for (int round = 0; round < 200; ++round) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (bool flip = false;; flip = !flip) {
+        if (!solvexa::SaveDatabase(flip ? small : large, folder.path()).ok) ::_exit(3);
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child failed in round " << round;
+
+    const std::string now = ReadAll(file);
+    ASSERT_TRUE(allowed.count(now)) << "round " << round << ": " << now.size() << " bytes";
+    ComponentStore loaded;
+    const solvexa::LoadReport report = solvexa::LoadDatabase(loaded, folder.path());
+    ASSERT_EQ(report.outcome, solvexa::LoadOutcome::kRead) << "round " << round;
+    ASSERT_TRUE(loaded.Records() == small.Records() || loaded.Records() == large.Records());
+  }
+  // Killed saves may leave a temporary file behind, but never more than a few.
+  int entries = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(folder.path())) ++entries;
+  EXPECT_LE(entries, 4);
+}
+
+// A small tmpfs of our own; only root may mount one, so the test is skipped
+// elsewhere (and where the sandbox refuses the mount).
+class SmallDisk : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
+    if (::mount("tmpfs", folder_.path().c_str(), "tmpfs", 0, "size=64k") != 0) {
+      GTEST_SKIP() << "tmpfs mount refused here";
+    }
+    mounted_ = true;
+  }
+  void TearDown() override {
+    if (mounted_) ::umount2(folder_.path().c_str(), MNT_DETACH);
+  }
+  TempFolder folder_;
+  bool mounted_ = false;
+};
+
+TEST_F(SmallDisk, FullDiskKeepsOldFileAndReportsFailure) {
+  const ComponentStore before = StoreOf(6, 'a');
+  ASSERT_TRUE(solvexa::SaveDatabase(before, folder_.path()).ok);
+  const fs::path file = folder_.path() / solvexa::kDatabaseFileName;
+  const std::string oldBytes = ReadAll(file);
+
+  {  // Fill the disk up to the last byte.
+    std::ofstream filler(folder_.path() / "filler", std::ios::binary);
+    const std::string block(4096, 'x');
+    while (filler.write(block.data(), static_cast<std::streamsize>(block.size()))) filler.flush();
+  }
+  {
+    std::ofstream filler(folder_.path() / "filler-bytes", std::ios::binary);
+    while (filler.put('x')) filler.flush();
+  }
+
+  const solvexa::SaveReport report = solvexa::SaveDatabase(StoreOf(300, 'c'), folder_.path());
+  EXPECT_FALSE(report.ok);
+  EXPECT_FALSE(report.reason.empty());
+  EXPECT_EQ(ReadAll(file), oldBytes);
+}
+
+TEST_F(SmallDisk, ReadOnlyFolderKeepsOldFileAndReportsFailure) {
+  const ComponentStore before = StoreOf(2, 'a');
+  ASSERT_TRUE(solvexa::SaveDatabase(before, folder_.path()).ok);
+  const fs::path file = folder_.path() / solvexa::kDatabaseFileName;
+  const std::string oldBytes = ReadAll(file);
+  ASSERT_EQ(::mount(nullptr, folder_.path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+
+  const solvexa::SaveReport report = solvexa::SaveDatabase(StoreOf(5, 'b'), folder_.path());
+  EXPECT_FALSE(report.ok);
+  EXPECT_FALSE(report.reason.empty());
+  EXPECT_EQ(ReadAll(file), oldBytes);
+}
+
+}  // namespace
