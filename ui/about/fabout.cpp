@@ -1,0 +1,156 @@
+#include "ui/about/fabout.h"
+
+#include <QColor>
+#include <QLabel>
+#include <QPalette>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTimer>
+#include <QWidget>
+
+#include "ui/about/emblem.h"
+
+namespace solvexa {
+
+namespace {
+
+const QColor kTitleNavy(0, 0, 128);
+const QColor kLineGrey(128, 128, 128);
+const QColor kLineWhite(255, 255, 255);
+
+// A horizontal line from (x1, y) to (x2, y) in twips, `widthPixels` thick and
+// centred on y, drawn as a thin filled widget.
+QWidget* MakeLine(QWidget* parent, const char* name, int x1Twips, int x2Twips, int yTwips,
+                  int widthPixels, const QColor& colour) {
+  auto* line = new QWidget(parent);
+  line->setObjectName(name);
+  line->setAutoFillBackground(true);
+  QPalette palette = line->palette();
+  palette.setColor(QPalette::Window, colour);
+  line->setPalette(palette);
+  const int left = forms::TwipsToPixels(x1Twips);
+  const int right = forms::TwipsToPixels(x2Twips);
+  const int top = forms::TwipsToPixels(yTwips) - (widthPixels - 1) / 2;
+  line->setGeometry(left, top, right - left + 1, widthPixels);
+  return line;
+}
+
+forms::Label* MakeLabel(QWidget* parent, const char* name, const QString& caption,
+                        const QFont& font) {
+  auto* label = new forms::Label(caption, parent);
+  label->setObjectName(name);
+  label->setFont(font);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  return label;
+}
+
+}  // namespace
+
+fAbout::fAbout(QWidget* parent) : forms::Form(parent) {
+  setObjectName("fAbout");
+  setWindowTitle(kAboutCaption);
+  // No control box: no close button and no system menu.
+  setWindowFlag(Qt::CustomizeWindowHint, true);
+  setWindowFlag(Qt::WindowTitleHint, true);
+  setWindowFlag(Qt::WindowSystemMenuHint, false);
+  setWindowFlag(Qt::WindowCloseButtonHint, false);
+  SetOuterSize(kAboutWidthTwips, kAboutHeightTwips);
+
+  const QFont small = forms::MakeFont("Arial", 7.8);
+  const QFont smallBold = forms::MakeFont("Arial", 7.8, true);
+
+  Label1 = MakeLabel(this, "Label1", kAboutTitle, forms::MakeFont("ZapfHumnst BT", 13.2, true));
+  Label1->SetForeColor(kTitleNavy);
+  forms::Place(Label1, 180, 180, 4752, 372);
+
+  Label2 = MakeLabel(this, "Label2", kAboutVersion, small);
+  forms::Place(Label2, 192, 588, 3108, 240);
+
+  // Drawn grey first, white over its lower edge.
+  Line1 = MakeLine(this, "Line1", 144, 4944, 912, 3, kLineGrey);
+  Line2 = MakeLine(this, "Line2", 132, 4968, 924, 1, kLineWhite);
+
+  Label3 = MakeLabel(this, "Label3", kAboutAuthors, forms::MakeFont("Arial", 10.2, true));
+  forms::Place(Label3, 180, 1020, 4104, 276);
+
+  Label4 = MakeLabel(this, "Label4", kAboutPurpose, small);
+  Label4->setWordWrap(true);
+  forms::Place(Label4, 180, 1380, 3612, 552);
+
+  Label5 = MakeLabel(this, "Label5", kAboutNote, small);
+  Label5->setWordWrap(true);
+  forms::Place(Label5, 180, 2040, 3972, 792);
+
+  Line4 = MakeLine(this, "Line4", 144, 4944, 2964, 3, kLineGrey);
+  Line3 = MakeLine(this, "Line3", 132, 4968, 2976, 1, kLineWhite);
+
+  Crest = new QLabel(this);
+  Crest->setObjectName("Crest");
+  Crest->setScaledContents(false);
+  Crest->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  forms::Place(Crest, 120, 3120, 975, 915);
+
+  Label6 = MakeLabel(this, "Label6", kAboutInstitution1, forms::MakeFont("Arial", 9.0, true));
+  forms::Place(Label6, 1260, 3090, 4245, 255);
+  Label7 = MakeLabel(this, "Label7", kAboutInstitution2, smallBold);
+  forms::Place(Label7, 1260, 3360, 2952, 252);
+  Label8 = MakeLabel(this, "Label8", kAboutInstitution3, smallBold);
+  forms::Place(Label8, 1260, 3600, 2472, 252);
+
+  BtnOK = new QPushButton("OK", this);
+  BtnOK->setObjectName("BtnOK");
+  forms::Place(BtnOK, 3840, 3960, 1092, 312);
+  SetDefaultButton(BtnOK);
+  // No cancel button: Escape does nothing.
+
+  Crests = DrawEmblemFrames();
+
+  Timer1 = new QTimer(this);
+  Timer1->setObjectName("Timer1");
+  Timer1->setInterval(kAnimationIntervalMs);
+
+  connect(BtnOK, &QPushButton::clicked, this, &fAbout::BtnOKClick);
+  connect(Timer1, &QTimer::timeout, this, &fAbout::Timer1Timer);
+
+  DescribeControls();
+
+  // Load: placement on the screen, then the animation starts.
+  const forms::ScreenSize screen = forms::ScreenSizeTwips();
+  const AboutPosition position =
+      AboutPlacement(screen.widthTwips, screen.heightTwips, Width(), Height());
+  Move(position.leftTwips, position.topTwips);
+  Timer1->start();
+}
+
+void fAbout::showEvent(QShowEvent* event) {
+  forms::Form::showEvent(event);
+  if (event->spontaneous()) return;
+  // Each showing starts the emblem from its front face, with the first
+  // picture one interval after the box appears.
+  counter_ = 0;
+  shownFrame_ = 0;
+  Crest->clear();
+  Timer1->start();
+}
+
+void fAbout::Timer1Timer() {
+  const AnimationTick tick = StepAnimation(counter_);
+  counter_ = tick.counter;
+  ShowFrame(tick.frame);
+}
+
+void fAbout::ShowFrame(int frame) {
+  const QPixmap& picture = Crests[static_cast<std::size_t>(frame - 1)];
+  Crest->setPixmap(picture);
+  Crest->resize(picture.size());  // an image shows its picture at the picture's own size
+  shownFrame_ = frame;
+}
+
+void fAbout::BtnOKClick() {
+  Timer1->stop();
+  accept();
+}
+
+void fAbout::SystemClose() { BtnOKClick(); }
+
+}  // namespace solvexa
