@@ -1,0 +1,313 @@
+#include "ui/database/fdatabase.h"
+
+#include <QColor>
+
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "database/database_file.h"
+#include "database/group_spec.h"
+#include "platform/text_conventions.h"
+#include "ui/builder/builder_protocol.h"
+#include "ui/builder/fbuilder.h"
+#include "ui/builder/group_text.h"
+#include "ui/database/frename.h"
+#include "ui/database/preview.h"
+#include "ui/database/save_failure.h"
+
+namespace solvexa {
+
+namespace {
+
+const QColor kDarkBlue(0, 0, 128);
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,
+                        int height) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(name);
+  forms::Place(button, left, top, width, height);
+  return button;
+}
+
+void HideControlBox(QWidget* window) {
+  Qt::WindowFlags flags = window->windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+  flags &= ~(Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+             Qt::WindowContextHelpButtonHint);
+  window->setWindowFlags(flags);
+}
+
+QString NameOf(const ComponentStore& store, int position) {
+  return QString::fromStdString(store.GetComponentName(position));
+}
+
+}  // namespace
+
+fDatabase::fDatabase(ComponentStore& store, std::filesystem::path databaseDirectory, const forms::Form& mainWindow,
+                     QWidget* parent)
+    : forms::Form(parent), store_(store), databaseDirectory_(std::move(databaseDirectory)), mainWindow_(mainWindow) {
+  setObjectName("fDatabase");
+  setWindowTitle("UNIFAC Component Database");
+  HideControlBox(this);
+  SetOuterSize(4344, 3792);
+
+  Label1 = new forms::Label("Component Database", this);
+  Label1->setObjectName("Label1");
+  Label1->setFont(forms::MakeFont("ZapfHumnst BT", 12, true));
+  Label1->SetForeColor(kDarkBlue);
+  forms::Place(Label1, 180, 60, 2952, 372);
+
+  ComponentList = new QListWidget(this);
+  ComponentList->setObjectName("ComponentList");
+  ComponentList->setSelectionMode(QAbstractItemView::SingleSelection);
+  forms::Place(ComponentList, 120, 420, 2172, 2160);
+
+  Add = MakeButton(this, "Add", "Add ...", 3180, 360, 1032, 372);
+  Edit = MakeButton(this, "Edit", "Edit ...", 3180, 840, 1032, 372);
+  Rename = MakeButton(this, "Rename", "Rename ...", 3180, 1320, 1032, 372);
+  Delete = MakeButton(this, "Delete", "Delete ...", 3180, 1800, 1032, 372);
+  // Arrows from the ordinary font rather than a symbol font.
+  MoveUp = MakeButton(this, "MoveUp", QString::fromUtf8("\u2191"), 2460, 720, 252, 312);
+
+  Label4 = new forms::Label("Move", this);
+  Label4->setObjectName("Label4");
+  forms::Place(Label4, 2400, 1140, 492, 252);
+
+  MoveDown = MakeButton(this, "MoveDown", QString::fromUtf8("\u2193"), 2460, 1440, 252, 312);
+  Reset = MakeButton(this, "Reset", "Reset Database ...", 2580, 2400, 1632, 372);
+
+  Label3 = new forms::Label("Preview", this);
+  Label3->setObjectName("Label3");
+  forms::Place(Label3, 180, 2760, 1992, 252);
+
+  Preview = new forms::Label(this);
+  Preview->setObjectName("Preview");
+  Preview->SetBackColor(Qt::white);
+  Preview->SetSingleBorder(true);
+  forms::Place(Preview, 120, 3000, 2892, 612);
+
+  Exit = MakeButton(this, "Exit", "Exit", 3240, 3240, 1032, 372);
+
+  SetDefaultButton(Add);
+  SetCancelButton(Exit);
+  QWidget* tabOrder[] = {ComponentList, Add, Edit, Rename, Reset, Exit, MoveUp, MoveDown, Delete};
+  for (std::size_t i = 1; i < std::size(tabOrder); ++i) QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
+
+  connect(ComponentList, &QListWidget::itemSelectionChanged, this, &fDatabase::ComponentListClick);
+  connect(Add, &QPushButton::clicked, this, &fDatabase::AddClick);
+  connect(Edit, &QPushButton::clicked, this, &fDatabase::EditClick);
+  connect(Rename, &QPushButton::clicked, this, &fDatabase::RenameClick);
+  connect(Delete, &QPushButton::clicked, this, &fDatabase::DeleteClick);
+  connect(MoveUp, &QPushButton::clicked, this, &fDatabase::MoveUpClick);
+  connect(MoveDown, &QPushButton::clicked, this, &fDatabase::MoveDownClick);
+  connect(Reset, &QPushButton::clicked, this, &fDatabase::ResetClick);
+  connect(Exit, &QPushButton::clicked, this, &fDatabase::ExitClick);
+
+  DescribeControls();
+
+  // Load.
+  CentreOver(mainWindow_);
+  UpdateDBList();
+  if (store_.ComponentCount() == 0) {
+    DisableRecordButtons();
+  } else {
+    SelectEntry(0);
+  }
+  ComponentList->setFocus();
+}
+
+void fDatabase::UpdateDBList() {
+  const QSignalBlocker quiet(ComponentList);
+  ComponentList->clear();
+  for (int k = 1; k <= store_.ComponentCount(); ++k) ComponentList->addItem(NameOf(store_, k));
+  ComponentList->setCurrentRow(-1);
+  ComponentList->clearSelection();
+}
+
+void fDatabase::sPreview(int position, QString& text) const {
+  text = QString::fromStdString(PreviewText(store_.GetComponentGroups(position)));
+}
+
+void fDatabase::DisableRecordButtons() {
+  for (QPushButton* button : {Edit, Rename, Delete, MoveUp, MoveDown}) button->setEnabled(false);
+}
+
+int fDatabase::SelectedEntry() const {
+  for (int i = 0; i < ComponentList->count(); ++i) {
+    if (ComponentList->item(i)->isSelected()) return i;
+  }
+  return -1;
+}
+
+// Selecting from code refreshes the preview as a click does.
+void fDatabase::SelectEntry(int entry) {
+  {
+    const QSignalBlocker quiet(ComponentList);
+    ComponentList->setCurrentRow(entry, QItemSelectionModel::ClearAndSelect);
+  }
+  ComponentListClick();
+}
+
+void fDatabase::ComponentListClick() {
+  const int entry = SelectedEntry();
+  if (entry < 0) return;
+  QString text;
+  sPreview(entry + 1, text);
+  Preview->SetCaption(text);
+}
+
+void fDatabase::AddClick() {
+  const int countBefore = store_.ComponentCount();
+  RunComponentBuilder(store_, mainWindow_);
+  if (store_.ComponentCount() > countBefore) {
+    UpdateDBList();
+    SelectEntry(ComponentList->count() - 1);
+  }
+}
+
+void fDatabase::EditClick() {
+  const int entry = SelectedEntry();
+  if (entry < 0) return;
+  const int k = entry + 1;
+  const std::string spec = store_.GetComponentGroups(k);
+
+  switch (CheckEditable(spec)) {
+    case EditRefusal::kTooManyPairs:
+      forms::MsgBox("Component specification has more subgroups\r\nthan can be handled by the component builder",
+                    forms::kMbInformation, "Please note");
+      return;
+    case EditRefusal::kUnknownSubgroup:
+      forms::MsgBox("Component specification can not be read\r\nby the component builder", forms::kMbInformation,
+                    "Please note");
+      return;
+    case EditRefusal::kNone:
+      break;
+  }
+
+  const ParsedGroupSpec parsed = ReadGroupSpec(spec);  // its flag is not examined
+
+  auto builder = std::make_unique<fBuilder>(store_, mainWindow_);
+  builder->CompName->SetCaption(NameOf(store_, k));
+  builder->Command2->setVisible(false);
+  builder->SetEditPosition(k);
+  builder->setWindowTitle("Edit component");
+
+  // Rows from row 0 without gaps, in the order of the group text.
+  int r = 0;
+  for (const GroupPair& column : parsed.columns) {
+    if (column.subgroup == 0) continue;  // a pair the text promised but does not hold
+    const int g = column.subgroup;
+    builder->List1->item(g - 1)->setSelected(true);
+    const SubgroupRowTexts texts = RowTextsFor(g);
+    builder->SubNum[r]->SetCaption(texts.subNum);
+    builder->GroupName[r]->SetCaption(texts.groupName);
+    builder->MainNum[r]->SetCaption(texts.mainNum);
+    builder->R[r]->SetCaption(texts.r);
+    builder->Q[r]->SetCaption(texts.q);
+    builder->NumSub[r]->setText(QString::fromStdString(WholeNumberText(column.count)));
+    builder->NumSub[r]->setVisible(true);
+    builder->Spin[r]->setVisible(true);
+    ++r;
+  }
+  builder->UpdateRQ();
+  builder->ShowModal();
+  builder.reset();
+
+  ComponentListClick();
+}
+
+void fDatabase::RenameClick() {
+  const int entry = SelectedEntry();
+  if (entry < 0) return;
+  const int k = entry + 1;
+
+  auto dialog = std::make_unique<fRename>(*this, this);
+  dialog->OldName->SetCaption(NameOf(store_, k));
+  dialog->ShowModal();
+  if (dialog->TagNumber() == 1) {
+    // The name is taken as typed. The box holds at most 20 characters, all
+    // of them representable in the file, so the store refuses nothing; a
+    // refusal would leave the name as it was.
+    if (store_.SetComponentName(k, dialog->NewName->text().toStdString()) == StoreStatus::kOk) {
+      {
+        const QSignalBlocker quiet(ComponentList);
+        delete ComponentList->takeItem(k - 1);
+        ComponentList->insertItem(k - 1, NameOf(store_, k));
+      }
+      SelectEntry(k - 1);
+    }
+  }
+}
+
+void fDatabase::DeleteClick() {
+  const int a = SelectedEntry();
+  if (a < 0) return;
+  const int k = a + 1;
+  const std::string question = "Do you wish to delete the component\n\r" + store_.GetComponentName(k) + " ?";
+  if (forms::MsgBox(question, forms::kMbYesNoExclamationNo, "Delete component") != forms::kIdYes) return;
+
+  store_.DeleteComponent(k);
+  {
+    const QSignalBlocker quiet(ComponentList);
+    delete ComponentList->takeItem(a);
+    ComponentList->clearSelection();
+  }
+  const int n = store_.ComponentCount();
+  if (n == 0) {
+    DisableRecordButtons();  // the preview keeps the deleted component's text
+  } else if (a < n) {
+    SelectEntry(a);
+  } else {
+    SelectEntry(a - 1);
+  }
+}
+
+void fDatabase::MoveUpClick() {
+  const int entry = SelectedEntry();
+  if (store_.ComponentCount() < 2 || entry <= 0) return;
+  const int k = entry + 1;
+  store_.SwapComponents(k, k - 1);
+  {
+    const QSignalBlocker quiet(ComponentList);
+    delete ComponentList->takeItem(k - 1);
+    ComponentList->insertItem(k - 2, NameOf(store_, k - 1));
+  }
+  SelectEntry(k - 2);
+}
+
+void fDatabase::MoveDownClick() {
+  const int entry = SelectedEntry();
+  if (store_.ComponentCount() < 2 || entry < 0 || entry >= ComponentList->count() - 1) return;
+  const int k = entry + 1;
+  store_.SwapComponents(k, k + 1);
+  {
+    const QSignalBlocker quiet(ComponentList);
+    delete ComponentList->takeItem(k - 1);
+    ComponentList->insertItem(k, NameOf(store_, k + 1));
+  }
+  SelectEntry(k);
+}
+
+void fDatabase::ResetClick() {
+  if (store_.ComponentCount() > 0) {
+    const std::string question =
+        "Resetting the database will pernamently\n\rclear the current database.\n\r\n\r"
+        "Are you sure you want to reset the database?";
+    if (forms::MsgBox(question, forms::kMbYesNoExclamationNo, "Reset Database") != forms::kIdYes) return;
+  }
+  ResetToDefaultComponents(store_);
+  UpdateDBList();
+  SelectEntry(0);
+}
+
+// Every change stays in the store when the save fails, so the next Exit
+// tries again.
+void fDatabase::ExitClick() {
+  const SaveReport report = SaveDatabase(store_, databaseDirectory_);
+  if (!report.ok) ReportSaveFailure(report);
+  hide();
+}
+
+void fDatabase::SystemClose() { ExitClick(); }
+
+}  // namespace solvexa

@@ -1,0 +1,15 @@
+#include "ui/database/save_failure.h"
+
+#include "platform/forms/forms.h"
+
+namespace solvexa {
+
+std::string SaveFailureText(const SaveReport& report) {
+  return "The component database could not be saved.\n\r" + report.reason;
+}
+
+void ReportSaveFailure(const SaveReport& report) {
+  forms::MsgBox(SaveFailureText(report), forms::kMbExclamation, "Error");
+}
+
+}  // namespace solvexa
