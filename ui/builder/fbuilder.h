@@ -13,6 +13,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 
 namespace solvexa {
 
@@ -55,17 +56,21 @@ class fBuilder : public forms::Form {
   void SystemClose() override;
 
  private:
+  [[nodiscard]] bool RowShown(int row) const;
+  void EmptyRow(int row);
   void OnList1Click();
-  void OnCancel();
-  void OnBack();
-  void OnNext();
   void OnNumSubLostFocus(int row);
   void OnSpinUp(int row);
   void OnSpinDown(int row);
+  void OnCancel();
+  void OnBack();
+  void OnNext();
+  // Stores the group text; false when the store refused it.
+  [[nodiscard]] bool StoreGroups(const std::string& groups);
 
   ComponentStore& store_;
   std::optional<int> editPosition_;
-  bool updatingList_ = false;
+};
 };
 
 }  // namespace solvexa

@@ -4,32 +4,34 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
 #include <span>
 #include <string>
-#include <vector>
 
 namespace solvexa {
 
 // The five texts of one row of the builder for a subgroup 1..84:
 // subNum " 17", groupName the 10-character padded name, mainNum " 7",
-// r " .9011", q " 1.4". Needs the parameter tables filled.
+// r " .9011", q " 1.4". Needs the parameter tables filled; a number outside
+// 1..84 gives five empty texts.
 struct SubgroupRowTexts {
   QString subNum, groupName, mainNum, r, q;
 };
 [[nodiscard]] SubgroupRowTexts RowTextsFor(int subgroup);
 
-// One filled row as the builder shows it: the subgroup number text (" 10")
-// and the count text ("5").
+// One shown row as the group text reads it: the subgroup number caption
+// (" 10") and the count box text ("5").
 struct BuilderRow {
   QString subNum;
   QString count;
 };
 
-// The group specification of the filled rows, in ascending subgroup order:
-// "10,5;12,1;". Each pair is the subgroup number and the count, both read as
-// whole numbers from the row texts with their spaces removed.
-[[nodiscard]] std::string GroupTextOf(std::span<const BuilderRow> rows);
+// The group specification of the rows, in ascending subgroup order:
+// "10,5;12,1;". selected[i] tells whether list item i (subgroup i + 1) is
+// selected; for each selected item the first row whose number reads as i + 1
+// gives the pair "<trimmed number>,<trimmed count>;". A selected item without
+// a row adds nothing, and so does a row whose item is not selected.
+[[nodiscard]] std::string GroupTextOf(std::span<const BuilderRow> rows,
+                                      std::span<const bool> selected);
 
 }  // namespace solvexa

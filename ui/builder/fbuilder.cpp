@@ -1,0 +1,337 @@
+#include "ui/builder/fbuilder.h"
+
+#include "model/parameter_tables.h"
+#include "platform/text_conventions.h"
+#include "ui/builder/builder_rules.h"
+#include "ui/builder/group_text.h"
+
+#include <QGroupBox>
+
+#include <vector>
+
+namespace solvexa {
+
+namespace {
+
+QString ArrayName(const char* name, int index) {
+  return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
+}
+
+forms::Label* MakeLabel(QWidget* parent, const QString& objectName, const QString& caption,
+                        int left, int top, int width, int height) {
+  auto* label = new forms::Label(caption, parent);
+  label->setObjectName(objectName);
+  forms::Place(label, left, top, width, height);
+  return label;
+}
+
+void SetBold(QWidget* control) {
+  QFont font = control->font();
+  font.setBold(true);
+  control->setFont(font);
+}
+
+// Rows stand 300 twips apart; the labels sit 60 twips below the boxes.
+constexpr int kRowPitchTwips = 300;
+constexpr int kRowLabelTopTwips = 600;
+constexpr int kRowBoxTopTwips = 540;
+
+}  // namespace
+
+fBuilder::fBuilder(ComponentStore& store, const forms::Form& mainWindow, QWidget* parent)
+    : forms::Form(parent), store_(store) {
+  setObjectName("fBuilder");
+  setWindowTitle("UNIFAC Component Builder - Step 2 of 2");
+  SetOuterSize(6456, 4464);
+
+  MakeLabel(this, "Label1", "Selected subgroups", 60, 180, 1512, 252);
+
+  List1 = new QListWidget(this);
+  List1->setObjectName("List1");
+  List1->setSelectionMode(QAbstractItemView::MultiSelection);
+  forms::Place(List1, 60, 420, 1452, 3504);
+
+  auto* frame1 = new QGroupBox(this);
+  frame1->setObjectName("Frame1");
+  forms::Place(frame1, 1620, 0, 4752, 852);
+  auto* frame2 = new QGroupBox(this);
+  frame2->setObjectName("Frame2");
+  forms::Place(frame2, 1620, 840, 4752, 3084);
+
+  Command1 = new QPushButton("Cancel", this);
+  Command1->setObjectName("Command1");
+  forms::Place(Command1, 2400, 4020, 1092, 372);
+  Command2 = new QPushButton("<<  Back", this);
+  Command2->setObjectName("Command2");
+  forms::Place(Command2, 3780, 4020, 1092, 372);
+  Command3 = new QPushButton("Next  >>", this);
+  Command3->setObjectName("Command3");
+  forms::Place(Command3, 5040, 4020, 1092, 372);
+
+  MakeLabel(frame1, "Label2", "Component Name:", 180, 180, 2232, 192);
+  CompName = MakeLabel(frame1, "CompName", "", 300, 420, 2232, 252);
+  SetBold(CompName);
+  MakeLabel(frame1, "Label4", "Total R:", 2820, 240, 732, 252);
+  MakeLabel(frame1, "Label5", "Total Q:", 2820, 480, 732, 192);
+  TotalR = MakeLabel(frame1, "TotalR", "", 3540, 240, 1032, 252);
+  SetBold(TotalR);
+  TotalQ = MakeLabel(frame1, "TotalQ", "", 3540, 480, 1032, 252);
+  SetBold(TotalQ);
+
+  MakeLabel(frame2, "Label8", "Sub #", 180, 240, 612, 252);
+  MakeLabel(frame2, "Label9", "Group", 780, 240, 552, 252);
+  MakeLabel(frame2, "Label10", "Main #", 1800, 240, 732, 252);
+  MakeLabel(frame2, "Label11", "R", 2580, 240, 192, 252);
+  MakeLabel(frame2, "Label12", "Q", 3300, 240, 192, 252);
+  MakeLabel(frame2, "Label13", "Number", 3960, 240, 672, 192);
+
+  for (int k = 0; k < kBuilderRows; ++k) {
+    const auto i = static_cast<std::size_t>(k);
+    const int labelTop = kRowLabelTopTwips + kRowPitchTwips * k;
+    const int boxTop = kRowBoxTopTwips + kRowPitchTwips * k;
+    SubNum[i] = MakeLabel(frame2, ArrayName("SubNum", k), "", 180, labelTop, 312, 252);
+    SubNum[i]->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    GroupName[i] = MakeLabel(frame2, ArrayName("GroupName", k), "", 780, labelTop, 852, 252);
+    SetBold(GroupName[i]);
+    MainNum[i] = MakeLabel(frame2, ArrayName("MainNum", k), "", 1800, labelTop, 312, 252);
+    MainNum[i]->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    R[i] = MakeLabel(frame2, ArrayName("R", k), "", 2460, labelTop, 672, 252);
+    R[i]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Q[i] = MakeLabel(frame2, ArrayName("Q", k), "", 3180, labelTop, 672, 252);
+    Q[i]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    NumSub[i] = new forms::TextBox(frame2);
+    NumSub[i]->setObjectName(ArrayName("NumSub", k));
+    NumSub[i]->setAlignment(Qt::AlignRight);
+    NumSub[i]->setMaxLength(3);
+    NumSub[i]->setText("1");
+    forms::Place(NumSub[i], 3960, boxTop, 432, 288);
+
+    Spin[i] = new forms::SpinButton(frame2);
+    Spin[i]->setObjectName(ArrayName("Spin", k));
+    forms::Place(Spin[i], 4440, boxTop, 192, 288);
+
+    forms::TextBox* box = NumSub[i];
+    box->KeyPress = [box](int code) { return CountKeyFilter(code, box->text().toStdString()); };
+    connect(box, &QLineEdit::textChanged, this, &fBuilder::UpdateRQ);
+    connect(box, &forms::TextBox::LostFocus, this, [this, k] { OnNumSubLostFocus(k); });
+    connect(Spin[i], &forms::SpinButton::SpinUp, this, [this, k] { OnSpinUp(k); });
+    connect(Spin[i], &forms::SpinButton::SpinDown, this, [this, k] { OnSpinDown(k); });
+  }
+
+  // Tab order: the list, the three buttons, then the count boxes row by row.
+  setTabOrder(List1, Command1);
+  setTabOrder(Command1, Command2);
+  setTabOrder(Command2, Command3);
+  setTabOrder(Command3, NumSub[0]);
+  for (std::size_t k = 1; k < NumSub.size(); ++k) setTabOrder(NumSub[k - 1], NumSub[k]);
+  List1->setFocus();
+
+  SetCancelButton(Command1);
+  SetDefaultButton(Command3);
+  connect(Command1, &QPushButton::clicked, this, &fBuilder::OnCancel);
+  connect(Command2, &QPushButton::clicked, this, &fBuilder::OnBack);
+  connect(Command3, &QPushButton::clicked, this, &fBuilder::OnNext);
+  connect(List1, &QListWidget::itemSelectionChanged, this, &fBuilder::OnList1Click);
+
+  DescribeControls();
+
+  // Load.
+  CentreOver(mainWindow);
+  for (int k = 0; k < kBuilderRows; ++k) EmptyRow(k);
+  for (int s = 1; s <= kSubgroupCount; ++s) List1->addItem(RowTextsFor(s).groupName);
+  UpdateRQ();
+}
+
+void fBuilder::SetEditPosition(int position) { editPosition_ = position; }
+
+// A row is shown when its count box is; asked of the window, so that the
+// answer holds while the window itself is hidden.
+bool fBuilder::RowShown(int row) const {
+  return NumSub[static_cast<std::size_t>(row)]->isVisibleTo(this);
+}
+
+void fBuilder::EmptyRow(int row) {
+  const auto i = static_cast<std::size_t>(row);
+  SubNum[i]->SetCaption("");
+  GroupName[i]->SetCaption("");
+  MainNum[i]->SetCaption("");
+  R[i]->SetCaption("");
+  Q[i]->SetCaption("");
+  NumSub[i]->setVisible(false);
+  Spin[i]->setVisible(false);
+}
+
+void fBuilder::UpdateRQ() {
+  std::vector<RQRowTexts> rows;
+  for (int k = 0; k < kBuilderRows && RowShown(k); ++k) {
+    const auto i = static_cast<std::size_t>(k);
+    rows.push_back({R[i]->Caption().toStdString(), Q[i]->Caption().toStdString(),
+                    NumSub[i]->text().toStdString()});
+  }
+  const RQTotalsText totals = TotalsOf(rows);
+  TotalR->SetCaption(QString::fromStdString(totals.r));
+  TotalQ->SetCaption(QString::fromStdString(totals.q));
+}
+
+void fBuilder::SelectSub(int index) {
+  int row = 0;
+  while (row < kBuilderRows && RowShown(row)) ++row;
+  if (row == kBuilderRows) return;
+  const auto i = static_cast<std::size_t>(row);
+  const SubgroupRowTexts texts = RowTextsFor(index + 1);
+  SubNum[i]->SetCaption(texts.subNum);
+  GroupName[i]->SetCaption(texts.groupName);
+  MainNum[i]->SetCaption(texts.mainNum);
+  R[i]->SetCaption(texts.r);
+  Q[i]->SetCaption(texts.q);
+  NumSub[i]->setText("1");
+  NumSub[i]->setVisible(true);
+  Spin[i]->setVisible(true);
+}
+
+void fBuilder::DeselectLoc(int row) {
+  for (int k = row; k < kBuilderRows - 1; ++k) {
+    const auto i = static_cast<std::size_t>(k);
+    if (!RowShown(k + 1)) {
+      EmptyRow(k);
+      break;
+    }
+    SubNum[i]->SetCaption(SubNum[i + 1]->Caption());
+    GroupName[i]->SetCaption(GroupName[i + 1]->Caption());
+    MainNum[i]->SetCaption(MainNum[i + 1]->Caption());
+    R[i]->SetCaption(R[i + 1]->Caption());
+    Q[i]->SetCaption(Q[i + 1]->Caption());
+    NumSub[i]->setText(NumSub[i + 1]->text());
+  }
+  EmptyRow(kBuilderRows - 1);
+}
+
+// Brings the rows in line with the list's selection, one change per event:
+// the first row whose subgroup is no longer selected goes; otherwise the
+// lowest selected subgroup without a row gets one (or is refused when all
+// eight rows are taken). Selections set while the window is hidden belong to
+// a caller that fills the rows itself.
+void fBuilder::OnList1Click() {
+  if (!isVisible()) return;
+
+  std::array<int, kBuilderRows> loc{};
+  for (int k = 0; k < kBuilderRows; ++k) {
+    const auto i = static_cast<std::size_t>(k);
+    loc[i] = RowShown(k)
+                 ? static_cast<int>(LeadingNumberOrZero(SubNum[i]->Caption().toStdString())) - 1
+                 : -2;
+  }
+
+  for (int k = 0; k < kBuilderRows && loc[static_cast<std::size_t>(k)] != -2; ++k) {
+    QListWidgetItem* item = List1->item(loc[static_cast<std::size_t>(k)]);
+    if (item == nullptr || !item->isSelected()) {
+      DeselectLoc(k);
+      UpdateRQ();
+      return;
+    }
+  }
+
+  for (int i = 0; i < List1->count(); ++i) {
+    if (!List1->item(i)->isSelected()) continue;
+    bool found = false;
+    for (int k = 0; k < kBuilderRows && loc[static_cast<std::size_t>(k)] != -2; ++k) {
+      if (loc[static_cast<std::size_t>(k)] == i) {
+        found = true;
+        break;
+      }
+    }
+    if (found) continue;
+    if (loc[kBuilderRows - 1] == -2) {
+      SelectSub(i);
+    } else {
+      forms::MsgBox("A maximum of eight subgroups is\r\nallowed in this component builder",
+                    forms::kMbInformation, "Please note");
+      List1->item(i)->setSelected(false);
+    }
+    UpdateRQ();
+    return;
+  }
+}
+
+void fBuilder::OnNumSubLostFocus(int row) {
+  forms::TextBox* box = NumSub[static_cast<std::size_t>(row)];
+  if (CountNeedsReset(box->text().toStdString())) box->setText("1");
+}
+
+void fBuilder::OnSpinUp(int row) {
+  forms::TextBox* box = NumSub[static_cast<std::size_t>(row)];
+  box->setText(QString::fromStdString(SpinUpText(box->text().toStdString())));
+  UpdateRQ();
+}
+
+void fBuilder::OnSpinDown(int row) {
+  forms::TextBox* box = NumSub[static_cast<std::size_t>(row)];
+  box->setText(QString::fromStdString(SpinDownText(box->text().toStdString())));
+  UpdateRQ();
+}
+
+void fBuilder::OnCancel() {
+  Tag = "0";
+  hide();
+}
+
+// No control box is offered; a close by the window system is a Cancel.
+void fBuilder::SystemClose() { OnCancel(); }
+
+void fBuilder::OnBack() {
+  Tag = "1";
+  hide();
+}
+
+void fBuilder::OnNext() {
+  // Enter presses Next without moving the focus, so a count box may still
+  // hold an empty text or zeros: correct it as leaving the box would.
+  for (int k = 0; k < kBuilderRows && RowShown(k); ++k) OnNumSubLostFocus(k);
+
+  if (!RowShown(0)) {
+    forms::MsgBox("At least one subgroup must be selected", forms::kMbExclamation,
+                  "Please note");
+    return;
+  }
+
+  std::vector<BuilderRow> rows;
+  for (int k = 0; k < kBuilderRows && RowShown(k); ++k) {
+    const auto i = static_cast<std::size_t>(k);
+    rows.push_back({SubNum[i]->Caption(), NumSub[i]->text()});
+  }
+  std::array<bool, kSubgroupCount> selected{};
+  for (int i = 0; i < List1->count() && i < kSubgroupCount; ++i) {
+    selected[static_cast<std::size_t>(i)] = List1->item(i)->isSelected();
+  }
+  const std::string groups = GroupTextOf(rows, selected);
+
+  // A text cut to the field's width would lose or damage its last pairs.
+  if (groups.size() > static_cast<std::size_t>(kGroupsChars)) {
+    forms::MsgBox("Component specification is too long\r\nto be stored in the database",
+                  forms::kMbExclamation, "Please note");
+    return;
+  }
+
+  Tag = StoreGroups(groups) ? "2" : "0";
+  hide();
+}
+
+bool fBuilder::StoreGroups(const std::string& groups) {
+  const std::string name = TrimCopy(CompName->Caption().toStdString());
+  if (Command2->isVisibleTo(this)) return store_.AddComponent(name, groups) == StoreStatus::kOk;
+
+  // Edit mode: the record the window was opened on, by position; without a
+  // position, the first component of that name.
+  if (editPosition_) {
+    return store_.SetComponentGroups(*editPosition_, groups) == StoreStatus::kOk;
+  }
+  for (int i = 1; i <= store_.ComponentCount(); ++i) {
+    if (Trim(store_.GetComponentName(i)) == name) {
+      return store_.SetComponentGroups(i, groups) == StoreStatus::kOk;
+    }
+  }
+  return false;
+}
+
+}  // namespace solvexa

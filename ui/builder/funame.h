@@ -1,0 +1,35 @@
+// The first step of the component builder: the name of the new component,
+// accepted when it is not blank and no stored component bears it.
+#pragma once
+
+#include "database/component_store.h"
+#include "platform/forms/forms.h"
+
+#include <QGroupBox>
+#include <QPushButton>
+
+namespace solvexa {
+
+class fUName : public forms::Form {
+  Q_OBJECT
+
+ public:
+  // Load: centre over mainWindow; the name box starts empty.
+  fUName(ComponentStore& store, const forms::Form& mainWindow, QWidget* parent = nullptr);
+
+  QGroupBox* Frame1 = nullptr;
+  forms::TextBox* NewName = nullptr;
+  QPushButton* Command1 = nullptr;
+  QPushButton* Command2 = nullptr;
+
+ protected:
+  void SystemClose() override;
+
+ private:
+  void OnCancel();
+  void OnNext();
+
+  const ComponentStore& store_;
+};
+
+}  // namespace solvexa
