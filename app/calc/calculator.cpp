@@ -1,0 +1,613 @@
+// The command-line calculator: argument parsing, a read-only reader of the
+// component database file, the mixture set-up (temperature in kelvin,
+// normalised mole fractions, the group count matrix over the union of the
+// components' subgroups) and the two output forms.
+#include "app/calc/calculator.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <istream>
+#include <map>
+#include <ostream>
+#include <span>
+#include <string_view>
+#include <system_error>
+
+#include "database/database_file.h"
+#include "database/group_spec.h"
+#include "model/parameter_tables.h"
+#include "model/unifac.h"
+#include "platform/codepage.h"
+#include "platform/text_conventions.h"
+
+namespace solvexa::calc {
+namespace {
+
+constexpr std::string_view kUsage =
+    "Usage:\n"
+    "  solvexa-calc [--unit K|C|F|R] [--database FILE] [--precision N] TEMPERATURE COMPONENT FRACTION "
+    "[COMPONENT FRACTION ...]\n"
+    "  solvexa-calc [--unit K|C|F|R] [--database FILE] [--precision N] --batch  < mixtures\n"
+    "\n"
+    "Activity coefficients of a liquid mixture by the original UNIFAC method.\n"
+    "\n"
+    "  COMPONENT        a group text such as \"10,6;\" (subgroup,count; pairs) or the\n"
+    "                   name of a component in the database\n"
+    "  FRACTION         its mole fraction (0 or more); the fractions are normalised to sum 1\n"
+    "  --unit U         unit of TEMPERATURE: K (default), C, F or R\n"
+    "  --database FILE  the component database (default: DATABASE.SVX beside the program)\n"
+    "  --precision N    significant digits of the output, 1 to 17 (default 6)\n"
+    "  --batch          read mixtures from standard input, one a line in the form\n"
+    "                   TEMPERATURE COMPONENT FRACTION ...; blank lines and lines starting\n"
+    "                   with # are skipped; prints the activity coefficients of each line;\n"
+    "                   stops at the first bad line\n"
+    "  --help           print this text\n"
+    "\n"
+    "Output: one line per component: COMPONENT, normalised mole fraction, activity\n"
+    "coefficient, separated by tabs. Exit status: 0 success, 1 a mixture the model\n"
+    "cannot compute, 2 bad input.\n";
+
+constexpr std::string_view kProgramName = "solvexa-calc";
+constexpr int kDefaultPrecision = 6;
+constexpr int kMaxPrecision = 17;
+constexpr std::size_t kOutputBlockBytes = 64 * 1024;
+
+void EnsureParameters() {
+  static const bool filled = [] {
+    InitParameters();
+    return true;
+  }();
+  (void)filled;
+}
+
+std::string Quoted(std::string_view text) {
+  std::string quoted;
+  quoted.reserve(text.size() + 2);
+  quoted += '\'';
+  quoted += text;
+  quoted += '\'';
+  return quoted;
+}
+
+void AppendNumber(std::string& to, double value, int precision) {
+  std::array<char, 64> buffer{};
+  const int n = std::snprintf(buffer.data(), buffer.size(), "%.*g", precision, value);
+  to.append(buffer.data(), static_cast<std::size_t>(std::clamp(n, 0, static_cast<int>(buffer.size()) - 1)));
+}
+
+std::string FormatNumber(double value, int precision) {
+  std::string text;
+  AppendNumber(text, value, precision);
+  return text;
+}
+
+// ---------------------------------------------------------------------------
+// Numbers
+
+enum class NumberStatus { kOk, kNotNumber, kTrailing, kOutOfRange };
+
+// A whole token as a decimal number: an optional sign, digits with at most
+// one decimal point, an optional exponent. Nothing may follow, and the value
+// must lie in the double range (no infinity, no NaN, no hexadecimal form).
+NumberStatus ParseNumber(std::string_view text, double& value) {
+  std::size_t start = 0;
+  if (!text.empty() && text[0] == '+') start = 1;  // from_chars takes '-' but not '+'
+  const std::size_t first = (start == 0 && !text.empty() && text[0] == '-') ? 1 : start;
+  auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  if (first >= text.size()) return NumberStatus::kNotNumber;
+  const bool startsNumber =
+      isDigit(text[first]) || (text[first] == '.' && first + 1 < text.size() && isDigit(text[first + 1]));
+  if (!startsNumber) return NumberStatus::kNotNumber;
+  const char* begin = text.data() + start;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(begin, end, value, std::chars_format::general);
+  if (ec == std::errc::invalid_argument) return NumberStatus::kNotNumber;
+  if (ptr != end) return NumberStatus::kTrailing;
+  if (ec == std::errc::result_out_of_range || !std::isfinite(value)) return NumberStatus::kOutOfRange;
+  return NumberStatus::kOk;
+}
+
+// "temperature '300x' has characters after the number", etc.
+std::string NumberProblem(NumberStatus status, std::string_view what, std::string_view text) {
+  std::string message(what);
+  message += ' ';
+  message += Quoted(text);
+  switch (status) {
+    case NumberStatus::kNotNumber: message += " is not a number"; break;
+    case NumberStatus::kTrailing: message += " has characters after the number"; break;
+    case NumberStatus::kOutOfRange: message += " is outside the range of double precision"; break;
+    case NumberStatus::kOk: break;
+  }
+  return message;
+}
+
+// ---------------------------------------------------------------------------
+// Temperature
+
+// Kelvin from a temperature in unit 0 "K", 1 "C", 2 "F", 3 "R".
+double ToKelvin(double t, int unitIndex) {
+  switch (unitIndex) {
+    case 1: return t + 273.15;
+    case 2: return (t - 32) / 1.8 + 273.15;
+    case 3: return t / 1.8;
+    default: return t;
+  }
+}
+
+constexpr std::array<std::string_view, 4> kUnitLetters = {"K", "C", "F", "R"};
+
+// ---------------------------------------------------------------------------
+// The database file, read only. The layout is that of the window program's
+// DATABASE.SVX: a little-endian 16-bit count, then 64-byte records of a
+// 20-byte name and a 44-byte group text in Windows-1252, space-padded.
+
+struct Database {
+  std::filesystem::path path;
+  bool present = false;
+  std::vector<std::string> groups;                          // trimmed group text, UTF-8
+  std::map<std::string, std::size_t, std::less<>> byName;  // trimmed name -> first record
+};
+
+bool ReadDatabase(const std::filesystem::path& path, bool required, Database& db, std::string& error) {
+  db.path = path;
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (!std::filesystem::exists(status)) {
+    if (!required) return true;
+    error = "cannot read the database file " + Quoted(path.string()) + ": no such file";
+    return false;
+  }
+  if (!std::filesystem::is_regular_file(status)) {
+    error = "cannot read the database file " + Quoted(path.string()) + ": not an ordinary file";
+    return false;
+  }
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    error = "cannot read the database file " + Quoted(path.string()) + ": it cannot be opened";
+    return false;
+  }
+  std::array<char, kRecordBytes> record{};
+  if (!file.read(record.data(), kCountBytes)) {
+    error = "cannot read the database file " + Quoted(path.string()) + ": it is too short to hold its record count";
+    return false;
+  }
+  const auto count = static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<unsigned char>(record[0])) |
+                                               static_cast<std::uint16_t>(static_cast<unsigned char>(record[1]) << 8));
+  if (count < 0) {
+    error = "cannot read the database file " + Quoted(path.string()) + ": its record count " +
+            std::to_string(count) + " is negative";
+    return false;
+  }
+  db.groups.reserve(static_cast<std::size_t>(count));
+  for (int k = 0; k < count; ++k) {
+    if (!file.read(record.data(), kRecordBytes)) {
+      error = "cannot read the database file " + Quoted(path.string()) + ": it ends after " + std::to_string(k) +
+              " of its " + std::to_string(count) + " records";
+      return false;
+    }
+    const std::string name = Cp1252ToUtf8(std::string_view(record.data(), kNameChars));
+    const std::string groups = Cp1252ToUtf8(std::string_view(record.data() + kNameChars, kGroupsChars));
+    db.byName.emplace(TrimCopy(name), db.groups.size());  // the first record of a name wins
+    db.groups.push_back(TrimCopy(groups));
+  }
+  db.present = true;
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Group texts
+
+// An argument made only of digits, commas and semicolons is a group text.
+bool LooksLikeGroupText(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789,;") == std::string_view::npos;
+}
+
+// The written form of a group text: one or more "digits,digits;" pairs and
+// nothing else.
+bool IsWellFormedGroupText(std::string_view text) {
+  std::size_t p = 0;
+  auto digits = [&] {
+    const std::size_t from = p;
+    while (p < text.size() && text[p] >= '0' && text[p] <= '9') ++p;
+    return p > from;
+  };
+  do {
+    if (!digits() || p >= text.size() || text[p++] != ',') return false;
+    if (!digits() || p >= text.size() || text[p++] != ';') return false;
+  } while (p < text.size());
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// A mixture
+
+struct Settings {
+  int unitIndex = 0;
+  int precision = kDefaultPrecision;
+};
+
+// Buffers kept from one mixture to the next, so that a batch allocates
+// nothing once its mixtures stop growing.
+struct Workspace {
+  std::vector<GroupPair> pairs;          // the pairs of every component, in order
+  std::vector<std::size_t> firstPair;    // component i owns pairs[firstPair[i] .. firstPair[i + 1])
+  std::vector<GroupPair> parsed;         // one component's parse table
+  std::vector<double> fractions;         // as given, then normalised
+  std::vector<double> modelFractions;    // handed to the model, which may change them
+  std::vector<double> gammas;
+  GroupCountMatrix matrix;
+};
+
+// Appends the pairs of one component to ws.pairs, or describes why not.
+bool AddComponentPairs(std::string_view token, const Database& db, Workspace& ws, std::string& error) {
+  std::string_view text;
+  std::string origin;  // how the message names the text
+  if (LooksLikeGroupText(token)) {
+    text = token;
+    origin = "group text " + Quoted(token);
+    if (!IsWellFormedGroupText(text)) {
+      error = origin + " does not parse (expected subgroup,count; pairs such as \"10,6;\")";
+      return false;
+    }
+  } else {
+    const auto found = db.byName.find(Trim(token));
+    if (found == db.byName.end()) {
+      error = "unknown component name " + Quoted(token);
+      if (!db.present) error += " (no database file " + Quoted(db.path.string()) + ")";
+      return false;
+    }
+    text = db.groups[found->second];
+    origin = "component " + Quoted(token) + " with group text " + Quoted(text);
+  }
+
+  ws.parsed.assign(static_cast<std::size_t>(CountGroupPairs(text)), GroupPair{});
+  std::int16_t flag = -1;
+  ParseGroups(flag, text, ws.parsed);
+  if (flag != 0) {
+    error = origin + " does not parse";
+    return false;
+  }
+  for (const GroupPair& pair : ws.parsed) {
+    if (pair.subgroup == 0 && pair.count == 0) break;  // a column the parse did not reach
+    if (pair.subgroup < 1 || pair.subgroup > kSubgroupCount) {
+      error = origin + " names subgroup " + std::to_string(pair.subgroup) + ", outside 1.." +
+              std::to_string(kSubgroupCount);
+      return false;
+    }
+    if (pair.count < 1) {
+      error = origin + " gives subgroup " + std::to_string(pair.subgroup) + " the count " +
+              std::to_string(pair.count) + ", below 1";
+      return false;
+    }
+    ws.pairs.push_back(pair);
+  }
+  return true;
+}
+
+// Computes one mixture from its tokens: TEMPERATURE COMPONENT FRACTION ...
+// On success ws.fractions holds the normalised fractions and ws.gammas the
+// activity coefficients; otherwise `error` says what is wrong.
+int SolveMixture(std::span<const std::string_view> tokens, const Settings& settings, const Database& db,
+                 Workspace& ws, std::string& error) {
+  if (tokens.empty()) {
+    error = "missing TEMPERATURE";
+    return kExitBadInput;
+  }
+  double t = 0;
+  if (const NumberStatus s = ParseNumber(tokens[0], t); s != NumberStatus::kOk) {
+    error = NumberProblem(s, "temperature", tokens[0]);
+    return kExitBadInput;
+  }
+  const double temperatureK = ToKelvin(t, settings.unitIndex);
+  if (!(temperatureK > 0)) {
+    error = "temperature " + Quoted(tokens[0]) + " " +
+            std::string(kUnitLetters[static_cast<std::size_t>(settings.unitIndex)]) + " is " +
+            FormatNumber(temperatureK, settings.precision) + " K, at or below 0 K";
+    return kExitBadInput;
+  }
+  const std::span<const std::string_view> rest = tokens.subspan(1);
+  if (rest.empty()) {
+    error = "missing COMPONENT FRACTION after the temperature";
+    return kExitBadInput;
+  }
+  if (rest.size() % 2 != 0) {
+    error = "component " + Quoted(rest.back()) + " has no FRACTION";
+    return kExitBadInput;
+  }
+
+  const std::size_t nc = rest.size() / 2;
+  ws.pairs.clear();
+  ws.firstPair.clear();
+  ws.fractions.clear();
+  for (std::size_t i = 0; i < nc; ++i) {
+    const std::string_view component = rest[2 * i];
+    const std::string_view fractionText = rest[2 * i + 1];
+    ws.firstPair.push_back(ws.pairs.size());
+    if (!AddComponentPairs(component, db, ws, error)) return kExitBadInput;
+    double x = 0;
+    if (const NumberStatus s = ParseNumber(fractionText, x); s != NumberStatus::kOk) {
+      error = NumberProblem(s, "fraction", fractionText) + " (component " + Quoted(component) + ")";
+      return kExitBadInput;
+    }
+    if (x < 0) {
+      error = "fraction " + Quoted(fractionText) + " of component " + Quoted(component) + " is negative";
+      return kExitBadInput;
+    }
+    ws.fractions.push_back(x == 0 ? 0.0 : x);  // "-0" is printed as 0
+  }
+  ws.firstPair.push_back(ws.pairs.size());
+
+  // Normalise in double precision. Fractions near the top of the double
+  // range can overflow their plain sum; they are then scaled by the largest
+  // one first, so that no fraction turns into 0 by dividing by infinity.
+  double sum = 0;
+  for (const double x : ws.fractions) sum += x;
+  if (sum == 0) {
+    error = "the fractions sum to 0";
+    return kExitBadInput;
+  }
+  if (std::isfinite(sum)) {
+    for (double& x : ws.fractions) x /= sum;
+  } else {
+    const double largest = *std::max_element(ws.fractions.begin(), ws.fractions.end());
+    double scaledSum = 0;
+    for (double& x : ws.fractions) {
+      x /= largest;
+      scaledSum += x;
+    }
+    for (double& x : ws.fractions) x /= scaledSum;
+  }
+
+  // The group columns: the union of the components' subgroups in ascending
+  // subgroup number.
+  std::array<int, kSubgroupCount + 1> columnOf{};
+  for (const GroupPair& pair : ws.pairs) columnOf[static_cast<std::size_t>(pair.subgroup)] = 1;
+  int ng = 0;
+  for (int s = 1; s <= kSubgroupCount; ++s) {
+    if (columnOf[static_cast<std::size_t>(s)] != 0) columnOf[static_cast<std::size_t>(s)] = ++ng;
+  }
+  const int components = static_cast<int>(nc);
+  if (ws.matrix.Components() != components || ws.matrix.Columns() != ng) {
+    ws.matrix = GroupCountMatrix(components, ng);
+  } else {
+    for (int i = 1; i <= components; ++i) {
+      for (int k = 1; k <= ng; ++k) ws.matrix(i, k) = 0;
+    }
+  }
+  for (int s = 1; s <= kSubgroupCount; ++s) {
+    if (const int k = columnOf[static_cast<std::size_t>(s)]; k != 0) ws.matrix(0, k) = static_cast<std::int16_t>(s);
+  }
+  for (std::size_t i = 0; i < nc; ++i) {
+    // A later pair for the same subgroup overwrites an earlier one.
+    for (std::size_t p = ws.firstPair[i]; p < ws.firstPair[i + 1]; ++p) {
+      const GroupPair& pair = ws.pairs[p];
+      ws.matrix(static_cast<int>(i) + 1, columnOf[static_cast<std::size_t>(pair.subgroup)]) = pair.count;
+    }
+  }
+
+  ws.modelFractions.assign(ws.fractions.begin(), ws.fractions.end());
+  ws.gammas.assign(nc, 0.0);
+  if (!UnifacGamma(ws.matrix, ws.modelFractions, temperatureK, ws.gammas)) {
+    error = "the UNIFAC model cannot compute this mixture at " + FormatNumber(temperatureK, settings.precision) + " K";
+    return kExitCannotCompute;
+  }
+  return kExitOk;
+}
+
+// ---------------------------------------------------------------------------
+// Options
+
+struct Options {
+  Settings settings;
+  std::filesystem::path database;
+  bool databaseGiven = false;
+  bool batch = false;
+  std::vector<std::string_view> positional;
+};
+
+// An argument that starts with "-" and is not a negative number.
+bool LooksLikeOption(std::string_view arg) {
+  return arg.size() >= 2 && arg[0] == '-' && !(arg[1] >= '0' && arg[1] <= '9') && arg[1] != '.';
+}
+
+bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& error) {
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (optionsEnded || !LooksLikeOption(arg)) {
+      options.positional.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (arg == "--batch") {
+      options.batch = true;
+      continue;
+    }
+    std::string_view name = arg;
+    std::string_view value;
+    bool hasValue = false;
+    if (const std::size_t eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
+      name = arg.substr(0, eq);
+      value = arg.substr(eq + 1);
+      hasValue = true;
+    }
+    if (name != "--unit" && name != "--database" && name != "--precision") {
+      error = "unknown option " + Quoted(arg) + " (see --help)";
+      return false;
+    }
+    if (!hasValue) {
+      if (i + 1 >= args.size()) {
+        error = "option " + std::string(name) + " needs a value";
+        return false;
+      }
+      value = args[++i];
+    }
+    if (name == "--unit") {
+      const auto* unit = std::find(kUnitLetters.begin(), kUnitLetters.end(), value);
+      if (unit == kUnitLetters.end()) {
+        error = "unknown unit " + Quoted(value) + " (use K, C, F or R)";
+        return false;
+      }
+      options.settings.unitIndex = static_cast<int>(unit - kUnitLetters.begin());
+    } else if (name == "--database") {
+      if (value.empty()) {
+        error = "option --database needs a file name";
+        return false;
+      }
+      options.database = std::filesystem::path(std::string(value));
+      options.databaseGiven = true;
+    } else {
+      int precision = 0;
+      const auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), precision);
+      if (value.empty() || ec != std::errc() || ptr != value.data() + value.size() || precision < 1 ||
+          precision > kMaxPrecision) {
+        error = "precision " + Quoted(value) + " is not a whole number from 1 to " + std::to_string(kMaxPrecision);
+        return false;
+      }
+      options.settings.precision = precision;
+    }
+  }
+  return true;
+}
+
+bool WantsHelp(const std::vector<std::string>& args) {
+  for (const std::string& arg : args) {
+    if (arg == "--") return false;
+    if (arg == "--help") return true;
+  }
+  return false;
+}
+
+void Report(std::ostream& err, std::string_view message) { err << kProgramName << ": " << message << '\n'; }
+
+// ---------------------------------------------------------------------------
+// The two forms of a run
+
+int RunOne(const Options& options, const Database& db, std::ostream& out, std::ostream& err) {
+  Workspace ws;
+  std::string error;
+  const int status = SolveMixture(options.positional, options.settings, db, ws, error);
+  if (status != kExitOk) {
+    Report(err, error);
+    return status;
+  }
+  std::string text;
+  for (std::size_t i = 0; i < ws.gammas.size(); ++i) {
+    text += options.positional[1 + 2 * i];
+    text += '\t';
+    AppendNumber(text, ws.fractions[i], options.settings.precision);
+    text += '\t';
+    AppendNumber(text, ws.gammas[i], options.settings.precision);
+    text += '\n';
+  }
+  out << text;
+  out.flush();
+  if (!out) {
+    Report(err, "cannot write the results");
+    return kExitCannotCompute;
+  }
+  return kExitOk;
+}
+
+// Splits a line at spaces and tabs (a carriage return of a CRLF line counts
+// as a separator too).
+void SplitLine(std::string_view line, std::vector<std::string_view>& tokens) {
+  tokens.clear();
+  std::size_t p = 0;
+  constexpr std::string_view kSeparators = " \t\r";
+  while (true) {
+    p = line.find_first_not_of(kSeparators, p);
+    if (p == std::string_view::npos) return;
+    const std::size_t end = std::min(line.find_first_of(kSeparators, p), line.size());
+    tokens.push_back(line.substr(p, end - p));
+    p = end;
+  }
+}
+
+int RunBatch(const Options& options, const Database& db, std::istream& in, std::ostream& out, std::ostream& err) {
+  Workspace ws;
+  std::string line;
+  std::vector<std::string_view> tokens;
+  std::string block;
+  block.reserve(kOutputBlockBytes + 1024);
+  std::string error;
+  auto flush = [&] {
+    out.write(block.data(), static_cast<std::streamsize>(block.size()));
+    block.clear();
+  };
+  long long lineNumber = 0;
+  int status = kExitOk;
+  while (std::getline(in, line)) {
+    ++lineNumber;
+    SplitLine(line, tokens);
+    if (tokens.empty() || tokens.front().starts_with('#')) continue;
+    status = SolveMixture(tokens, options.settings, db, ws, error);
+    if (status != kExitOk) break;
+    for (std::size_t i = 0; i < ws.gammas.size(); ++i) {
+      if (i != 0) block += '\t';
+      AppendNumber(block, ws.gammas[i], options.settings.precision);
+    }
+    block += '\n';
+    if (block.size() >= kOutputBlockBytes) flush();
+  }
+  flush();
+  out.flush();
+  if (status != kExitOk) {
+    Report(err, "line " + std::to_string(lineNumber) + ": " + error);
+    return status;
+  }
+  if (in.bad()) {
+    Report(err, "cannot read the mixtures after line " + std::to_string(lineNumber));
+    return kExitBadInput;
+  }
+  if (!out) {
+    Report(err, "cannot write the results");
+    return kExitCannotCompute;
+  }
+  return kExitOk;
+}
+
+}  // namespace
+
+int RunCalculator(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
+                  const std::filesystem::path& programDirectory) {
+  EnsureParameters();
+  if (WantsHelp(args)) {
+    out << kUsage;
+    out.flush();
+    return kExitOk;
+  }
+  Options options;
+  std::string error;
+  if (!ParseOptions(args, options, error)) {
+    Report(err, error);
+    return kExitBadInput;
+  }
+  if (options.batch && !options.positional.empty()) {
+    Report(err, "--batch reads its mixtures from standard input and takes no TEMPERATURE or COMPONENT arguments");
+    return kExitBadInput;
+  }
+  if (!options.batch && options.positional.empty()) {
+    Report(err, "missing TEMPERATURE COMPONENT FRACTION ... (see --help)");
+    return kExitBadInput;
+  }
+
+  Database db;
+  const std::filesystem::path path =
+      options.databaseGiven ? options.database : programDirectory / std::string(kDatabaseFileName);
+  if (!ReadDatabase(path, options.databaseGiven, db, error)) {
+    Report(err, error);
+    return kExitBadInput;
+  }
+  return options.batch ? RunBatch(options, db, in, out, err) : RunOne(options, db, out, err);
+}
+
+}  // namespace solvexa::calc
