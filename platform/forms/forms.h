@@ -20,6 +20,8 @@
 #include <string_view>
 
 class QPushButton;
+class QTimer;
+class QValidator;
 
 namespace solvexa::forms {
 
@@ -54,6 +56,11 @@ class Form : public QDialog {
  public:
   explicit Form(QWidget* parent = nullptr);
 
+  // A dialog (the default) has a title bar alone: no close box, no system
+  // menu, and no task-bar entry. The main window passes true: it has a close
+  // box and a task-bar entry, still without minimise or maximise box.
+  void SetControlBox(bool on);
+
   // The result channel of a dialog ("-1", "0", "1", "2").
   QString Tag;
   [[nodiscard]] int TagNumber() const;  // Tag read as a number (0 when not one)
@@ -87,7 +94,7 @@ class Form : public QDialog {
 
  protected:
   // A close by the window system itself (a window manager, Alt+F4), not by
-  // the program. The default does nothing and keeps the window open; each
+  // the program (close(), hide() and deleting the window work as usual). The default does nothing and keeps the window open; each
   // window decides what such a close means.
   virtual void SystemClose();
 
@@ -99,6 +106,14 @@ class Form : public QDialog {
   QPushButton* defaultButton_ = nullptr;
   QPushButton* cancelButton_ = nullptr;
   bool closingFromCode_ = false;
+  // The geometry as last stated in twips, read back while the window still
+  // stands on the pixels it was rounded to.
+  int leftTwips_ = 0;
+  int topTwips_ = 0;
+  int widthTwips_ = 0;
+  int heightTwips_ = 0;
+  bool positionStated_ = false;
+  bool sizeStated_ = false;
 };
 
 // ---- Controls -------------------------------------------------------------
@@ -126,6 +141,10 @@ class TextBox : public QLineEdit {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+
+ private:
+  void Insert(int code);  // inserts the character of a replaced code
+  QValidator* fileValidator_ = nullptr;
 };
 
 // A label whose caption is kept as given; CR LF (and LF CR, and LF) show as
@@ -163,6 +182,15 @@ class SpinButton : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
+ private:
+  void Step();    // one SpinUp or SpinDown for the pressed arrow
+  void Repeat();  // a held arrow repeats
+  QTimer* repeat_ = nullptr;
+  bool pressed_ = false;
+  bool pressedUp_ = false;
 };
 
 // ---- Message boxes --------------------------------------------------------

@@ -1,0 +1,577 @@
+// The forms runtime over Qt 6 Widgets: twips geometry, the program's windows
+// with their default and cancel buttons, the filtered text box, labels,
+// the spin button, message boxes and the application services.
+#include "platform/forms/forms.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QFocusEvent>
+#include <QFont>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPalette>
+#include <QPolygon>
+#include <QPushButton>
+#include <QScreen>
+#include <QStringList>
+#include <QTimer>
+#include <QToolButton>
+#include <QValidator>
+
+#include <limits>
+#include <system_error>
+#include <utility>
+
+#include "platform/codepage.h"
+#include "platform/text_conventions.h"
+
+namespace solvexa::forms {
+
+// ---- Geometry ---------------------------------------------------------
+
+int TwipsToPixels(int twips) {
+  // 15 is odd, so no value lies exactly halfway between two pixels.
+  constexpr int kHalf = kTwipsPerPixel / 2;
+  return twips >= 0 ? (twips + kHalf) / kTwipsPerPixel : -((-twips + kHalf) / kTwipsPerPixel);
+}
+
+int PixelsToTwips(int pixels) { return pixels * kTwipsPerPixel; }
+
+void Place(QWidget* control, int leftTwips, int topTwips, int widthTwips, int heightTwips) {
+  if (control == nullptr) return;
+  control->setGeometry(TwipsToPixels(leftTwips), TwipsToPixels(topTwips), TwipsToPixels(widthTwips),
+                       TwipsToPixels(heightTwips));
+}
+
+// ---- Windows ------------------------------------------------------------
+
+namespace {
+
+// A stated twips value is kept as long as the window still stands on the
+// pixel it was rounded to, so that what the program sets it reads back.
+int ReadBack(int statedTwips, bool stated, int pixels, int offsetTwips) {
+  if (stated && TwipsToPixels(statedTwips - offsetTwips) == pixels) return statedTwips;
+  return PixelsToTwips(pixels) + offsetTwips;
+}
+
+bool Usable(const QAbstractButton* button) {
+  return button != nullptr && button->isVisible() && button->isEnabled();
+}
+
+}  // namespace
+
+Form::Form(QWidget* parent) : QDialog(parent) {
+  SetControlBox(false);
+}
+
+void Form::SetControlBox(bool on) {
+  const bool wasVisible = isVisible();
+  Qt::WindowFlags flags = Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+  if (on) {
+    // A main window: in the task bar, with a close box and a system menu,
+    // but no minimise or maximise box.
+    flags |= Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  } else {
+    flags |= Qt::Dialog;
+  }
+  setWindowFlags(flags);
+  if (wasVisible) show();
+}
+
+int Form::TagNumber() const {
+  const double value = LeadingNumberOrZero(Tag.toStdString());
+  if (!(value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max())) {
+    return 0;
+  }
+  return static_cast<int>(value);
+}
+
+int Form::Left() const { return ReadBack(leftTwips_, positionStated_, x(), 0); }
+int Form::Top() const { return ReadBack(topTwips_, positionStated_, y(), 0); }
+int Form::Width() const { return ReadBack(widthTwips_, sizeStated_, width(), kFrameWidthTwips); }
+int Form::Height() const {
+  return ReadBack(heightTwips_, sizeStated_, height(), kFrameHeightTwips);
+}
+
+void Form::Move(int leftTwips, int topTwips) {
+  leftTwips_ = leftTwips;
+  topTwips_ = topTwips;
+  positionStated_ = true;
+  move(TwipsToPixels(leftTwips), TwipsToPixels(topTwips));
+}
+
+void Form::SetOuterSize(int widthTwips, int heightTwips) {
+  widthTwips_ = widthTwips;
+  heightTwips_ = heightTwips;
+  sizeStated_ = true;
+  setFixedSize(TwipsToPixels(widthTwips - kFrameWidthTwips),
+               TwipsToPixels(heightTwips - kFrameHeightTwips));
+}
+
+void Form::CentreOver(const Form& owner) {
+  // Integer division truncates toward zero, as the program's "\" does.
+  Move(owner.Left() + (owner.Width() - Width()) / 2, owner.Top() + (owner.Height() - Height()) / 2);
+}
+
+void Form::ShowModal() {
+  // QDialog::exec leaves its loop as soon as the dialog is hidden.
+  exec();
+}
+
+void Form::SetDefaultButton(QPushButton* button) {
+  if (defaultButton_ != nullptr) defaultButton_->setDefault(false);
+  defaultButton_ = button;
+  if (button != nullptr) button->setDefault(true);
+}
+
+void Form::SetCancelButton(QPushButton* button) { cancelButton_ = button; }
+
+void Form::DescribeControls() {
+  for (QWidget* control : findChildren<QWidget*>()) {
+    const QString name = control->objectName();
+    if (name.isEmpty() || name.startsWith(QLatin1String("qt_"))) continue;  // Qt's own parts
+    // A toolbar button's description is its tooltip already.
+    if (qobject_cast<QToolButton*>(control) != nullptr) continue;
+    control->setAccessibleDescription(name);
+  }
+}
+
+void Form::SystemClose() {}
+
+void Form::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  if ((key == Qt::Key_Return || key == Qt::Key_Enter) && plain) {
+    // A focused push button presses itself; anywhere else Enter presses the
+    // default button and the focus stays where it is.
+    auto* focused = qobject_cast<QPushButton*>(focusWidget());
+    if (focused != nullptr && focused->isEnabled()) {
+      focused->click();
+    } else if (Usable(defaultButton_)) {
+      defaultButton_->click();
+    }
+    event->accept();
+    return;
+  }
+  if (key == Qt::Key_Escape && plain) {
+    if (Usable(cancelButton_)) cancelButton_->click();
+    event->accept();  // without a cancel button Escape does nothing
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void Form::closeEvent(QCloseEvent* event) {
+  // The program's own close() sends a close event of its own; only the
+  // window system's arrives spontaneous.
+  if (event->spontaneous() && !closingFromCode_) {
+    event->ignore();
+    SystemClose();
+    return;
+  }
+  event->accept();
+}
+
+void Form::reject() {
+  // Escape and the window system reach the window through keyPressEvent and
+  // closeEvent; QDialog's own reject would hide the window behind their back.
+}
+
+// ---- Controls -------------------------------------------------------------
+
+namespace {
+
+// The Windows-1252 code of one character, or 0 when the code page has none.
+int CodeOf(const QString& character) {
+  const auto bytes = Utf8ToCp1252(character.toStdString());
+  if (!bytes || bytes->size() != 1) return 0;
+  return static_cast<unsigned char>((*bytes)[0]);
+}
+
+QString CharacterOf(int code) {
+  return QString::fromStdString(Cp1252ToUtf8(std::string(1, static_cast<char>(code))));
+}
+
+class FileCharactersValidator : public QValidator {
+ public:
+  using QValidator::QValidator;
+  State validate(QString& input, int& /*pos*/) const override {
+    return IsCp1252Representable(input.toStdString()) ? Acceptable : Invalid;
+  }
+};
+
+// The characters of a key press's text, surrogate pairs kept together.
+QStringList Characters(const QString& text) {
+  QStringList out;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text.at(i).isHighSurrogate() && i + 1 < text.size()) {
+      out.append(text.mid(i, 2));
+      ++i;
+    } else {
+      out.append(QString(text.at(i)));
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+TextBox::TextBox(QWidget* parent) : QLineEdit(parent) {}
+
+void TextBox::SetFileCharactersOnly(bool on) {
+  if (on) {
+    if (fileValidator_ == nullptr) fileValidator_ = new FileCharactersValidator(this);
+    setValidator(fileValidator_);
+  } else if (validator() == fileValidator_) {
+    setValidator(nullptr);
+  }
+}
+
+void TextBox::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+      // These belong to the window (default button, cancel button, focus).
+      event->ignore();
+      return;
+    default:
+      break;
+  }
+  if (!KeyPress) {
+    QLineEdit::keyPressEvent(event);
+    return;
+  }
+
+  const Qt::KeyboardModifiers mods = event->modifiers();
+  const bool ctrl = (mods & Qt::ControlModifier) != 0 && (mods & Qt::AltModifier) == 0;
+  if (ctrl && key >= Qt::Key_A && key <= Qt::Key_Z) {
+    // Ctrl+A .. Ctrl+Z are the control codes 1 .. 26 (Ctrl+V is 22).
+    const int code = key - Qt::Key_A + 1;
+    const int result = KeyPress(code);
+    if (result == code) {
+      QLineEdit::keyPressEvent(event);
+    } else {
+      Insert(result);
+    }
+    event->accept();
+    return;
+  }
+  if (key == Qt::Key_Backspace) {
+    const int result = KeyPress(8);
+    if (result == 8) {
+      QLineEdit::keyPressEvent(event);
+    } else {
+      Insert(result);
+    }
+    event->accept();
+    return;
+  }
+
+  const QString text = event->text();
+  if (text.isEmpty() || ctrl || !text.at(0).isPrint()) {
+    // Arrows, Delete, Home, End and other keys without a character, and the
+    // remaining Ctrl combinations (Ctrl+Insert, Ctrl+Left), edit as usual.
+    QLineEdit::keyPressEvent(event);
+    return;
+  }
+
+  const QStringList characters = Characters(text);
+  if (characters.size() == 1) {
+    const int code = CodeOf(characters.front());
+    if (code == 0) {  // not in the code page: dropped
+      event->accept();
+      return;
+    }
+    const int result = KeyPress(code);
+    if (result == code) {
+      QLineEdit::keyPressEvent(event);
+    } else {
+      Insert(result);
+    }
+    event->accept();
+    return;
+  }
+  // Several characters at once (an input method): each is judged alone.
+  for (const QString& character : characters) {
+    const int code = CodeOf(character);
+    if (code != 0) Insert(KeyPress(code));
+  }
+  event->accept();
+}
+
+void TextBox::Insert(int code) {
+  if (code <= 0 || code > 255) return;
+  if (code == 8) {
+    backspace();
+    return;
+  }
+  if (code < 32) return;  // other control codes insert nothing
+  const QString character = CharacterOf(code);
+  if (maxLength() <= text().size() - selectedText().size()) return;
+  insert(character);
+}
+
+void TextBox::focusOutEvent(QFocusEvent* event) {
+  QLineEdit::focusOutEvent(event);
+  // Leaving the program's window (another program, a popup) is not leaving
+  // the box; moving to another control of the program is.
+  const Qt::FocusReason reason = event->reason();
+  if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return;
+  emit LostFocus();
+}
+
+Label::Label(QWidget* parent) : QLabel(parent) {
+  setTextFormat(Qt::PlainText);
+  setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  setWordWrap(true);
+}
+
+Label::Label(const QString& caption, QWidget* parent) : Label(parent) { SetCaption(caption); }
+
+void Label::SetCaption(const QString& caption) {
+  caption_ = caption;
+  setText(DisplayLines(caption.toStdString()));
+}
+
+void Label::SetBackColor(const QColor& colour) {
+  QPalette p = palette();
+  p.setColor(QPalette::Window, colour);
+  setPalette(p);
+  setAutoFillBackground(true);
+}
+
+void Label::SetForeColor(const QColor& colour) {
+  QPalette p = palette();
+  p.setColor(QPalette::WindowText, colour);
+  setPalette(p);
+}
+
+void Label::SetSingleBorder(bool on) {
+  setFrameStyle(on ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
+  setLineWidth(1);
+}
+
+namespace {
+constexpr int kSpinFirstDelayMs = 400;  // before a held arrow starts to repeat
+constexpr int kSpinRepeatMs = 100;
+}  // namespace
+
+SpinButton::SpinButton(QWidget* parent) : QWidget(parent), repeat_(new QTimer(this)) {
+  setFocusPolicy(Qt::NoFocus);
+  connect(repeat_, &QTimer::timeout, this, &SpinButton::Repeat);
+}
+
+void SpinButton::paintEvent(QPaintEvent* /*event*/) {
+  QPainter painter(this);
+  const int w = width();
+  const int h = height();
+  const int half = h / 2;
+  const QPalette& pal = palette();
+  const QRect upper(0, 0, w, half);
+  const QRect lower(0, half, w, h - half);
+  for (const QRect& r : {upper, lower}) {
+    const bool down = pressed_ && ((r == upper) == pressedUp_);
+    painter.fillRect(r, pal.color(QPalette::Button));
+    painter.setPen(down ? pal.color(QPalette::Dark) : pal.color(QPalette::Light));
+    painter.drawLine(r.topLeft(), r.topRight());
+    painter.drawLine(r.topLeft(), r.bottomLeft());
+    painter.setPen(down ? pal.color(QPalette::Light) : pal.color(QPalette::Dark));
+    painter.drawLine(r.bottomLeft(), r.bottomRight());
+    painter.drawLine(r.topRight(), r.bottomRight());
+  }
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(isEnabled() ? pal.color(QPalette::ButtonText)
+                               : pal.color(QPalette::Disabled, QPalette::ButtonText));
+  const auto arrow = [&](const QRect& r, bool up) {
+    const int aw = qMax(3, qMin(r.width() - 4, 2 * (r.height() - 4)) | 1);  // odd width
+    const int ah = qMax(2, aw / 2);
+    const int cx = r.left() + r.width() / 2;
+    const int top = r.top() + (r.height() - ah) / 2;
+    QPolygon p;
+    if (up) {
+      p << QPoint(cx, top) << QPoint(cx - aw / 2, top + ah) << QPoint(cx + aw / 2 + 1, top + ah);
+    } else {
+      p << QPoint(cx - aw / 2, top) << QPoint(cx + aw / 2 + 1, top) << QPoint(cx, top + ah);
+    }
+    painter.drawPolygon(p);
+  };
+  arrow(upper, true);
+  arrow(lower, false);
+}
+
+void SpinButton::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || !isEnabled()) {
+    QWidget::mousePressEvent(event);
+    return;
+  }
+  pressed_ = true;
+  pressedUp_ = event->position().y() < height() / 2;
+  update();
+  Step();
+  repeat_->start(kSpinFirstDelayMs);
+  event->accept();
+}
+
+void SpinButton::mouseReleaseEvent(QMouseEvent* event) {
+  repeat_->stop();
+  pressed_ = false;
+  update();
+  event->accept();
+}
+
+void SpinButton::hideEvent(QHideEvent* event) {
+  repeat_->stop();
+  pressed_ = false;
+  QWidget::hideEvent(event);
+}
+
+void SpinButton::Step() {
+  if (pressedUp_) {
+    emit SpinUp();
+  } else {
+    emit SpinDown();
+  }
+}
+
+void SpinButton::Repeat() {
+  if (!pressed_ || !isEnabled() || !isVisible()) {
+    repeat_->stop();
+    return;
+  }
+  repeat_->setInterval(kSpinRepeatMs);
+  Step();
+}
+
+// ---- Message boxes --------------------------------------------------------
+
+namespace {
+
+MessageBoxSeam& Seam() {
+  static MessageBoxSeam seam;
+  return seam;
+}
+
+// The style is the sum of a button set (0 OK, 4 Yes and No), an icon
+// (48 exclamation, 64 information) and a default button (256 the second).
+constexpr int kButtonsMask = 0x7;
+constexpr int kIconMask = 0x70;
+constexpr int kDefaultMask = 0x300;
+constexpr int kYesNo = 4;
+constexpr int kIconCritical = 16;
+constexpr int kIconQuestion = 32;
+constexpr int kSecondDefault = 256;
+
+}  // namespace
+
+MessageBoxSeam SetMessageBoxSeam(MessageBoxSeam seam) {
+  MessageBoxSeam previous = std::move(Seam());
+  Seam() = std::move(seam);
+  return previous;
+}
+
+int MsgBox(const std::string& text, int style, const std::string& title) {
+  if (Seam()) return Seam()(MessageBoxCall{text, style, title});
+
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  switch (style & kIconMask) {
+    case kIconCritical: icon = QMessageBox::Critical; break;
+    case kIconQuestion: icon = QMessageBox::Question; break;
+    case kMbExclamation: icon = QMessageBox::Warning; break;
+    case kMbInformation: icon = QMessageBox::Information; break;
+    default: break;
+  }
+  const bool yesNo = (style & kButtonsMask) == kYesNo;
+  QWidget* parent = QApplication::activeModalWidget();
+  if (parent == nullptr) parent = QApplication::activeWindow();
+  QMessageBox box(icon, QString::fromStdString(title), DisplayLines(text),
+                  yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok, parent);
+  box.setTextFormat(Qt::PlainText);
+  if (yesNo) {
+    box.setDefaultButton((style & kDefaultMask) == kSecondDefault ? QMessageBox::No
+                                                                   : QMessageBox::Yes);
+  }
+  const int answer = box.exec();
+  if (!yesNo) return kIdOk;
+  return answer == QMessageBox::Yes ? kIdYes : kIdNo;
+}
+
+QString DisplayLines(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\n' || c == '\r') {
+      const char pair = c == '\n' ? '\r' : '\n';
+      if (i + 1 < text.size() && text[i + 1] == pair) ++i;  // LF CR or CR LF: one break
+      out.push_back('\n');
+    } else {
+      out.push_back(c);
+    }
+  }
+  return QString::fromStdString(out);
+}
+
+// ---- Application services -------------------------------------------------
+
+std::filesystem::path ProgramDirectory() {
+  if (QCoreApplication::instance() != nullptr) {
+    const QString dir = QFileInfo(QCoreApplication::applicationFilePath()).canonicalPath();
+    if (!dir.isEmpty()) return std::filesystem::path(dir.toStdString());
+  }
+  std::error_code error;
+  const std::filesystem::path exe = std::filesystem::canonical("/proc/self/exe", error);
+  if (error) return {};
+  return exe.parent_path();
+}
+
+ScreenSize ScreenSizeTwips() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return {};
+  const QRect r = screen->geometry();  // logical pixels
+  return {PixelsToTwips(r.width()), PixelsToTwips(r.height())};
+}
+
+void DoEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+void SetClipboardText(const QString& text) {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (clipboard != nullptr) clipboard->setText(text, QClipboard::Clipboard);
+}
+
+QString ClipboardText() {
+  const QClipboard* clipboard = QGuiApplication::clipboard();
+  return clipboard != nullptr ? clipboard->text(QClipboard::Clipboard) : QString();
+}
+
+void InstallFontSubstitutes() {
+  // Liberation Sans has the metrics of Arial; Linux Biolinum is a humanist
+  // sans with flared strokes, the nearest installed relative of
+  // ZapfHumnst BT; MS Sans Serif was a plain grotesque bitmap face.
+  QFont::insertSubstitutions(QStringLiteral("Arial"),
+                             {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+  QFont::insertSubstitutions(QStringLiteral("ZapfHumnst BT"),
+                             {QStringLiteral("Linux Biolinum O"), QStringLiteral("Linux Biolinum"),
+                              QStringLiteral("Liberation Sans")});
+  QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                             {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+}
+
+QFont MakeFont(const QString& family, double points, bool bold) {
+  QFont font(family);
+  font.setPointSizeF(points);
+  font.setBold(bold);
+  return font;
+}
+
+}  // namespace solvexa::forms

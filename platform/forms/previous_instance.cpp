@@ -1,0 +1,145 @@
+// The previous-copy check over a per-user local socket.
+//
+// The socket and a lock file beside it live in the user's runtime directory
+// (mode 0700), named after the application title and the user id. Probing
+// for a running copy and starting to listen happen under the lock, so two
+// copies started at the same moment cannot both become the first. The
+// exchange is one line each way: the later copy sends "activate", the first
+// answers with its process id and then comes forward.
+#include "platform/forms/previous_instance.h"
+
+#include <QApplication>
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QWidget>
+
+#include <unistd.h>
+
+namespace solvexa::forms {
+
+namespace {
+
+constexpr int kLockWaitMs = 2000;     // a copy holding the lock longer is taken as hung
+constexpr int kConnectMs = 1000;
+constexpr int kReplyMs = 1500;        // a first copy that does not answer by then is hung
+constexpr int kServerSideIdleMs = 3000;  // a peer that sends nothing is dropped
+const QByteArray kActivate = "activate\n";
+
+QString SocketPath(const QString& title) {
+  QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  if (dir.isEmpty()) dir = QDir::tempPath();
+  QString safe;
+  for (const QChar c : title) {
+    safe.append(c.isLetterOrNumber() && c.unicode() < 128 ? c : QChar(u'_'));
+  }
+  return QDir(dir).filePath(QStringLiteral("%1-%2.socket").arg(safe).arg(::getuid()));
+}
+
+// Reads one line within the time left; empty when none came.
+QByteArray ReadLine(QLocalSocket& socket, int timeoutMs) {
+  QByteArray data;
+  while (!data.contains('\n')) {
+    if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(timeoutMs)) return {};
+    data.append(socket.readAll());
+  }
+  return data.left(data.indexOf('\n'));
+}
+
+}  // namespace
+
+struct PreviousInstance::State {
+  QString socketPath;
+  QLocalServer* server = nullptr;
+  QPointer<QWidget> mainWindow;
+};
+
+PreviousInstance::PreviousInstance(QString applicationTitle, QObject* parent)
+    : QObject(parent), state_(std::make_unique<State>()) {
+  state_->socketPath = SocketPath(applicationTitle);
+}
+
+PreviousInstance::~PreviousInstance() {
+  if (state_->server != nullptr) state_->server->close();  // removes the socket file
+}
+
+void PreviousInstance::SetMainWindow(QWidget* window) { state_->mainWindow = window; }
+
+bool PreviousInstance::ActivatePrevInstance(QWidget* window, qint64& other) {
+  other = 0;
+  if (state_->mainWindow.isNull()) state_->mainWindow = window;
+  if (state_->server != nullptr) return false;  // this copy is the first already
+
+  QLockFile lock(state_->socketPath + QStringLiteral(".lock"));
+  // A lock left by a copy that died is taken over at once (QLockFile checks
+  // its process id); a live holder that hangs is waited for briefly only.
+  const bool locked = lock.tryLock(kLockWaitMs);
+
+  QLocalSocket probe;
+  probe.connectToServer(state_->socketPath);
+  if (probe.waitForConnected(kConnectMs)) {
+    probe.write(kActivate);
+    probe.waitForBytesWritten(kConnectMs);
+    bool ok = false;
+    const qint64 pid = ReadLine(probe, kReplyMs).trimmed().toLongLong(&ok);
+    probe.abort();
+    if (ok && pid > 0) {
+      other = pid;
+      return true;
+    }
+    // Connected, but no answer: that copy hangs. This one starts normally
+    // and takes the socket over, so that later copies find a live one.
+  }
+
+  // Nobody answers: the file, if any, is a stale socket of a copy that crashed.
+  QLocalServer::removeServer(state_->socketPath);
+  auto* server = new QLocalServer(this);
+  server->setSocketOptions(QLocalServer::UserAccessOption);
+  if (!server->listen(state_->socketPath)) {
+    delete server;  // start-up goes on without the check
+    if (locked) lock.unlock();
+    return false;
+  }
+  state_->server = server;
+  if (locked) lock.unlock();
+
+  connect(server, &QLocalServer::newConnection, this, [this, server] {
+    while (QLocalSocket* peer = server->nextPendingConnection()) {
+      connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
+      QTimer::singleShot(kServerSideIdleMs, peer, [peer] { peer->abort(); });
+      connect(peer, &QLocalSocket::readyRead, this, [this, peer] {
+        if (!peer->canReadLine()) return;
+        const QByteArray line = peer->readLine();
+        if (line != kActivate) {
+          peer->abort();
+          return;
+        }
+        peer->write(QByteArray::number(QCoreApplication::applicationPid()) + '\n');
+        peer->flush();
+        peer->disconnectFromServer();
+
+        QWidget* target = QApplication::activeModalWidget();
+        if (target == nullptr) target = state_->mainWindow.data();
+        if (QWidget* main = state_->mainWindow.data(); main != nullptr) {
+          if (main->isMinimized()) main->showNormal();
+          main->raise();
+        }
+        if (target != nullptr) {
+          if (target->isMinimized()) target->showNormal();
+          target->raise();
+          target->activateWindow();
+        }
+        emit Activated();
+      });
+    }
+  });
+  return false;
+}
+
+}  // namespace solvexa::forms
