@@ -1,0 +1,407 @@
+#include "ui/main/fmain.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QPainter>
+#include <QPalette>
+#include <QSvgRenderer>
+
+#include <algorithm>
+#include <utility>
+
+#include "model/parameter_tables.h"
+#include "platform/forms/previous_instance.h"
+#include "ui/about/fabout.h"
+#include "ui/builder/builder_protocol.h"
+#include "ui/database/fdatabase.h"
+#include "ui/database/save_failure.h"
+#include "ui/main/clipboard_text.h"
+#include "ui/main/input_filters.h"
+#include "ui/main/layout.h"
+#include "ui/main/startup_notice.h"
+
+// The toolbar images live in a resource of this static library; naming it
+// here keeps the linker from dropping it.
+static void InitMainIcons() { Q_INIT_RESOURCE(main_icons); }
+
+namespace solvexa {
+
+namespace {
+
+// Stored geometry of the window (twips); start-up replaces the size.
+constexpr int kStoredLeft = 1512;
+constexpr int kStoredTop = 2220;
+constexpr int kStoredWidth = 5700;
+constexpr int kStoredHeight = 3996;
+constexpr int kFrameLeft = 60;
+constexpr int kFrameStoredTop = 780;
+constexpr int kFrameStoredWidth = 5532;
+constexpr int kRowPitch = 300;  // the rows are 300 twips apart
+
+constexpr int kImagePixels = 32;
+
+struct ButtonSpec {
+  const char* tooltip;
+  const char* image;
+};
+constexpr std::array<ButtonSpec, kMainButtons> kButtonSpecs = {{
+    {"Calculate activity coefficients", ":/main/icons/calculator.svg"},
+    {"Clears the previous input", ":/main/icons/page.svg"},
+    {"Copy results to clipboard", ":/main/icons/clipboard.svg"},
+    {"Define a new component to the UNIFAC database", ":/main/icons/box_arrow.svg"},
+    {"Add/edit components in the component database", ":/main/icons/knife.svg"},
+    {"About Gammix", ":/main/icons/pinned_note.svg"},
+    {"Exit Gammix", ":/main/icons/door_arrow.svg"},
+}};
+
+QPixmap RenderImage(const char* resource) {
+  QSvgRenderer renderer{QString::fromLatin1(resource)};
+  QPixmap pixmap(kImagePixels, kImagePixels);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  renderer.render(&painter);
+  return pixmap;
+}
+
+void SetBoxColour(QLineEdit* box, const QColor& colour) {
+  QPalette palette = box->palette();
+  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    palette.setColor(group, QPalette::Base, colour);
+  }
+  box->setPalette(palette);
+}
+
+QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
+
+}  // namespace
+
+QColor EmptyRowColour() { return QColor(128, 128, 255); }
+QColor ChosenResultColour() { return QColor(255, 255, 0); }
+QColor WindowBackgroundColour() {
+  return QApplication::palette().color(QPalette::Active, QPalette::Base);
+}
+
+fMain::fMain(ComponentStore& store, std::filesystem::path databaseDirectory,
+             forms::PreviousInstance* previous, QWidget* parent)
+    : forms::Form(parent), store_(store), databaseDirectory_(std::move(databaseDirectory)) {
+  InitMainIcons();
+  CreateControls();
+  DescribeControls();
+  StartUp(previous);
+}
+
+void fMain::CreateControls() {
+  setObjectName(QStringLiteral("fMain"));
+  setWindowTitle(QStringLiteral("Solvexa"));
+  // The main window keeps its close box; it has no minimise or maximise box.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  const QFont windowFont = forms::MakeFont(QStringLiteral("MS Sans Serif"), 8.25);
+  setFont(windowFont);
+  Move(kStoredLeft, kStoredTop);
+  SetOuterSize(kStoredWidth, kStoredHeight);
+
+  for (int i = 0; i < kMainButtons; ++i) ImageList1[i] = RenderImage(kButtonSpecs[i].image);
+  setWindowIcon(QIcon(ImageList1[0]));
+
+  Toolbar = new QToolBar(this);
+  Toolbar->setObjectName(QStringLiteral("Toolbar"));
+  Toolbar->setMovable(false);
+  Toolbar->setFloatable(false);
+  Toolbar->setIconSize(QSize(kImagePixels, kImagePixels));
+  Toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  Toolbar->setContentsMargins(0, 0, 0, 0);
+  Toolbar->setStyleSheet(QStringLiteral("QToolBar { border: 0px; padding: 0px; spacing: 0px; }"));
+  int widest = 0;
+  int tallest = 0;
+  for (int i = 0; i < kMainButtons; ++i) {
+    const QString key = QString::fromLatin1(kMainButtonKeys[i]);
+    auto* button = new QToolButton(Toolbar);
+    button->setObjectName(key);
+    button->setText(key);
+    button->setToolTip(QString::fromLatin1(kButtonSpecs[i].tooltip));
+    button->setIcon(QIcon(ImageList1[i]));
+    button->setIconSize(QSize(kImagePixels, kImagePixels));
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    connect(button, &QToolButton::clicked, this, [this, key] { ButtonClick(key); });
+    Toolbar->addWidget(button);
+    Buttons[i] = button;
+    widest = std::max(widest, button->sizeHint().width());
+    tallest = std::max(tallest, button->sizeHint().height());
+  }
+  // All seven buttons as wide as the widest caption needs.
+  for (QToolButton* button : Buttons) button->setFixedSize(widest, tallest);
+
+  Frame1 = new QGroupBox(QStringLiteral("System Conditions"), this);
+  Frame1->setObjectName(QStringLiteral("Frame1"));
+  Frame1->setFont(forms::MakeFont(QStringLiteral("Arial"), 10.2, true));
+  forms::Place(Frame1, kFrameLeft, kFrameStoredTop, kFrameStoredWidth, kFrameHeightTwips);
+
+  // Controls inside the frame keep the window's font, not the frame's.
+  auto makeLabel = [&](const char* name, const char* caption, int left, int top, int width,
+                       int height) {
+    auto* label = new forms::Label(QString::fromUtf8(caption), Frame1);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setFont(windowFont);
+    forms::Place(label, left, top, width, height);
+    return label;
+  };
+  Label1 = makeLabel("Label1", "Temperature", 540, 360, 1752, 252);
+
+  Temp = new forms::TextBox(Frame1);
+  Temp->setObjectName(QStringLiteral("Temp"));
+  Temp->setFont(windowFont);
+  Temp->setMaxLength(kTempMaxChars);
+  forms::Place(Temp, 1740, 300, 972, 288);
+
+  TempUnits = new QComboBox(Frame1);
+  TempUnits->setObjectName(QStringLiteral("TempUnits"));
+  TempUnits->setFont(windowFont);
+  TempUnits->addItems({QStringLiteral("K"), QString::fromUtf8("°C"), QString::fromUtf8("°F"),
+                       QString::fromUtf8("°R")});
+  forms::Place(TempUnits, 2760, 300, 552, 288);
+
+  Label2 = makeLabel("Label2", "Component", 540, 840, 1572, 192);
+  Label3 = makeLabel("Label3", "Mole Fraction", 2460, 840, 1032, 252);
+  Label4 = makeLabel("Label4", "UNIFAC Activity Coefficient", 3660, 540, 1752, 552);
+  Label4->setFont(forms::MakeFont(QStringLiteral("ZapfHumnst BT"), 10.2, true));
+  Label4->SetForeColor(QColor(0, 0, 128));
+  Label4->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  Label4->setWordWrap(true);
+
+  for (int r = 0; r < kMainRows; ++r) {
+    const QString index = QStringLiteral("(%1)").arg(r);
+    const QString caption = QString::number(r + 1);
+    Number[r] = new forms::Label(caption, Frame1);
+    Number[r]->setObjectName(QStringLiteral("Number") + index);
+    Number[r]->setFont(windowFont);
+    forms::Place(Number[r], 300, 1200 + kRowPitch * r, 192, 192);
+
+    Component[r] = new QComboBox(Frame1);
+    Component[r]->setObjectName(QStringLiteral("Component") + index);
+    Component[r]->setFont(windowFont);
+    forms::Place(Component[r], 480, 1140 + kRowPitch * r, 1812, 288);
+    connect(Component[r], &QComboBox::currentIndexChanged, this,
+            [this, r](int) { OnComponentClick(r); });
+
+    MoleFract[r] = new forms::TextBox(Frame1);
+    MoleFract[r]->setObjectName(QStringLiteral("MoleFract") + index);
+    MoleFract[r]->setFont(windowFont);
+    SetBoxColour(MoleFract[r], EmptyRowColour());
+    forms::Place(MoleFract[r], 2460, 1140 + kRowPitch * r, 1032, 288);
+
+    ActCoeff[r] = new forms::Label(Frame1);
+    ActCoeff[r]->setObjectName(QStringLiteral("ActCoeff") + index);
+    ActCoeff[r]->setFont(windowFont);
+    ActCoeff[r]->SetSingleBorder(true);
+    ActCoeff[r]->SetBackColor(EmptyRowColour());
+    ActCoeff[r]->setEnabled(false);
+    forms::Place(ActCoeff[r], 3720, 1140 + kRowPitch * r, 1692, 288);
+  }
+
+  // Key filters: a refused key is dropped before the box sees it.
+  Temp->KeyPress = [this](int code) {
+    ClearActCoeff();
+    return FilterTempKey(code, Temp->text().toStdString(), TempUnits->currentIndex());
+  };
+  for (int r = 0; r < kMainRows; ++r) {
+    MoleFract[r]->KeyPress = [this, r](int code) {
+      if (!ActCoeff[r]->Caption().isEmpty()) ClearActCoeff();
+      return FilterMoleFractKey(code, MoleFract[r]->text().toStdString());
+    };
+  }
+
+  QWidget* previousInChain = Temp;
+  auto chain = [&previousInChain](QWidget* next) {
+    QWidget::setTabOrder(previousInChain, next);
+    previousInChain = next;
+  };
+  chain(TempUnits);
+  for (QComboBox* list : Component) chain(list);
+  for (forms::TextBox* box : MoleFract) chain(box);
+}
+
+void fMain::StartUp(forms::PreviousInstance* previous) {
+  if (previous != nullptr) {
+    qint64 other = 0;
+    if (previous->ActivatePrevInstance(this, other)) {
+      endedAtStartup_ = true;  // the other copy came forward; this one never shows
+      return;
+    }
+    previous->SetMainWindow(this);
+  }
+  InitParameters();
+  forms::DoEvents();
+  loadReport_ = LoadDatabase(store_, databaseDirectory_);
+  forms::DoEvents();
+  TempUnits->setCurrentIndex(kUnitKelvin);
+  LoadComponentLists();
+  show();
+  activateWindow();
+  Toolbar->adjustSize();
+  LayOut();
+  ClearForm();
+  if (std::optional<UserMessage> notice = StartupNotice(loadReport_)) {
+    forms::MsgBox(notice->text, notice->style, notice->title);
+  }
+}
+
+void fMain::LayOut() {
+  const int buttonWidthTwips = forms::PixelsToTwips(Buttons[0]->width());
+  const int buttonHeightTwips = forms::PixelsToTwips(Buttons[0]->height());
+  const MainLayout layout = LayoutForButtons(buttonWidthTwips, buttonHeightTwips);
+  SetOuterSize(layout.windowWidthTwips, layout.windowHeightTwips);
+  const int frameWidthTwips = Width() - 200;
+  forms::Place(Frame1, kFrameLeft, layout.frameTopTwips, frameWidthTwips, kFrameHeightTwips);
+  // Docked along the top, the full width of the client area.
+  Toolbar->setGeometry(0, 0, forms::TwipsToPixels(Width() - forms::kFrameWidthTwips),
+                       Buttons[0]->height());
+}
+
+void fMain::ClearActCoeff() {
+  for (forms::Label* label : ActCoeff) label->SetCaption(QString());
+}
+
+void fMain::EmptyComponent(int index) {
+  if (index < 0 || index >= kMainRows) return;
+  Component[index]->setCurrentIndex(0);
+  MoleFract[index]->setText(QString());
+  MoleFract[index]->setEnabled(false);
+  SetBoxColour(MoleFract[index], EmptyRowColour());
+  ActCoeff[index]->SetCaption(QString());
+  ActCoeff[index]->SetBackColor(EmptyRowColour());
+}
+
+void fMain::ClearForm() {
+  for (int r = 0; r < kMainRows; ++r) EmptyComponent(r);
+  Temp->setText(QString());
+  Temp->setFocus();
+}
+
+void fMain::LoadComponentLists() {
+  const int n = store_.ComponentCount();
+  for (QComboBox* list : Component) {
+    // Refilling is no choice of the user's: the row switch does not run.
+    const QSignalBlocker blocker(list);
+    list->clear();
+    list->addItem(QStringLiteral("<< empty >>"));
+    for (int k = 1; k <= n; ++k) list->addItem(FromUtf8(store_.GetComponentName(k)));
+    list->setCurrentIndex(-1);
+  }
+}
+
+void fMain::OnComponentClick(int row) {
+  if (RowStateFor(Component[row]->currentIndex()) == RowState::kChosen) {
+    MoleFract[row]->setEnabled(true);
+    ActCoeff[row]->setEnabled(true);
+    SetBoxColour(MoleFract[row], WindowBackgroundColour());
+    ActCoeff[row]->SetBackColor(ChosenResultColour());
+    MoleFract[row]->setFocus();
+  } else {
+    EmptyComponent(row);
+  }
+  ClearActCoeff();
+}
+
+void fMain::ButtonClick(const QString& key) {
+  if (key == QLatin1String("Calculate")) {
+    Calculate();
+  } else if (key == QLatin1String("Clear")) {
+    ClearForm();
+  } else if (key == QLatin1String("Clipboard")) {
+    CopyToClipboard();
+  } else if (key == QLatin1String("Define")) {
+    Define();
+  } else if (key == QLatin1String("Database")) {
+    OpenDatabase();
+  } else if (key == QLatin1String("About")) {
+    ShowAbout();
+  } else if (key == QLatin1String("Exit")) {
+    Exit();
+  }
+}
+
+void fMain::Calculate() {
+  CalculationInput input;
+  input.temperatureText = Temp->text().toStdString();
+  input.unitIndex = TempUnits->currentIndex();
+  for (int r = 0; r < kMainRows; ++r) {
+    input.rows[r].position = std::max(0, Component[r]->currentIndex());
+    input.rows[r].fractionText = MoleFract[r]->text().toStdString();
+  }
+  const CalculationOutcome outcome = RunCalculation(input, store_);
+  for (int r = 0; r < kMainRows; ++r) {
+    if (outcome.fractionTexts[r]) MoleFract[r]->setText(FromUtf8(*outcome.fractionTexts[r]));
+    if (outcome.resultTexts[r]) ActCoeff[r]->SetCaption(FromUtf8(*outcome.resultTexts[r]));
+  }
+  if (outcome.message) {
+    forms::MsgBox(outcome.message->text, outcome.message->style, outcome.message->title);
+  }
+  switch (outcome.focus) {
+    case FocusTarget::kNone:
+      break;
+    case FocusTarget::kTemp:
+      Temp->setFocus();
+      if (outcome.selectTemp) Temp->setSelection(0, kTempMaxChars);
+      break;
+    case FocusTarget::kComponent:
+      Component[outcome.focusRow]->setFocus();
+      break;
+    case FocusTarget::kMoleFract:
+      MoleFract[outcome.focusRow]->setFocus();
+      break;
+  }
+}
+
+void fMain::CopyToClipboard() {
+  std::array<ClipboardRow, kMainRows> rows;
+  for (int r = 0; r < kMainRows; ++r) {
+    rows[r].chosen = MoleFract[r]->isEnabled();
+    if (!rows[r].chosen) continue;
+    rows[r].name = store_.GetComponentName(Component[r]->currentIndex());
+    rows[r].fraction = MoleFract[r]->text().toStdString();
+    rows[r].result = ActCoeff[r]->Caption().toStdString();
+  }
+  forms::SetClipboardText(FromUtf8(ClipboardTextOf(rows)));
+}
+
+void fMain::Define() {
+  RunComponentBuilder(store_, *this, [this] {
+    // Every list holds "<< empty >>" and one item per component it knows.
+    const int items = Component[1]->count();
+    const int count = store_.ComponentCount();
+    if (count < items) return;  // the builder was cancelled
+    const QString name = FromUtf8(store_.GetComponentName(count));
+    for (QComboBox* list : Component) list->addItem(name);
+    // The new component is written at once, so that it is not lost when the
+    // program ends before the database manager is next closed.
+    const SaveReport report = SaveDatabase(store_, databaseDirectory_);
+    if (!report.ok) ReportSaveFailure(report);
+  });
+}
+
+void fMain::OpenDatabase() {
+  {
+    fDatabase manager(store_, databaseDirectory_, *this, this);
+    manager.ShowModal();
+  }
+  LoadComponentLists();
+  ClearForm();
+}
+
+void fMain::ShowAbout() {
+  fAbout about(this);
+  about.ShowModal();
+}
+
+void fMain::Exit() {
+  hide();
+  emit Unloaded();
+}
+
+void fMain::SystemClose() { Exit(); }
+
+}  // namespace solvexa

@@ -1,0 +1,109 @@
+// The main window: the temperature with its unit, six rows of component,
+// mole fraction and activity coefficient, and the toolbar of the program's
+// seven commands. Constructing it is the program's start-up: it checks for
+// a running copy, fills the UNIFAC tables, loads the component database,
+// fills the component lists, shows itself, sizes itself to its toolbar and
+// clears the input.
+#pragma once
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QPixmap>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <array>
+#include <filesystem>
+
+#include "database/component_store.h"
+#include "database/database_file.h"
+#include "platform/forms/forms.h"
+#include "ui/main/calculation.h"
+
+namespace solvexa::forms {
+class PreviousInstance;
+}
+
+namespace solvexa {
+
+inline constexpr int kMainButtons = 7;
+
+// The toolbar buttons' keys, which are also their captions, from the left.
+inline constexpr std::array<const char*, kMainButtons> kMainButtonKeys = {
+    "Calculate", "Clear", "Clipboard", "Define", "Database", "About", "Exit"};
+
+class fMain : public forms::Form {
+  Q_OBJECT
+
+ public:
+  // Runs the start-up. `previous` may be null (no previous-copy check).
+  // `databaseDirectory` holds DATABASE.SVX: the program's directory when the
+  // program runs, a temporary folder in tests.
+  fMain(ComponentStore& store, std::filesystem::path databaseDirectory,
+        forms::PreviousInstance* previous = nullptr, QWidget* parent = nullptr);
+
+  // True when another copy was found at start-up: the window was never
+  // shown and the program is to end at once.
+  [[nodiscard]] bool EndedAtStartup() const { return endedAtStartup_; }
+  // What LoadDatabase reported at start-up.
+  [[nodiscard]] const LoadReport& DatabaseLoadReport() const { return loadReport_; }
+
+  // Empties the six result labels.
+  void ClearActCoeff();
+  // Makes row `index` (0..5) empty.
+  void EmptyComponent(int index);
+  // Makes all rows empty, empties the temperature and gives it the focus.
+  void ClearForm();
+  // Refills the six component lists from the store; no list has a
+  // selection afterwards.
+  void LoadComponentLists();
+
+  // The toolbar's click: runs the command of `key`; any other key does nothing.
+  void ButtonClick(const QString& key);
+
+  QToolBar* Toolbar = nullptr;
+  std::array<QToolButton*, kMainButtons> Buttons{};
+  std::array<QPixmap, kMainButtons> ImageList1;
+  QGroupBox* Frame1 = nullptr;
+  forms::Label* Label1 = nullptr;
+  forms::Label* Label2 = nullptr;
+  forms::Label* Label3 = nullptr;
+  forms::Label* Label4 = nullptr;
+  forms::TextBox* Temp = nullptr;
+  QComboBox* TempUnits = nullptr;
+  std::array<forms::Label*, kMainRows> Number{};
+  std::array<QComboBox*, kMainRows> Component{};
+  std::array<forms::TextBox*, kMainRows> MoleFract{};
+  std::array<forms::Label*, kMainRows> ActCoeff{};
+
+ signals:
+  // The window was unloaded (Exit or its close box): the program ends.
+  void Unloaded();
+
+ protected:
+  void SystemClose() override;
+
+ private:
+  void CreateControls();
+  void StartUp(forms::PreviousInstance* previous);
+  void LayOut();
+  void OnComponentClick(int row);
+  void Calculate();
+  void CopyToClipboard();
+  void Define();
+  void OpenDatabase();
+  void ShowAbout();
+  void Exit();
+
+  ComponentStore& store_;
+  std::filesystem::path databaseDirectory_;
+  LoadReport loadReport_;
+  bool endedAtStartup_ = false;
+};
+
+// Colours of the rows.
+[[nodiscard]] QColor EmptyRowColour();   // RGB(128, 128, 255)
+[[nodiscard]] QColor ChosenResultColour();  // yellow
+[[nodiscard]] QColor WindowBackgroundColour();  // the system's colour of text boxes
+
+}  // namespace solvexa

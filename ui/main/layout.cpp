@@ -1,0 +1,19 @@
+#include "ui/main/layout.h"
+
+namespace solvexa {
+
+MainLayout LayoutForButtons(int buttonWidthTwips, int buttonHeightTwips) {
+  MainLayout layout;
+  layout.frameTopTwips = buttonHeightTwips + 100;
+  layout.windowHeightTwips = buttonHeightTwips + 100 + kFrameHeightTwips + 500;
+  // The comparison is made in single precision, as the window's width is a
+  // single-precision property; for whole twips this is exact.
+  const float buttonsWidth = static_cast<float>(kToolbarButtons) * static_cast<float>(buttonWidthTwips) + 80.0f;
+  layout.windowWidthTwips = buttonsWidth > static_cast<float>(kMinimumWindowWidthTwips)
+                                ? kToolbarButtons * buttonWidthTwips + 80
+                                : kMinimumWindowWidthTwips;
+  layout.frameWidthTwips = layout.windowWidthTwips - 200;
+  return layout;
+}
+
+}  // namespace solvexa

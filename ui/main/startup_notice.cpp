@@ -1,0 +1,31 @@
+#include "ui/main/startup_notice.h"
+
+#include <string>
+
+namespace solvexa {
+
+namespace {
+constexpr int kStyleExclamation = 48;
+constexpr char kLineBreak[] = "\n\r";  // LF CR, as every message of the program
+}  // namespace
+
+std::optional<UserMessage> StartupNotice(const LoadReport& report) {
+  const std::string kept = "A copy of it has been kept as DATABASE.BAK.";
+  switch (report.outcome) {
+    case LoadOutcome::kRead:
+    case LoadOutcome::kCreated:
+      return std::nullopt;
+    case LoadOutcome::kUnreadable:
+      return UserMessage{"The component database could not be read." + std::string(kLineBreak) + kept,
+                         "Please note", kStyleExclamation};
+    case LoadOutcome::kIncomplete:
+      return UserMessage{"The component database was incomplete:" + std::string(kLineBreak) +
+                             std::to_string(report.recordsRead) + " of " +
+                             std::to_string(report.recordsExpected) + " components could be read." +
+                             kLineBreak + kept,
+                         "Please note", kStyleExclamation};
+  }
+  return std::nullopt;
+}
+
+}  // namespace solvexa

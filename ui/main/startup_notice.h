@@ -1,0 +1,16 @@
+// What the main window tells the user at start-up about the component
+// database file: nothing when it was read or newly created, a "Please note"
+// message when it could not be read or was cut short (a copy of it is kept
+// as DATABASE.BAK in both cases).
+#pragma once
+
+#include <optional>
+
+#include "database/database_file.h"
+#include "ui/main/user_message.h"
+
+namespace solvexa {
+
+[[nodiscard]] std::optional<UserMessage> StartupNotice(const LoadReport& report);
+
+}  // namespace solvexa
