@@ -1,0 +1,194 @@
+// The two-step builder as the user drives it: the step windows are modal, so
+// each test scripts its steps and a driver plays them as the windows come up.
+#include "ui/builder/builder_protocol.h"
+
+#include "platform/text_conventions.h"
+#include "tests/ui_builder/builder_test_support.h"
+#include "ui/builder/fbuilder.h"
+#include "ui/builder/funame.h"
+
+#include <QTest>
+
+namespace solvexa {
+namespace {
+
+using testing::BuilderWindowTest;
+using testing::ModalDriver;
+using testing::Step;
+
+fUName& Name(QWidget* w) { return *qobject_cast<fUName*>(w); }
+fBuilder& Subgroups(QWidget* w) { return *qobject_cast<fBuilder*>(w); }
+
+Step TypeName(const char* name) {
+  return {"fUName", [name](QWidget* w) {
+            Name(w).NewName->clear();
+            QTest::keyClicks(Name(w).NewName, name);
+            QTest::mouseClick(Name(w).Command2, Qt::LeftButton);
+          }};
+}
+Step CancelName() {
+  return {"fUName", [](QWidget* w) { QTest::mouseClick(Name(w).Command1, Qt::LeftButton); }};
+}
+Step Select(std::initializer_list<int> subgroups) {
+  std::vector<int> list(subgroups);
+  return {"fBuilder", [list](QWidget* w) {
+            for (int s : list) Subgroups(w).List1->item(s - 1)->setSelected(true);
+          }};
+}
+Step Press(QPushButton* fBuilder::*button) {
+  return {"fBuilder", [button](QWidget* w) {
+            QTest::mouseClick(Subgroups(w).*button, Qt::LeftButton);
+          }};
+}
+
+class BuilderProtocolTest : public BuilderWindowTest {
+ protected:
+  void SetUp() override {
+    BuilderWindowTest::SetUp();
+    ASSERT_EQ(store_.AddComponent("water", "17,1;"), StoreStatus::kOk);
+  }
+
+  // Runs the builder against the script; true when every step ran.
+  bool Run(std::vector<Step> steps) {
+    ModalDriver driver(std::move(steps));
+    RunComponentBuilder(store_, *main_, [this] {
+      ++completions_;
+      // The completion work comes before the windows are unloaded.
+      windowsAtCompletion_ = 0;
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (qobject_cast<fUName*>(w) != nullptr || qobject_cast<fBuilder*>(w) != nullptr) {
+          ++windowsAtCompletion_;
+        }
+      }
+    });
+    EXPECT_EQ(completions_, 1);
+    completions_ = 0;
+    EXPECT_EQ(windowsAtCompletion_, 2);
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      EXPECT_EQ(qobject_cast<fBuilder*>(w), nullptr) << "the subgroup step was not unloaded";
+      EXPECT_EQ(qobject_cast<fUName*>(w), nullptr) << "the name step was not unloaded";
+    }
+    return driver.Finished();
+  }
+
+  ComponentStore store_;
+  int completions_ = 0;
+  int windowsAtCompletion_ = 0;
+};
+
+TEST_F(BuilderProtocolTest, CancelInTheNameStepStoresNothing) {
+  int listCount = 0;
+  EXPECT_TRUE(Run({{"fUName",
+                    [&listCount](QWidget*) {
+                      EXPECT_EQ(testing::ShownWindow<fBuilder>("fBuilder"), nullptr);
+                      for (QWidget* w : QApplication::topLevelWidgets()) {
+                        if (auto* b = qobject_cast<fBuilder*>(w)) listCount = b->List1->count();
+                      }
+                    }},
+                   CancelName()}));
+  EXPECT_EQ(listCount, 84);
+  EXPECT_EQ(store_.ComponentCount(), 1);
+}
+
+TEST_F(BuilderProtocolTest, NextBackCancelStoresNothing) {
+  EXPECT_TRUE(Run({TypeName("benzene"), Select({10}), Press(&fBuilder::Command2), CancelName()}));
+  EXPECT_EQ(store_.ComponentCount(), 1);
+}
+
+TEST_F(BuilderProtocolTest, CancelInTheSubgroupStepStoresNothing) {
+  EXPECT_TRUE(Run({TypeName("benzene"), Select({10}), Press(&fBuilder::Command1)}));
+  EXPECT_EQ(store_.ComponentCount(), 1);
+}
+
+TEST_F(BuilderProtocolTest, NextAppendsOneComponentUnderTheTrimmedName) {
+  QString shownName;
+  EXPECT_TRUE(Run({TypeName("  toluene "), Select({12, 10}),
+                   {"fBuilder",
+                    [&shownName](QWidget* w) {
+                      shownName = Subgroups(w).CompName->Caption();
+                      Subgroups(w).NumSub[1]->setText("5");
+                      QTest::mouseClick(Subgroups(w).Command3, Qt::LeftButton);
+                    }}}));
+  EXPECT_EQ(shownName, "  toluene ");
+  ASSERT_EQ(store_.ComponentCount(), 2);
+  EXPECT_EQ(TrimCopy(store_.GetComponentName(2)), "toluene");
+  EXPECT_EQ(TrimCopy(store_.GetComponentGroups(2)), "10,5;12,1;");
+}
+
+TEST_F(BuilderProtocolTest, BackAndRenameKeepsTheRowsUnderTheNewName) {
+  QString nameAfterBack;
+  QString shownName;
+  EXPECT_TRUE(Run({TypeName("first"), Select({1, 2}),
+                   {"fBuilder", [](QWidget* w) { Subgroups(w).NumSub[1]->setText("6"); }},
+                   Press(&fBuilder::Command2),
+                   {"fUName",
+                    [&nameAfterBack](QWidget* w) {
+                      nameAfterBack = Name(w).NewName->text();
+                      Name(w).NewName->clear();
+                      QTest::keyClicks(Name(w).NewName, "second");
+                      QTest::mouseClick(Name(w).Command2, Qt::LeftButton);
+                    }},
+                   {"fBuilder",
+                    [&shownName](QWidget* w) {
+                      shownName = Subgroups(w).CompName->Caption();
+                      EXPECT_EQ(Subgroups(w).NumSub[1]->text(), "6");
+                      EXPECT_EQ(Subgroups(w).TotalR->Caption(), "4.9475");
+                      QTest::mouseClick(Subgroups(w).Command3, Qt::LeftButton);
+                    }}}));
+  EXPECT_EQ(nameAfterBack, "first");
+  EXPECT_EQ(shownName, "second");
+  ASSERT_EQ(store_.ComponentCount(), 2);
+  EXPECT_EQ(TrimCopy(store_.GetComponentName(2)), "second");
+  EXPECT_EQ(TrimCopy(store_.GetComponentGroups(2)), "1,1;2,6;");
+}
+
+TEST_F(BuilderProtocolTest, RefusedNamesKeepTheNameStepUp) {
+  EXPECT_TRUE(Run({TypeName(" water "), TypeName("  "),
+                   {"fUName",
+                    [this](QWidget*) {
+                      EXPECT_EQ(testing::ShownWindow<fBuilder>("fBuilder"), nullptr);
+                      ASSERT_EQ(messages_.calls.size(), 2u);
+                      EXPECT_EQ(messages_.calls[0].text, "Component name is already in use");
+                      EXPECT_EQ(messages_.calls[1].text, "Component name cannot be blank");
+                    }},
+                   CancelName()}));
+  EXPECT_EQ(store_.ComponentCount(), 1);
+}
+
+TEST_F(BuilderProtocolTest, EachRunStartsFromEmptyWindows) {
+  EXPECT_TRUE(Run({TypeName("first"), Select({1, 2}), Press(&fBuilder::Command1)}));
+  QString nameAtStart = "?";
+  int rowsAtStart = -1;
+  int selectedAtStart = -1;
+  EXPECT_TRUE(Run({{"fUName",
+                    [&nameAtStart](QWidget* w) {
+                      nameAtStart = Name(w).NewName->text();
+                      QTest::keyClicks(Name(w).NewName, "second");
+                      QTest::mouseClick(Name(w).Command2, Qt::LeftButton);
+                    }},
+                   {"fBuilder",
+                    [&](QWidget* w) {
+                      fBuilder& b = Subgroups(w);
+                      rowsAtStart = 0;
+                      while (rowsAtStart < kBuilderRows &&
+                             b.NumSub[static_cast<std::size_t>(rowsAtStart)]->isVisible()) {
+                        ++rowsAtStart;
+                      }
+                      selectedAtStart = static_cast<int>(b.List1->selectedItems().size());
+                      QTest::mouseClick(b.Command1, Qt::LeftButton);
+                    }}}));
+  EXPECT_EQ(nameAtStart, "");
+  EXPECT_EQ(rowsAtStart, 0);
+  EXPECT_EQ(selectedAtStart, 0);
+  EXPECT_EQ(store_.ComponentCount(), 1);
+}
+
+TEST_F(BuilderProtocolTest, AStepHiddenWithoutAChoiceEndsTheRun) {
+  // A close that reaches neither button leaves the code at "-1".
+  EXPECT_TRUE(Run({TypeName("benzene"), Select({10}),
+                   {"fBuilder", [](QWidget* w) { w->close(); }}}));
+  EXPECT_EQ(store_.ComponentCount(), 1);
+}
+
+}  // namespace
+}  // namespace solvexa
