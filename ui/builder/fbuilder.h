@@ -71,6 +71,5 @@ class fBuilder : public forms::Form {
   ComponentStore& store_;
   std::optional<int> editPosition_;
 };
-};
 
 }  // namespace solvexa
