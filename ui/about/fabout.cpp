@@ -49,11 +49,7 @@ forms::Label* MakeLabel(QWidget* parent, const char* name, const QString& captio
 fAbout::fAbout(QWidget* parent) : forms::Form(parent) {
   setObjectName("fAbout");
   setWindowTitle(kAboutCaption);
-  // No control box: no close button and no system menu.
-  setWindowFlag(Qt::CustomizeWindowHint, true);
-  setWindowFlag(Qt::WindowTitleHint, true);
-  setWindowFlag(Qt::WindowSystemMenuHint, false);
-  setWindowFlag(Qt::WindowCloseButtonHint, false);
+  // A Form is a dialog without a control box, as the about box is meant to be.
   SetOuterSize(kAboutWidthTwips, kAboutHeightTwips);
 
   const QFont small = forms::MakeFont("Arial", 7.8);

@@ -1,0 +1,125 @@
+// The about box on the offscreen platform: placement at load, the emblem
+// animation on the real window, and the ways out (OK, Enter, a system close;
+// not Escape).
+#include "ui/about/fabout.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QtTest/QTest>
+#include <QtTest/qtestspontaneevent.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "ui/about/about_logic.h"
+
+namespace solvexa {
+namespace {
+
+// A close as the window system sends it: a spontaneous close event, which
+// the program's own close() never produces.
+void SendSystemClose(QWidget& window) {
+  QCloseEvent event;
+  QSpontaneKeyEvent::setSpontaneous(&event);
+  QCoreApplication::instance()->notify(&window, &event);
+}
+
+// Ends a modal show that a test failed to end, so that a fault cannot hang
+// the suite.
+void GuardModal(fAbout& box) {
+  QTimer::singleShot(5000, &box, [&box] {
+    if (box.isVisible()) {
+      ADD_FAILURE() << "the about box did not close";
+      box.hide();
+    }
+  });
+}
+
+bool ShowsPicture(const fAbout& box, int frame) {
+  return box.Crest->pixmap().toImage() == box.Crests[frame - 1].toImage();
+}
+
+TEST(fAbout, LoadPlacesTheBoxByTheScreenSizeAndStartsTheTimer) {
+  fAbout box;
+  EXPECT_EQ(box.windowTitle(), QString("About Gammix"));
+  // Geometry lands on whole pixels: within one pixel of the twips asked for.
+  EXPECT_NEAR(box.Width(), 5112, forms::kTwipsPerPixel);
+  EXPECT_NEAR(box.Height(), 4392, forms::kTwipsPerPixel);
+  const forms::ScreenSize screen = forms::ScreenSizeTwips();
+  const AboutPosition expected =
+      AboutPlacement(screen.widthTwips, screen.heightTwips, 5112, 4392);
+  EXPECT_NEAR(box.Left(), expected.leftTwips, forms::kTwipsPerPixel);
+  EXPECT_NEAR(box.Top(), expected.topTwips, forms::kTwipsPerPixel);
+  EXPECT_TRUE(box.Timer1->isActive());
+  EXPECT_EQ(box.Timer1->interval(), 125);
+  EXPECT_TRUE(box.Crest->pixmap().isNull()) << "no picture before the first tick";
+}
+
+TEST(fAbout, TicksShowTheFramesOfTheCycle) {
+  fAbout box;
+  const std::vector<int> expected = {1, 2,  3,  4,  5, 6, 7, 8, 9, 10, 11, 11,
+                                     10, 9, 8, 7, 6, 5, 4, 3, 2, 1,  1,  2};
+  for (std::size_t tick = 1; tick <= expected.size(); ++tick) {
+    box.Timer1Timer();
+    EXPECT_EQ(box.ShownFrame(), expected[tick - 1]) << "tick " << tick;
+    EXPECT_TRUE(ShowsPicture(box, expected[tick - 1])) << "tick " << tick;
+    EXPECT_LE(box.AnimationCounter(), 22) << "tick " << tick;
+  }
+  // Shown at its own size, not stretched into the control's stored size.
+  EXPECT_EQ(box.Crest->size(), QSize(75, 75));
+}
+
+TEST(fAbout, TheTimerAnimatesWhileShownAndEachShowingStartsAgain) {
+  fAbout box;
+  box.show();
+  QTest::qWait(400);  // about three ticks of 125 ms
+  EXPECT_GE(box.ShownFrame(), 1);
+  EXPECT_TRUE(ShowsPicture(box, box.ShownFrame()));
+  for (int i = 0; i < 5; ++i) box.Timer1Timer();
+  QTest::mouseClick(box.BtnOK, Qt::LeftButton);
+  EXPECT_FALSE(box.isVisible());
+  EXPECT_FALSE(box.Timer1->isActive());
+
+  box.show();
+  EXPECT_EQ(box.AnimationCounter(), 0);
+  EXPECT_EQ(box.ShownFrame(), 0);
+  EXPECT_TRUE(box.Crest->pixmap().isNull());
+  EXPECT_TRUE(box.Timer1->isActive());
+  box.Timer1Timer();
+  EXPECT_EQ(box.ShownFrame(), 1) << "a new showing begins with the front face";
+  box.BtnOKClick();
+  EXPECT_FALSE(box.isVisible());
+}
+
+TEST(fAbout, EscapeDoesNothingAndEnterPressesOK) {
+  fAbout box;
+  GuardModal(box);
+  bool shownAfterEscape = false;
+  QTimer::singleShot(0, &box, [&] {
+    QTest::keyClick(&box, Qt::Key_Escape);
+    forms::DoEvents();
+    shownAfterEscape = box.isVisible();
+    QTest::keyClick(&box, Qt::Key_Return);
+  });
+  box.ShowModal();
+  EXPECT_TRUE(shownAfterEscape);
+  EXPECT_FALSE(box.isVisible());
+  EXPECT_FALSE(box.Timer1->isActive());
+}
+
+TEST(fAbout, ASystemCloseCountsAsOK) {
+  fAbout box;
+  GuardModal(box);
+  QTimer::singleShot(0, &box, [&] { SendSystemClose(box); });
+  box.ShowModal();
+  EXPECT_FALSE(box.isVisible());
+  EXPECT_EQ(box.result(), QDialog::Accepted);
+  EXPECT_FALSE(box.Timer1->isActive());
+}
+
+}  // namespace
+}  // namespace solvexa
