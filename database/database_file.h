@@ -29,7 +29,8 @@ struct LoadReport {
   LoadOutcome outcome = LoadOutcome::kRead;
   int recordsRead = 0;      // records now in the store
   int recordsExpected = 0;  // the count the file stated (kIncomplete)
-  std::string reason;       // what went wrong, for kUnreadable and failures to create
+  std::string reason;       // what went wrong: kUnreadable, kIncomplete, a failed copy,
+                            // or (with kCreated) a file that could not be created
 };
 
 // Replaces the store with the contents of `directory`/DATABASE.SVX, or

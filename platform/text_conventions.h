@@ -30,8 +30,10 @@ namespace solvexa {
 // Display text of a number: a leading space when not negative, "-" when
 // negative, no zero before the decimal point, trailing zeros dropped.
 // Single precision shows at most 7 significant digits (" .9011", " 1.4",
-// " 0", "-.5", " 17"); values too large or too small for plain digits use
-// the exponent form (" 1E+07", " 1E-05").
+// " 0", "-.5", " 17"). After rounding to 7 significant digits, magnitudes
+// from .0001 up to 9999999 are written in plain digits; anything larger or
+// smaller uses the exponent form with a signed exponent of at least two
+// digits (" 1E+07", " 1.5E-05"). Infinities and NaN give " Inf", "-Inf", " NaN".
 [[nodiscard]] std::string DisplayText(float value);
 [[nodiscard]] std::string DisplayText(int value);  // " 17", "-3"
 
@@ -48,8 +50,11 @@ namespace solvexa {
 //   FormatMask(5.84859991, "0.####")          -> "5.8486";  0 -> "0."; 3 -> "3."
 //   FormatMask(0.5, "0.000E-00#")             -> "5.000E-01"; 1e-100 -> "1.000E-100"
 //   FormatMask(1.10371, "   0.0000E-00#")     -> "   1.1037E00"; 1e100 -> "   1.0000E100"
-// The exponent has at least two digits and a "-" only when negative. Any
-// other mask gives the empty text.
+// The digits are the exact binary value rounded to nearest, ties to even, as
+// printf rounds (9.99995 in "   0.0000E-00#" carries to "   1.0000E01"); a
+// negative value gets "-" in front of its first digit. The exponent has at
+// least two digits and a "-" only when negative. Any other mask, and a value
+// that is not finite, gives the empty text.
 [[nodiscard]] std::string FormatMask(double value, std::string_view mask);
 
 inline constexpr std::string_view kMaskTotals = "0.####";
