@@ -1,0 +1,523 @@
+// Window tests of the database manager on the offscreen platform.
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "database/component_store.h"
+#include "database/database_file.h"
+#include "model/parameter_tables.h"
+#include "tests/ui_database/window_driver.h"
+#include "ui/builder/fbuilder.h"
+#include "ui/builder/funame.h"
+#include "ui/database/fdatabase.h"
+#include "ui/database/frename.h"
+
+namespace solvexa {
+namespace {
+
+using testing::MessageBoxRecorder;
+using testing::TemporaryFolder;
+using testing::WhenShown;
+
+std::string Padded(std::string text, std::size_t width = kNameChars) {
+  text.resize(width, ' ');
+  return text;
+}
+
+struct Component {
+  std::string name, groups;
+};
+
+class FDatabaseTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { InitParameters(); }
+
+  FDatabaseTest() {
+    mainWindow_.Move(1500, 900);
+    mainWindow_.SetOuterSize(9000, 6000);
+  }
+
+  void Fill(const std::vector<Component>& components) {
+    for (const Component& c : components) ASSERT_EQ(store_.AddComponent(c.name, c.groups), StoreStatus::kOk);
+  }
+
+  // The dialog, loaded and shown (not modally: the tests drive it directly).
+  fDatabase& Open() {
+    dialog_ = std::make_unique<fDatabase>(store_, folder_.Path(), mainWindow_);
+    dialog_->show();
+    return *dialog_;
+  }
+
+  std::vector<std::string> ListTexts() const {
+    std::vector<std::string> texts;
+    for (int i = 0; i < dialog_->ComponentList->count(); ++i) {
+      texts.push_back(dialog_->ComponentList->item(i)->text().toStdString());
+    }
+    return texts;
+  }
+  std::vector<std::string> StoreNames() const {
+    std::vector<std::string> names;
+    for (int k = 1; k <= store_.ComponentCount(); ++k) names.push_back(store_.GetComponentName(k));
+    return names;
+  }
+  int Selected() const {
+    const auto items = dialog_->ComponentList->selectedItems();
+    return items.size() == 1 ? dialog_->ComponentList->row(items.front()) : -1;
+  }
+  std::string PreviewText() const { return dialog_->Preview->Caption().toStdString(); }
+  std::vector<bool> RecordButtonsEnabled() const {
+    return {dialog_->Edit->isEnabled(), dialog_->Rename->isEnabled(), dialog_->Delete->isEnabled(),
+            dialog_->MoveUp->isEnabled(), dialog_->MoveDown->isEnabled()};
+  }
+  static void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+  const std::vector<bool> allEnabled_{true, true, true, true, true};
+  const std::vector<bool> allDisabled_{false, false, false, false, false};
+  const std::vector<Component> three_{{"benzene", "10,6;"}, {"toluene", "10,5;12,1;"}, {"water", "17,1;"}};
+
+  TemporaryFolder folder_;
+  ComponentStore store_;
+  forms::Form mainWindow_;
+  MessageBoxRecorder boxes_;
+  std::unique_ptr<fDatabase> dialog_;
+};
+
+TEST_F(FDatabaseTest, LoadsCentredOverTheMainWindowWithTheFirstEntrySelected) {
+  Fill(three_);
+  fDatabase& d = Open();
+  EXPECT_EQ(d.windowTitle(), "UNIFAC Component Database");
+  EXPECT_EQ(d.Width(), 4344);
+  EXPECT_EQ(d.Height(), 3792);
+  // Geometry lands on whole pixels.
+  EXPECT_NEAR(d.Left(), 1500 + (9000 - 4344) / 2, forms::kTwipsPerPixel);
+  EXPECT_NEAR(d.Top(), 900 + (6000 - 3792) / 2, forms::kTwipsPerPixel);
+  EXPECT_EQ(ListTexts(), StoreNames());
+  EXPECT_EQ(ListTexts().front(), Padded("benzene"));
+  EXPECT_EQ(Selected(), 0);
+  EXPECT_EQ(PreviewText(), "6 x ACH");
+  EXPECT_EQ(RecordButtonsEnabled(), allEnabled_);
+  EXPECT_EQ(d.MoveUp->text(), QString::fromUtf8("\u2191"));
+  EXPECT_EQ(d.MoveDown->text(), QString::fromUtf8("\u2193"));
+
+  const std::vector<QWidget*> tabOrder{d.ComponentList, d.Add,    d.Edit,     d.Rename, d.Reset,
+                                       d.Exit,          d.MoveUp, d.MoveDown, d.Delete};
+  EXPECT_EQ(testing::TabSequence(tabOrder), tabOrder);
+  d.hide();
+}
+
+TEST_F(FDatabaseTest, EmptyDatabaseOpensWithTheRecordButtonsDisabled) {
+  fDatabase& d = Open();
+  EXPECT_EQ(d.ComponentList->count(), 0);
+  EXPECT_EQ(PreviewText(), "");
+  EXPECT_EQ(RecordButtonsEnabled(), allDisabled_);
+  EXPECT_TRUE(d.Add->isEnabled());
+  EXPECT_TRUE(d.Reset->isEnabled());
+  d.hide();
+}
+
+TEST_F(FDatabaseTest, ChoosingAnEntryShowsItsPreview) {
+  Fill(three_);
+  fDatabase& d = Open();
+  const QRect third = d.ComponentList->visualItemRect(d.ComponentList->item(2));
+  QTest::mouseClick(d.ComponentList->viewport(), Qt::LeftButton, {}, third.center());
+  EXPECT_EQ(Selected(), 2);
+  EXPECT_EQ(PreviewText(), "1 x H2O");
+
+  d.ComponentList->setFocus();
+  QTest::keyClick(d.ComponentList, Qt::Key_Up);
+  EXPECT_EQ(PreviewText(), "5 x ACH ; 1 x ACCH3");
+
+  d.ComponentList->setCurrentRow(0);  // a selection by code refreshes it too
+  EXPECT_EQ(PreviewText(), "6 x ACH");
+  d.hide();
+}
+
+TEST_F(FDatabaseTest, ResetOfAnEmptyDatabaseAsksNothing) {
+  fDatabase& d = Open();
+  Click(d.Reset);
+  EXPECT_TRUE(boxes_.calls.empty());
+  EXPECT_EQ(StoreNames(), (std::vector<std::string>{Padded("benzene"), Padded("chlorobenzene"), Padded("ethylbenzene"),
+                                                    Padded("n-octane"), Padded("toluene"), Padded("water")}));
+  EXPECT_EQ(ListTexts(), StoreNames());
+  EXPECT_EQ(Selected(), 0);
+  EXPECT_EQ(PreviewText(), "6 x ACH");
+  EXPECT_EQ(RecordButtonsEnabled(), allDisabled_);  // until the next opening
+  d.hide();
+}
+
+TEST_F(FDatabaseTest, ResetAsksFirstAndActsOnlyOnYes) {
+  Fill({{"acetone", "1,1;19,1;"}});
+  fDatabase& d = Open();
+
+  boxes_.answers = {forms::kIdNo};
+  Click(d.Reset);
+  ASSERT_EQ(boxes_.calls.size(), 1u);
+  EXPECT_EQ(boxes_.calls[0].text,
+            "Resetting the database will pernamently\n\rclear the current database.\n\r\n\r"
+            "Are you sure you want to reset the database?");
+  EXPECT_EQ(boxes_.calls[0].style, forms::kMbYesNoExclamationNo);
+  EXPECT_EQ(boxes_.calls[0].title, "Reset Database");
+  EXPECT_EQ(StoreNames(), std::vector<std::string>{Padded("acetone")});
+  EXPECT_EQ(ListTexts(), StoreNames());
+
+  boxes_.answers = {forms::kIdYes};
+  Click(d.Reset);
+  EXPECT_EQ(store_.ComponentCount(), 6);
+  EXPECT_EQ(Selected(), 0);
+  EXPECT_EQ(PreviewText(), "6 x ACH");
+  EXPECT_EQ(RecordButtonsEnabled(), allEnabled_);
+  d.hide();
+}
+
+TEST_F(FDatabaseTest, DeleteAsksWithThePaddedName) {
+  Fill(three_);
+  fDatabase& d = Open();
+  d.ComponentList->setCurrentRow(2);
+
+  boxes_.answers = {forms::kIdNo};
+  Click(d.Delete);
+  ASSERT_EQ(boxes_.calls.size(), 1u);
+  EXPECT_EQ(boxes_.calls[0].text, "Do you wish to delete the component\n\rwater" + std::string(15, ' ') + " ?");
+  EXPECT_EQ(boxes_.calls[0].style, forms::kMbYesNoExclamationNo);
+  EXPECT_EQ(boxes_.calls[0].title, "Delete component");
+  EXPECT_EQ(store_.ComponentCount(), 3);
+  EXPECT_EQ(Selected(), 2);
+  d.hide();
+}
+
+TEST_F(FDatabaseTest, DeleteSelectsTheNextOrTheNewLastEntry) {
+  struct Case {
+    const char* what;
+    int deleted;
+    std::vector<std::string> left;
+    int selected;
+    const char* preview;
+  };
+  const Case cases[] = {
+      {"middle", 1, {Padded("benzene"), Padded("water")}, 1, "1 x H2O"},
+      {"first", 0, {Padded("toluene"), Padded("water")}, 0, "5 x ACH ; 1 x ACCH3"},
+      {"last", 2, {Padded("benzene"), Padded("toluene")}, 1, "5 x ACH ; 1 x ACCH3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    store_.ClearComponents();
+    Fill(three_);
+    fDatabase& d = Open();
+    d.ComponentList->setCurrentRow(c.deleted);
+    Click(d.Delete);
+    EXPECT_EQ(StoreNames(), c.left);
+    EXPECT_EQ(ListTexts(), c.left);
+    EXPECT_EQ(Selected(), c.selected);
+    EXPECT_EQ(PreviewText(), c.preview);
+    EXPECT_EQ(RecordButtonsEnabled(), allEnabled_);
+    d.hide();
+  }
+}
+
+TEST_F(FDatabaseTest, DeletingTheOnlyEntryDisablesTheRecordButtonsAndKeepsThePreview) {
+  Fill({{"water", "17,1;"}});
+  fDatabase& d = Open();
+  Click(d.Delete);
+  EXPECT_EQ(store_.ComponentCount(), 0);
+  EXPECT_EQ(d.ComponentList->count(), 0);
+  EXPECT_EQ(PreviewText(), "1 x H2O");
+  EXPECT_EQ(RecordButtonsEnabled(), allDisabled_);
+
+  Click(d.Reset);  // refills the list but enables nothing
+  EXPECT_EQ(store_.ComponentCount(), 6);
+  EXPECT_EQ(RecordButtonsEnabled(), allDisabled_);
+  d.hide();
+}
+
+TEST_F(FDatabaseTest, MovesCarryTheSelectedComponent) {
+  Fill(three_);
+  fDatabase& d = Open();
+  d.ComponentList->setCurrentRow(0);
+  Click(d.MoveDown);
+  EXPECT_EQ(StoreNames(), (std::vector<std::string>{Padded("toluene"), Padded("benzene"), Padded("water")}));
+  EXPECT_EQ(ListTexts(), StoreNames());
+  EXPECT_EQ(Selected(), 1);
+  EXPECT_EQ(PreviewText(), "6 x ACH");
+  EXPECT_EQ(store_.GetComponentGroups(2), Padded("10,6;", kGroupsChars));
+
+  d.ComponentList->setCurrentRow(2);
+  Click(d.MoveUp);
+  EXPECT_EQ(StoreNames(), (std::vector<std::string>{Padded("toluene"), Padded("water"), Padded("benzene")}));
+  EXPECT_EQ(ListTexts(), StoreNames());
+  EXPECT_EQ(Selected(), 1);
+  EXPECT_EQ(PreviewText(), "1 x H2O");
+  d.hide();
+}
+
+TEST_F(FDatabaseTest, MovesPastEitherEndDoNothing) {
+  Fill(three_);
+  fDatabase& d = Open();
+  const std::vector<std::string> before = StoreNames();
+  d.ComponentList->setCurrentRow(0);
+  Click(d.MoveUp);
+  EXPECT_EQ(StoreNames(), before);
+  EXPECT_EQ(Selected(), 0);
+  d.ComponentList->setCurrentRow(2);
+  Click(d.MoveDown);
+  EXPECT_EQ(StoreNames(), before);
+  EXPECT_EQ(ListTexts(), before);
+  EXPECT_EQ(Selected(), 2);
+  d.hide();
+
+  store_.ClearComponents();
+  Fill({{"water", "17,1;"}});
+  fDatabase& single = Open();
+  Click(single.MoveUp);
+  Click(single.MoveDown);
+  EXPECT_EQ(StoreNames(), std::vector<std::string>{Padded("water")});
+  EXPECT_EQ(Selected(), 0);
+  single.hide();
+}
+
+// Runs the rename dialog from the Rename button; `drive` acts on it.
+class FDatabaseRenameTest : public FDatabaseTest {
+ protected:
+  void RenameWith(const std::function<void(fRename&)>& drive) {
+    bool driven = false;
+    WhenShown("fRename", [&](QWidget* w) {
+      driven = true;
+      drive(*static_cast<fRename*>(w));
+    });
+    Click(dialog_->Rename);
+    EXPECT_TRUE(driven);
+  }
+};
+
+TEST_F(FDatabaseRenameTest, CancelByEscChangesNothing) {
+  Fill(three_);
+  fDatabase& d = Open();
+  d.ComponentList->setCurrentRow(1);
+  RenameWith([&](fRename& r) {
+    EXPECT_EQ(r.OldName->Caption().toStdString(), Padded("toluene"));
+    EXPECT_NEAR(r.Left(), d.Left() + (d.Width() - r.Width()) / 2, forms::kTwipsPerPixel);
+    EXPECT_NEAR(r.Top(), d.Top() + (d.Height() - r.Height()) / 2, forms::kTwipsPerPixel);
+    QTest::keyClicks(r.NewName, "xylene");
+    QTest::keyClick(r.NewName, Qt::Key_Escape);
+  });
+  EXPECT_EQ(StoreNames(), (std::vector<std::string>{Padded("benzene"), Padded("toluene"), Padded("water")}));
+  EXPECT_EQ(ListTexts(), StoreNames());
+  EXPECT_EQ(Selected(), 1);
+  d.hide();
+}
+
+TEST_F(FDatabaseRenameTest, NextStoresTheNameAsTyped) {
+  struct Case {
+    const char* typed;
+    std::string stored;
+  };
+  const Case cases[] = {
+      {"", Padded("")},                                                 // a blank name is stored
+      {"  methylbenzene", Padded("  methylbenzene")},                   // not trimmed
+      {"benzene", Padded("benzene")},                                   // a repeated name is stored
+      {"abcdefghijklmnopqrstuvwxyz", "abcdefghijklmnopqrst"},           // the box takes 20
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    store_.ClearComponents();
+    Fill(three_);
+    fDatabase& d = Open();
+    d.ComponentList->setCurrentRow(1);
+    RenameWith([&](fRename& r) {
+      QTest::keyClicks(r.NewName, c.typed);
+      QTest::keyClick(r.NewName, Qt::Key_Return);
+    });
+    EXPECT_EQ(store_.GetComponentName(2), c.stored);
+    EXPECT_EQ(ListTexts(), StoreNames());
+    EXPECT_EQ(Selected(), 1);
+    EXPECT_EQ(PreviewText(), "5 x ACH ; 1 x ACCH3");
+    d.hide();
+  }
+}
+
+std::vector<char> FileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(FDatabaseTest, EditOpensTheBuilderOnTheSelectedRecord) {
+  // Two components of one name: the edit must land on the one selected.
+  Fill({{"benzene", "10,6;"}, {"benzene", "1,2;10,5;"}, {"water", "17,1;"}});
+  fDatabase& d = Open();
+  d.ComponentList->setCurrentRow(1);
+  bool driven = false;
+  WhenShown("fBuilder", [&](QWidget* w) {
+    driven = true;
+    auto& b = *static_cast<fBuilder*>(w);
+    EXPECT_EQ(b.windowTitle(), "Edit component");
+    EXPECT_EQ(b.CompName->Caption().toStdString(), Padded("benzene"));
+    EXPECT_FALSE(b.Command2->isVisible());
+    EXPECT_EQ(b.SubNum[0]->Caption(), " 1");
+    EXPECT_EQ(b.GroupName[0]->Caption(), "CH3       ");
+    EXPECT_EQ(b.MainNum[0]->Caption(), " 1");
+    EXPECT_EQ(b.R[0]->Caption(), " .9011");
+    EXPECT_EQ(b.Q[0]->Caption(), " .848");
+    EXPECT_EQ(b.NumSub[0]->text(), "2");
+    EXPECT_EQ(b.SubNum[1]->Caption(), " 10");
+    EXPECT_EQ(b.NumSub[1]->text(), "5");
+    EXPECT_TRUE(b.NumSub[1]->isVisible());
+    EXPECT_TRUE(b.Spin[1]->isVisible());
+    EXPECT_FALSE(b.NumSub[2]->isVisible());
+    EXPECT_TRUE(b.List1->item(0)->isSelected());
+    EXPECT_TRUE(b.List1->item(9)->isSelected());
+    EXPECT_EQ(b.List1->selectedItems().size(), 2);
+    EXPECT_EQ(b.TotalR->Caption(), "4.4587");  // 2 x .9011 + 5 x .5313
+    b.NumSub[1]->setText("4");
+    QTest::mouseClick(b.Command3, Qt::LeftButton);
+  });
+  Click(d.Edit);
+  EXPECT_TRUE(driven);
+  EXPECT_EQ(store_.GetComponentGroups(2), Padded("1,2;10,4;", kGroupsChars));
+  EXPECT_EQ(store_.GetComponentGroups(1), Padded("10,6;", kGroupsChars));
+  EXPECT_EQ(Selected(), 1);
+  EXPECT_EQ(PreviewText(), "2 x CH3 ; 4 x ACH");
+  d.hide();
+}
+
+TEST_F(FDatabaseTest, EditSkipsPairsTheTextOnlyPromises) {
+  Fill({{"benzene", "10,6;;"}});
+  fDatabase& d = Open();
+  bool driven = false;
+  WhenShown("fBuilder", [&](QWidget* w) {
+    driven = true;
+    auto& b = *static_cast<fBuilder*>(w);
+    EXPECT_EQ(b.SubNum[0]->Caption(), " 10");
+    EXPECT_FALSE(b.NumSub[1]->isVisible());
+    QTest::mouseClick(b.Command1, Qt::LeftButton);  // Cancel
+  });
+  Click(d.Edit);
+  EXPECT_TRUE(driven);
+  EXPECT_EQ(store_.GetComponentGroups(1), Padded("10,6;;", kGroupsChars));
+  d.hide();
+}
+
+TEST_F(FDatabaseTest, AddAppendsAndSelectsTheNewComponent) {
+  Fill(three_);
+  fDatabase& d = Open();
+  d.ComponentList->setCurrentRow(1);
+
+  // Cancelled at the name step: nothing changes.
+  WhenShown("fUName", [](QWidget* w) { QTest::mouseClick(static_cast<fUName*>(w)->Command1, Qt::LeftButton); });
+  Click(d.Add);
+  EXPECT_EQ(ListTexts(), StoreNames());
+  EXPECT_EQ(store_.ComponentCount(), 3);
+  EXPECT_EQ(Selected(), 1);
+
+  WhenShown("fUName", [](QWidget* w) {
+    auto& name = *static_cast<fUName*>(w);
+    QTest::keyClicks(name.NewName, "methanol");
+    QTest::mouseClick(name.Command2, Qt::LeftButton);
+  });
+  WhenShown("fBuilder", [](QWidget* w) {
+    auto& b = *static_cast<fBuilder*>(w);
+    b.List1->item(15)->setSelected(true);  // subgroup 16, CH3OH
+    QTest::mouseClick(b.Command3, Qt::LeftButton);
+  });
+  Click(d.Add);
+  ASSERT_EQ(store_.ComponentCount(), 4);
+  EXPECT_EQ(store_.GetComponentName(4), Padded("methanol"));
+  EXPECT_EQ(ListTexts(), StoreNames());
+  EXPECT_EQ(Selected(), 3);
+  EXPECT_EQ(PreviewText(), "1 x CH3OH");
+  d.hide();
+}
+
+TEST_F(FDatabaseTest, ASystemCloseCountsAsExit) {
+  Fill(three_);
+  fDatabase& d = Open();
+  d.hide();
+  QTimer::singleShot(0, &d, [&] { testing::SendSystemClose(d); });
+  QTimer::singleShot(5000, &d, [&] { d.hide(); });  // never hang the suite
+  d.ShowModal();
+  EXPECT_FALSE(d.isVisible());
+  EXPECT_EQ(FileBytes(folder_.Path() / kDatabaseFileName).size(), 2u + 3u * kRecordBytes);
+}
+
+TEST_F(FDatabaseTest, EditRefusesWhatTheBuilderCannotHold) {
+  struct Case {
+    const char* groups;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"1,1;2,1;3,1;4,1;5,1;6,1;7,1;8,1;9,1;",
+       "Component specification has more subgroups\r\nthan can be handled by the component builder"},
+      {"10,5;85,1;", "Component specification can not be read\r\nby the component builder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.groups);
+    store_.ClearComponents();
+    boxes_.calls.clear();
+    Fill({{"odd", c.groups}});
+    fDatabase& d = Open();
+    Click(d.Edit);
+    ASSERT_EQ(boxes_.calls.size(), 1u);
+    EXPECT_EQ(boxes_.calls[0].text, c.message);
+    EXPECT_EQ(boxes_.calls[0].style, forms::kMbInformation);
+    EXPECT_EQ(boxes_.calls[0].title, "Please note");
+    EXPECT_EQ(store_.GetComponentGroups(1), Padded(c.groups, kGroupsChars));
+    d.hide();
+  }
+}
+
+
+TEST_F(FDatabaseTest, EscSavesAndCloses) {
+  fDatabase& d = Open();
+  Click(d.Reset);
+  QTest::keyClick(d.ComponentList, Qt::Key_Escape);
+  EXPECT_FALSE(d.isVisible());
+  EXPECT_TRUE(boxes_.calls.empty());
+
+  // The count, then the six records, written here by hand.
+  std::vector<char> expected{6, 0};
+  const std::pair<const char*, const char*> defaults[] = {
+      {"benzene", "10,6;"},   {"chlorobenzene", "10,5;54,1;"}, {"ethylbenzene", "1,1;10,5;13,1;"},
+      {"n-octane", "1,2;2,6;"}, {"toluene", "10,5;12,1;"},     {"water", "17,1;"}};
+  for (const auto& [name, groups] : defaults) {
+    const std::string record = Padded(name) + Padded(groups, kGroupsChars);
+    expected.insert(expected.end(), record.begin(), record.end());
+  }
+  const std::vector<char> bytes = FileBytes(folder_.Path() / kDatabaseFileName);
+  EXPECT_EQ(bytes.size(), 386u);
+  EXPECT_EQ(bytes, expected);
+}
+
+TEST_F(FDatabaseTest, SaveFailureAtExitIsReportedAndKeepsTheChanges) {
+  const std::filesystem::path notAFolder = folder_.Path() / "plain-file";
+  std::ofstream(notAFolder) << "x";
+  dialog_ = std::make_unique<fDatabase>(store_, notAFolder, mainWindow_);
+  dialog_->show();
+  Click(dialog_->Reset);
+  Click(dialog_->Exit);
+  EXPECT_FALSE(dialog_->isVisible());
+  ASSERT_EQ(boxes_.calls.size(), 1u);
+  EXPECT_EQ(boxes_.calls[0].text.rfind("The component database could not be saved.\n\r", 0), 0u)
+      << boxes_.calls[0].text;
+  EXPECT_GT(boxes_.calls[0].text.size(), std::string("The component database could not be saved.\n\r").size());
+  EXPECT_EQ(boxes_.calls[0].style, forms::kMbExclamation);
+  EXPECT_EQ(boxes_.calls[0].title, "Error");
+  EXPECT_EQ(store_.ComponentCount(), 6);
+
+  // The next Exit tries again and, with a folder to write to, succeeds.
+  dialog_ = std::make_unique<fDatabase>(store_, folder_.Path(), mainWindow_);
+  dialog_->show();
+  Click(dialog_->Exit);
+  EXPECT_EQ(FileBytes(folder_.Path() / kDatabaseFileName).size(), 386u);
+}
+
+}  // namespace
+}  // namespace solvexa
