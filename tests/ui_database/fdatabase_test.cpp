@@ -437,13 +437,18 @@ TEST_F(FDatabaseTest, AddAppendsAndSelectsTheNewComponent) {
   d.hide();
 }
 
-TEST_F(FDatabaseTest, ASystemCloseCountsAsExit) {
+TEST_F(FDatabaseTest, OpensWithTheListFocusedAndASystemCloseCountsAsExit) {
   Fill(three_);
   fDatabase& d = Open();
   d.hide();
-  QTimer::singleShot(0, &d, [&] { testing::SendSystemClose(d); });
+  bool listFocused = false;
+  QTimer::singleShot(0, &d, [&] {
+    listFocused = d.focusWidget() == d.ComponentList;
+    testing::SendSystemClose(d);
+  });
   QTimer::singleShot(5000, &d, [&] { d.hide(); });  // never hang the suite
   d.ShowModal();
+  EXPECT_TRUE(listFocused);
   EXPECT_FALSE(d.isVisible());
   EXPECT_EQ(FileBytes(folder_.Path() / kDatabaseFileName).size(), 2u + 3u * kRecordBytes);
 }
