@@ -30,7 +30,8 @@ namespace {
 
 constexpr std::string_view kUsage =
     "Usage:\n"
-    "  solvexa-calc [--unit K|C|F|R] [--database FILE] [--precision N] TEMPERATURE COMPONENT FRACTION "
+    "  solvexa-calc [--unit K|C|F|R] [--database FILE] [--precision N] TEMPERATURE COMPONENT "
+    "FRACTION "
     "[COMPONENT FRACTION ...]\n"
     "  solvexa-calc [--unit K|C|F|R] [--database FILE] [--precision N] --batch  < mixtures\n"
     "\n"
@@ -55,6 +56,9 @@ constexpr std::string_view kUsage =
 constexpr std::string_view kProgramName = "solvexa-calc";
 constexpr int kDefaultPrecision = 6;
 constexpr int kMaxPrecision = 17;
+// Far more than any mixture needs; keeps the group count matrix well inside
+// the range of its int indices.
+constexpr int kMaxMixtureComponents = 32767;
 constexpr std::size_t kOutputBlockBytes = 64 * 1024;
 
 void EnsureParameters() {
@@ -77,7 +81,8 @@ std::string Quoted(std::string_view text) {
 void AppendNumber(std::string& to, double value, int precision) {
   std::array<char, 64> buffer{};
   const int n = std::snprintf(buffer.data(), buffer.size(), "%.*g", precision, value);
-  to.append(buffer.data(), static_cast<std::size_t>(std::clamp(n, 0, static_cast<int>(buffer.size()) - 1)));
+  to.append(buffer.data(),
+            static_cast<std::size_t>(std::clamp(n, 0, static_cast<int>(buffer.size()) - 1)));
 }
 
 std::string FormatNumber(double value, int precision) {
@@ -101,14 +106,16 @@ NumberStatus ParseNumber(std::string_view text, double& value) {
   auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
   if (first >= text.size()) return NumberStatus::kNotNumber;
   const bool startsNumber =
-      isDigit(text[first]) || (text[first] == '.' && first + 1 < text.size() && isDigit(text[first + 1]));
+      isDigit(text[first]) ||
+      (text[first] == '.' && first + 1 < text.size() && isDigit(text[first + 1]));
   if (!startsNumber) return NumberStatus::kNotNumber;
   const char* begin = text.data() + start;
   const char* end = text.data() + text.size();
   const auto [ptr, ec] = std::from_chars(begin, end, value, std::chars_format::general);
   if (ec == std::errc::invalid_argument) return NumberStatus::kNotNumber;
   if (ptr != end) return NumberStatus::kTrailing;
-  if (ec == std::errc::result_out_of_range || !std::isfinite(value)) return NumberStatus::kOutOfRange;
+  if (ec == std::errc::result_out_of_range || !std::isfinite(value))
+    return NumberStatus::kOutOfRange;
   return NumberStatus::kOk;
 }
 
@@ -118,10 +125,17 @@ std::string NumberProblem(NumberStatus status, std::string_view what, std::strin
   message += ' ';
   message += Quoted(text);
   switch (status) {
-    case NumberStatus::kNotNumber: message += " is not a number"; break;
-    case NumberStatus::kTrailing: message += " has characters after the number"; break;
-    case NumberStatus::kOutOfRange: message += " is outside the range of double precision"; break;
-    case NumberStatus::kOk: break;
+    case NumberStatus::kNotNumber:
+      message += " is not a number";
+      break;
+    case NumberStatus::kTrailing:
+      message += " has characters after the number";
+      break;
+    case NumberStatus::kOutOfRange:
+      message += " is outside the range of double precision";
+      break;
+    case NumberStatus::kOk:
+      break;
   }
   return message;
 }
@@ -132,10 +146,14 @@ std::string NumberProblem(NumberStatus status, std::string_view what, std::strin
 // Kelvin from a temperature in unit 0 "K", 1 "C", 2 "F", 3 "R".
 double ToKelvin(double t, int unitIndex) {
   switch (unitIndex) {
-    case 1: return t + 273.15;
-    case 2: return (t - 32) / 1.8 + 273.15;
-    case 3: return t / 1.8;
-    default: return t;
+    case 1:
+      return t + 273.15;
+    case 2:
+      return (t - 32) / 1.8 + 273.15;
+    case 3:
+      return t / 1.8;
+    default:
+      return t;
   }
 }
 
@@ -149,11 +167,12 @@ constexpr std::array<std::string_view, 4> kUnitLetters = {"K", "C", "F", "R"};
 struct Database {
   std::filesystem::path path;
   bool present = false;
-  std::vector<std::string> groups;                          // trimmed group text, UTF-8
+  std::vector<std::string> groups;                         // trimmed group text, UTF-8
   std::map<std::string, std::size_t, std::less<>> byName;  // trimmed name -> first record
 };
 
-bool ReadDatabase(const std::filesystem::path& path, bool required, Database& db, std::string& error) {
+bool ReadDatabase(const std::filesystem::path& path, bool required, Database& db,
+                  std::string& error) {
   db.path = path;
   std::error_code ec;
   const auto status = std::filesystem::status(path, ec);
@@ -173,11 +192,13 @@ bool ReadDatabase(const std::filesystem::path& path, bool required, Database& db
   }
   std::array<char, kRecordBytes> record{};
   if (!file.read(record.data(), kCountBytes)) {
-    error = "cannot read the database file " + Quoted(path.string()) + ": it is too short to hold its record count";
+    error = "cannot read the database file " + Quoted(path.string()) +
+            ": it is too short to hold its record count";
     return false;
   }
-  const auto count = static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<unsigned char>(record[0])) |
-                                               static_cast<std::uint16_t>(static_cast<unsigned char>(record[1]) << 8));
+  const auto count = static_cast<std::int16_t>(
+      static_cast<std::uint16_t>(static_cast<unsigned char>(record[0])) |
+      static_cast<std::uint16_t>(static_cast<unsigned char>(record[1]) << 8));
   if (count < 0) {
     error = "cannot read the database file " + Quoted(path.string()) + ": its record count " +
             std::to_string(count) + " is negative";
@@ -186,12 +207,13 @@ bool ReadDatabase(const std::filesystem::path& path, bool required, Database& db
   db.groups.reserve(static_cast<std::size_t>(count));
   for (int k = 0; k < count; ++k) {
     if (!file.read(record.data(), kRecordBytes)) {
-      error = "cannot read the database file " + Quoted(path.string()) + ": it ends after " + std::to_string(k) +
-              " of its " + std::to_string(count) + " records";
+      error = "cannot read the database file " + Quoted(path.string()) + ": it ends after " +
+              std::to_string(k) + " of its " + std::to_string(count) + " records";
       return false;
     }
     const std::string name = Cp1252ToUtf8(std::string_view(record.data(), kNameChars));
-    const std::string groups = Cp1252ToUtf8(std::string_view(record.data() + kNameChars, kGroupsChars));
+    const std::string groups =
+        Cp1252ToUtf8(std::string_view(record.data() + kNameChars, kGroupsChars));
     db.byName.emplace(TrimCopy(name), db.groups.size());  // the first record of a name wins
     db.groups.push_back(TrimCopy(groups));
   }
@@ -234,17 +256,18 @@ struct Settings {
 // Buffers kept from one mixture to the next, so that a batch allocates
 // nothing once its mixtures stop growing.
 struct Workspace {
-  std::vector<GroupPair> pairs;          // the pairs of every component, in order
-  std::vector<std::size_t> firstPair;    // component i owns pairs[firstPair[i] .. firstPair[i + 1])
-  std::vector<GroupPair> parsed;         // one component's parse table
-  std::vector<double> fractions;         // as given, then normalised
-  std::vector<double> modelFractions;    // handed to the model, which may change them
+  std::vector<GroupPair> pairs;        // the pairs of every component, in order
+  std::vector<std::size_t> firstPair;  // component i owns pairs[firstPair[i] .. firstPair[i + 1])
+  std::vector<GroupPair> parsed;       // one component's parse table
+  std::vector<double> fractions;       // as given, then normalised
+  std::vector<double> modelFractions;  // handed to the model, which may change them
   std::vector<double> gammas;
   GroupCountMatrix matrix;
 };
 
 // Appends the pairs of one component to ws.pairs, or describes why not.
-bool AddComponentPairs(std::string_view token, const Database& db, Workspace& ws, std::string& error) {
+bool AddComponentPairs(std::string_view token, const Database& db, Workspace& ws,
+                       std::string& error) {
   std::string_view text;
   std::string origin;  // how the message names the text
   if (LooksLikeGroupText(token)) {
@@ -292,8 +315,8 @@ bool AddComponentPairs(std::string_view token, const Database& db, Workspace& ws
 // Computes one mixture from its tokens: TEMPERATURE COMPONENT FRACTION ...
 // On success ws.fractions holds the normalised fractions and ws.gammas the
 // activity coefficients; otherwise `error` says what is wrong.
-int SolveMixture(std::span<const std::string_view> tokens, const Settings& settings, const Database& db,
-                 Workspace& ws, std::string& error) {
+int SolveMixture(std::span<const std::string_view> tokens, const Settings& settings,
+                 const Database& db, Workspace& ws, std::string& error) {
   if (tokens.empty()) {
     error = "missing TEMPERATURE";
     return kExitBadInput;
@@ -321,6 +344,10 @@ int SolveMixture(std::span<const std::string_view> tokens, const Settings& setti
   }
 
   const std::size_t nc = rest.size() / 2;
+  if (nc > static_cast<std::size_t>(kMaxMixtureComponents)) {
+    error = "more than " + std::to_string(kMaxMixtureComponents) + " components";
+    return kExitBadInput;
+  }
   ws.pairs.clear();
   ws.firstPair.clear();
   ws.fractions.clear();
@@ -335,7 +362,8 @@ int SolveMixture(std::span<const std::string_view> tokens, const Settings& setti
       return kExitBadInput;
     }
     if (x < 0) {
-      error = "fraction " + Quoted(fractionText) + " of component " + Quoted(component) + " is negative";
+      error = "fraction " + Quoted(fractionText) + " of component " + Quoted(component) +
+              " is negative";
       return kExitBadInput;
     }
     ws.fractions.push_back(x == 0 ? 0.0 : x);  // "-0" is printed as 0
@@ -380,20 +408,23 @@ int SolveMixture(std::span<const std::string_view> tokens, const Settings& setti
     }
   }
   for (int s = 1; s <= kSubgroupCount; ++s) {
-    if (const int k = columnOf[static_cast<std::size_t>(s)]; k != 0) ws.matrix(0, k) = static_cast<std::int16_t>(s);
+    if (const int k = columnOf[static_cast<std::size_t>(s)]; k != 0)
+      ws.matrix(0, k) = static_cast<std::int16_t>(s);
   }
   for (std::size_t i = 0; i < nc; ++i) {
     // A later pair for the same subgroup overwrites an earlier one.
     for (std::size_t p = ws.firstPair[i]; p < ws.firstPair[i + 1]; ++p) {
       const GroupPair& pair = ws.pairs[p];
-      ws.matrix(static_cast<int>(i) + 1, columnOf[static_cast<std::size_t>(pair.subgroup)]) = pair.count;
+      ws.matrix(static_cast<int>(i) + 1, columnOf[static_cast<std::size_t>(pair.subgroup)]) =
+          pair.count;
     }
   }
 
   ws.modelFractions.assign(ws.fractions.begin(), ws.fractions.end());
   ws.gammas.assign(nc, 0.0);
   if (!UnifacGamma(ws.matrix, ws.modelFractions, temperatureK, ws.gammas)) {
-    error = "the UNIFAC model cannot compute this mixture at " + FormatNumber(temperatureK, settings.precision) + " K";
+    error = "the UNIFAC model cannot compute this mixture at " +
+            FormatNumber(temperatureK, settings.precision) + " K";
     return kExitCannotCompute;
   }
   return kExitOk;
@@ -434,7 +465,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
     std::string_view name = arg;
     std::string_view value;
     bool hasValue = false;
-    if (const std::size_t eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
+    if (const std::size_t eq = arg.find('=');
+        arg.starts_with("--") && eq != std::string_view::npos) {
       name = arg.substr(0, eq);
       value = arg.substr(eq + 1);
       hasValue = true;
@@ -467,9 +499,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
     } else {
       int precision = 0;
       const auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), precision);
-      if (value.empty() || ec != std::errc() || ptr != value.data() + value.size() || precision < 1 ||
-          precision > kMaxPrecision) {
-        error = "precision " + Quoted(value) + " is not a whole number from 1 to " + std::to_string(kMaxPrecision);
+      if (value.empty() || ec != std::errc() || ptr != value.data() + value.size() ||
+          precision < 1 || precision > kMaxPrecision) {
+        error = "precision " + Quoted(value) + " is not a whole number from 1 to " +
+                std::to_string(kMaxPrecision);
         return false;
       }
       options.settings.precision = precision;
@@ -486,7 +519,9 @@ bool WantsHelp(const std::vector<std::string>& args) {
   return false;
 }
 
-void Report(std::ostream& err, std::string_view message) { err << kProgramName << ": " << message << '\n'; }
+void Report(std::ostream& err, std::string_view message) {
+  err << kProgramName << ": " << message << '\n';
+}
 
 // ---------------------------------------------------------------------------
 // The two forms of a run
@@ -532,7 +567,8 @@ void SplitLine(std::string_view line, std::vector<std::string_view>& tokens) {
   }
 }
 
-int RunBatch(const Options& options, const Database& db, std::istream& in, std::ostream& out, std::ostream& err) {
+int RunBatch(const Options& options, const Database& db, std::istream& in, std::ostream& out,
+             std::ostream& err) {
   Workspace ws;
   std::string line;
   std::vector<std::string_view> tokens;
@@ -577,8 +613,8 @@ int RunBatch(const Options& options, const Database& db, std::istream& in, std::
 
 }  // namespace
 
-int RunCalculator(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
-                  const std::filesystem::path& programDirectory) {
+int RunCalculator(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+                  std::ostream& err, const std::filesystem::path& programDirectory) {
   EnsureParameters();
   if (WantsHelp(args)) {
     out << kUsage;
@@ -592,7 +628,9 @@ int RunCalculator(const std::vector<std::string>& args, std::istream& in, std::o
     return kExitBadInput;
   }
   if (options.batch && !options.positional.empty()) {
-    Report(err, "--batch reads its mixtures from standard input and takes no TEMPERATURE or COMPONENT arguments");
+    Report(err,
+           "--batch reads its mixtures from standard input and takes no TEMPERATURE or COMPONENT "
+           "arguments");
     return kExitBadInput;
   }
   if (!options.batch && options.positional.empty()) {

@@ -17,7 +17,8 @@ std::filesystem::path ProgramDirectory(const char* argv0) {
   const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (!ec && !exe.empty()) return exe.parent_path();
   // Without /proc, fall back on the path the program was started by.
-  const std::filesystem::path started = argv0 != nullptr ? std::filesystem::path(argv0) : std::filesystem::path();
+  const std::filesystem::path started =
+      argv0 != nullptr ? std::filesystem::path(argv0) : std::filesystem::path();
   const std::filesystem::path absolute = std::filesystem::absolute(started, ec);
   return ec ? started.parent_path() : absolute.parent_path();
 }

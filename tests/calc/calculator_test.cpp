@@ -32,8 +32,9 @@ class CalculatorTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() / ("solvexa-calc-test-" + std::string(info->test_suite_name()) + "-" +
-                                        info->name() + "-" + std::to_string(::getpid()));
+    dir_ =
+        fs::temp_directory_path() / ("solvexa-calc-test-" + std::string(info->test_suite_name()) +
+                                     "-" + info->name() + "-" + std::to_string(::getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -53,7 +54,8 @@ class CalculatorTest : public ::testing::Test {
   // A database file of 64-byte records written byte by byte: the 16-bit
   // little-endian count (`count` < 0 takes the number of records), then each
   // name and group text space-padded to 20 and 44 bytes, then `tail`.
-  static void WriteDatabase(const fs::path& path, const std::vector<std::pair<std::string, std::string>>& records,
+  static void WriteDatabase(const fs::path& path,
+                            const std::vector<std::pair<std::string, std::string>>& records,
                             int count = -1, const std::string& tail = "") {
     const auto n = static_cast<std::uint16_t>(count < 0 ? static_cast<int>(records.size()) : count);
     std::string bytes;
@@ -94,10 +96,13 @@ TEST_F(CalculatorTest, WorkedExamplesAtSixDigits) {
     std::string expected;
   };
   const Case cases[] = {
-      {{"298.15", "1,2;2,6;", "0.5", "10,5;12,1;", "0.5"}, "1,2;2,6;\t0.5\t1.10371\n10,5;12,1;\t0.5\t1.12461\n"},
+      {{"298.15", "1,2;2,6;", "0.5", "10,5;12,1;", "0.5"},
+       "1,2;2,6;\t0.5\t1.10371\n10,5;12,1;\t0.5\t1.12461\n"},
       {{"298.15", "10,6;", "0.5", "17,1;", "0.5"}, "10,6;\t0.5\t3.08764\n17,1;\t0.5\t4.60908\n"},
-      {{"298.15", "17,1;", "0.999", "10,6;", "0.001"}, "17,1;\t0.999\t1.00002\n10,6;\t0.001\t2321.24\n"},
-      {{"298.15", "1,2;2,6;", "0.5", "17,1;", "0.5"}, "1,2;2,6;\t0.5\t3.02925\n17,1;\t0.5\t5.93978\n"},
+      {{"298.15", "17,1;", "0.999", "10,6;", "0.001"},
+       "17,1;\t0.999\t1.00002\n10,6;\t0.001\t2321.24\n"},
+      {{"298.15", "1,2;2,6;", "0.5", "17,1;", "0.5"},
+       "1,2;2,6;\t0.5\t3.02925\n17,1;\t0.5\t5.93978\n"},
       // The same with an explicit precision and unnormalised fractions.
       {{"--precision", "6", "298.15", "1,2;2,6;", "3", "10,5;12,1;", "3"},
        "1,2;2,6;\t0.5\t1.10371\n10,5;12,1;\t0.5\t1.12461\n"},
@@ -112,7 +117,8 @@ TEST_F(CalculatorTest, WorkedExamplesAtSixDigits) {
 }
 
 TEST_F(CalculatorTest, UnitsConvertToKelvin) {
-  const std::string reference = Calc({"--precision", "12", "298.15", "10,6;", "0.5", "17,1;", "0.5"}).out;
+  const std::string reference =
+      Calc({"--precision", "12", "298.15", "10,6;", "0.5", "17,1;", "0.5"}).out;
   ASSERT_FALSE(reference.empty());
   for (const auto& [unit, t] : std::vector<std::pair<std::string, std::string>>{
            {"K", "298.15"}, {"C", "25"}, {"F", "77"}, {"R", "536.67"}}) {
@@ -122,7 +128,8 @@ TEST_F(CalculatorTest, UnitsConvertToKelvin) {
     EXPECT_EQ(r.out, reference);
   }
   // The "=" form of an option, and a negative temperature that is not an option.
-  EXPECT_EQ(Calc({"--unit=C", "--precision=12", "25", "10,6;", "0.5", "17,1;", "0.5"}).out, reference);
+  EXPECT_EQ(Calc({"--unit=C", "--precision=12", "25", "10,6;", "0.5", "17,1;", "0.5"}).out,
+            reference);
   EXPECT_EQ(Calc({"--unit", "C", "-10", "10,6;", "1", "17,1;", "1"}).status, 0);
   // A temperature just above 0 K is not refused as a temperature (-459 F is about 0.37 K).
   EXPECT_NE(Calc({"--unit", "F", "-459", "10,6;", "1", "17,1;", "1"}).status, 2);
@@ -135,7 +142,8 @@ TEST_F(CalculatorTest, FractionsAreNormalisedInDoublePrecision) {
   EXPECT_EQ(rows[0][1], "0.25");
   EXPECT_EQ(rows[1][1], "0.75");
 
-  rows = Table(Calc({"--precision", "17", "298.15", "10,6;", "0.6", "17,1;", "0.3", "1,2;2,6;", "0.1"}).out);
+  rows = Table(
+      Calc({"--precision", "17", "298.15", "10,6;", "0.6", "17,1;", "0.3", "1,2;2,6;", "0.1"}).out);
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0][1], "0.60000000000000009");  // 0.6 / 0.9999999999999999
   // Huge fractions whose plain sum overflows still normalise.
@@ -147,13 +155,15 @@ TEST_F(CalculatorTest, FractionsAreNormalisedInDoublePrecision) {
 
 TEST_F(CalculatorTest, ZeroFractionIsInfiniteDilution) {
   const auto zero = Table(Calc({"--precision", "17", "298.15", "17,1;", "1", "10,6;", "0"}).out);
-  const auto tiny = Table(Calc({"--precision", "17", "298.15", "17,1;", "1", "10,6;", "1e-120"}).out);
+  const auto tiny =
+      Table(Calc({"--precision", "17", "298.15", "17,1;", "1", "10,6;", "1e-120"}).out);
   ASSERT_EQ(zero.size(), 2u);
   ASSERT_EQ(tiny.size(), 2u);
   EXPECT_EQ(zero[1][1], "0");
   EXPECT_EQ(zero[1][2], tiny[1][2]);
   EXPECT_EQ(zero[0][2], tiny[0][2]);
-  EXPECT_EQ(Calc({"298.15", "17,1;", "1", "10,6;", "-0"}).out, Calc({"298.15", "17,1;", "1", "10,6;", "0"}).out);
+  EXPECT_EQ(Calc({"298.15", "17,1;", "1", "10,6;", "-0"}).out,
+            Calc({"298.15", "17,1;", "1", "10,6;", "0"}).out);
 }
 
 TEST_F(CalculatorTest, GroupColumnsAreTheUnionInAscendingOrder) {
@@ -162,14 +172,18 @@ TEST_F(CalculatorTest, GroupColumnsAreTheUnionInAscendingOrder) {
     for (const auto& row : Table(Calc(args).out)) result.push_back(row.at(2));
     return result;
   };
-  const auto toluene = gammas({"--precision", "17", "298.15", "1,2;2,6;", "0.5", "10,5;12,1;", "0.5"});
+  const auto toluene =
+      gammas({"--precision", "17", "298.15", "1,2;2,6;", "0.5", "10,5;12,1;", "0.5"});
   ASSERT_EQ(toluene.size(), 2u);
   // The order of the pairs in a text does not matter.
-  EXPECT_EQ(gammas({"--precision", "17", "298.15", "2,6;1,2;", "0.5", "12,1;10,5;", "0.5"}), toluene);
+  EXPECT_EQ(gammas({"--precision", "17", "298.15", "2,6;1,2;", "0.5", "12,1;10,5;", "0.5"}),
+            toluene);
   // A later pair for the same subgroup overwrites an earlier one.
-  EXPECT_EQ(gammas({"--precision", "17", "298.15", "1,2;2,9;2,6;", "0.5", "10,5;12,1;", "0.5"}), toluene);
+  EXPECT_EQ(gammas({"--precision", "17", "298.15", "1,2;2,9;2,6;", "0.5", "10,5;12,1;", "0.5"}),
+            toluene);
   // Listing the components the other way round swaps the results.
-  const auto swapped = gammas({"--precision", "17", "298.15", "10,5;12,1;", "0.5", "1,2;2,6;", "0.5"});
+  const auto swapped =
+      gammas({"--precision", "17", "298.15", "10,5;12,1;", "0.5", "1,2;2,6;", "0.5"});
   ASSERT_EQ(swapped.size(), 2u);
   EXPECT_EQ(swapped[0], toluene[1]);
   EXPECT_EQ(swapped[1], toluene[0]);
@@ -185,23 +199,27 @@ TEST_F(CalculatorTest, PrecisionAndHelp) {
   EXPECT_EQ(p17[0][2].substr(0, 7), "3.08764");
   EXPECT_GE(p17[0][2].size(), 17u);
 
-  for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"},
-                                               std::vector<std::string>{"298.15", "--help", "--bogus"}}) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--help"},
+        std::vector<std::string>{"298.15", "--help", "--bogus"}}) {
     const Result help = Calc(args);
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
-    EXPECT_NE(help.out.find("solvexa-calc [--unit K|C|F|R] [--database FILE] [--precision N] TEMPERATURE COMPONENT "
-                            "FRACTION [COMPONENT FRACTION ...]"),
-              std::string::npos);
-    EXPECT_NE(help.out.find("solvexa-calc [--unit K|C|F|R] [--database FILE] [--precision N] --batch  < mixtures"),
-              std::string::npos);
+    EXPECT_NE(
+        help.out.find(
+            "solvexa-calc [--unit K|C|F|R] [--database FILE] [--precision N] TEMPERATURE COMPONENT "
+            "FRACTION [COMPONENT FRACTION ...]"),
+        std::string::npos);
+    EXPECT_NE(
+        help.out.find(
+            "solvexa-calc [--unit K|C|F|R] [--database FILE] [--precision N] --batch  < mixtures"),
+        std::string::npos);
   }
 }
 
 TEST_F(CalculatorTest, NamesFromTheDatabase) {
   const std::vector<std::pair<std::string, std::string>> records = {
-      {"benzene", "10,6;"},
-      {"water", "17,1;"},
+      {"benzene", "10,6;"},        {"water", "17,1;"},
       {"Water", "1,2;2,6;"},        // names are case-sensitive
       {"benzene", "1,2;2,6;"},      // a later record of the same name is not used
       {"\xC4thylacetat", "17,1;"},  // Windows-1252 in the file, UTF-8 on the command line
@@ -217,10 +235,14 @@ TEST_F(CalculatorTest, NamesFromTheDatabase) {
 
   // --database names another file; the default one is then not read.
   WriteDatabase(dir_ / "other.svx", {{"octane", "1,2;2,6;"}});
-  const Result other = Calc({"--database", (dir_ / "other.svx").string(), "298.15", "octane", "1", "water", "1"});
+  const Result other =
+      Calc({"--database", (dir_ / "other.svx").string(), "298.15", "octane", "1", "water", "1"});
   EXPECT_EQ(other.status, 2);
   EXPECT_NE(other.err.find("'water'"), std::string::npos);
-  EXPECT_EQ(Calc({"--database", (dir_ / "other.svx").string(), "298.15", "octane", "1", "17,1;", "1"}).status, 0);
+  EXPECT_EQ(
+      Calc({"--database", (dir_ / "other.svx").string(), "298.15", "octane", "1", "17,1;", "1"})
+          .status,
+      0);
 }
 
 TEST_F(CalculatorTest, NeverWritesTheDatabaseFile) {
@@ -259,7 +281,8 @@ TEST_F(CalculatorTest, UnreadableDatabaseFiles) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    const Result r = Calc({"--database", (dir_ / c.file).string(), "298.15", "10,6;", "1", "17,1;", "1"});
+    const Result r =
+        Calc({"--database", (dir_ / c.file).string(), "298.15", "10,6;", "1", "17,1;", "1"});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find(c.expect), std::string::npos) << r.err;
@@ -327,8 +350,11 @@ TEST_F(CalculatorTest, BadInputIsRefusedWithOneLine) {
 }
 
 TEST_F(CalculatorTest, StoredGroupTextsAreChecked) {
-  WriteDatabase(dir_ / "DATABASE.SVX", {{"ok", "  10,6;  "}, {"stray", "10,6;;"}, {"broken", "x"},
-                                        {"far", "90,1;"}, {"negative", "10,-2;"}});
+  WriteDatabase(dir_ / "DATABASE.SVX", {{"ok", "  10,6;  "},
+                                        {"stray", "10,6;;"},
+                                        {"broken", "x"},
+                                        {"far", "90,1;"},
+                                        {"negative", "10,-2;"}});
   EXPECT_EQ(Calc({"298.15", "ok", "1", "17,1;", "1"}).status, 0);
   // Stored texts are read as the window program reads them: a trailing ";" is harmless.
   EXPECT_EQ(Calc({"298.15", "stray", "1", "17,1;", "1"}).status, 0);
@@ -354,11 +380,14 @@ TEST_F(CalculatorTest, BatchPrintsOneLinePerMixture) {
       "298.15 17,1; 0.999 10,6; 0.001";  // no final newline
   const Result r = Calc({"--batch"}, input);
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "1.10371\t1.12461\n3.08764\t4.60908\n1.00002\t2321.24\n");  // the last line at 25 K? no: K
+  EXPECT_EQ(
+      r.out,
+      "1.10371\t1.12461\n3.08764\t4.60908\n1.00002\t2321.24\n");  // the last line at 25 K? no: K
   EXPECT_EQ(r.err, "");
 
   // Units and precision apply to every line.
-  EXPECT_EQ(Calc({"--batch", "--unit", "C", "--precision", "3"}, "25 10,6; 1 17,1; 1\n").out, "3.09\t4.61\n");
+  EXPECT_EQ(Calc({"--batch", "--unit", "C", "--precision", "3"}, "25 10,6; 1 17,1; 1\n").out,
+            "3.09\t4.61\n");
   // An empty batch prints nothing and succeeds.
   EXPECT_EQ(Calc({"--batch"}, "").status, 0);
 }
@@ -371,11 +400,12 @@ TEST_F(CalculatorTest, BatchStopsAtTheFirstBadLine) {
     std::string expect;
   };
   const Case cases[] = {
-      {"298.15 10,6; 1 17,1; 1\n# x\n\n298.15 10,6; -1 17,1; 1\n298.15 10,6; 1 17,1; 1\n", 2, "3.08764\t4.60908\n",
-       "line 4: fraction '-1'"},
+      {"298.15 10,6; 1 17,1; 1\n# x\n\n298.15 10,6; -1 17,1; 1\n298.15 10,6; 1 17,1; 1\n", 2,
+       "3.08764\t4.60908\n", "line 4: fraction '-1'"},
       {"298.15 10,6; 1 17,1;\n", 2, "", "line 1: component '17,1;' has no FRACTION"},
       {"\n0 10,6; 1\n", 2, "", "line 2: "},
-      {"298.15 10,6; 1 17,1; 1\n298.15 4,1; 1 17,1; 1\n", 1, "3.08764\t4.60908\n", "line 2: the UNIFAC model"},
+      {"298.15 10,6; 1 17,1; 1\n298.15 4,1; 1 17,1; 1\n", 1, "3.08764\t4.60908\n",
+       "line 2: the UNIFAC model"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
