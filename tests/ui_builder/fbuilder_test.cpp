@@ -3,6 +3,7 @@
 // new-component and edit mode.
 #include "ui/builder/fbuilder.h"
 
+#include "platform/text_conventions.h"
 #include "tests/ui_builder/builder_test_support.h"
 #include "ui/builder/group_text.h"
 

@@ -86,7 +86,11 @@ TEST_F(FUNameTest, TheNameBoxTakesTwentyCharactersOfTheFileCodePage) {
   QTest::keyClicks(window_->NewName, "abcdefghijklmnopqrstu");
   EXPECT_EQ(window_->NewName->text(), "abcdefghijklmnopqrst");
   window_->NewName->clear();
-  QTest::keyClicks(window_->NewName, QString::fromUtf8("a\u0416\u00e9"));  // Cyrillic Zhe is not in the file
+  // Cyrillic Zhe has no place in the file's code page; e acute has.
+  for (const char* character : {"a", "\u0416", "\u00e9"}) {
+    QTest::sendKeyEvent(QTest::Click, window_->NewName, Qt::Key_unknown,
+                        QString::fromUtf8(character), Qt::NoModifier);
+  }
   EXPECT_EQ(window_->NewName->text(), QString::fromUtf8("a\u00e9"));
 }
 
