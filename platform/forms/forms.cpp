@@ -278,7 +278,7 @@ void TextBox::keyPressEvent(QKeyEvent* event) {
   }
 
   const QString text = event->text();
-  if (text.isEmpty() || ctrl || !text.at(0).isPrint()) {
+  if (text.isEmpty() || ctrl || !QChar::isPrint(text.toUcs4().front())) {
     // Arrows, Delete, Home, End and other keys without a character, and the
     // remaining Ctrl combinations (Ctrl+Insert, Ctrl+Left), edit as usual.
     QLineEdit::keyPressEvent(event);

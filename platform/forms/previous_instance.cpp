@@ -6,12 +6,17 @@
 // copies started at the same moment cannot both become the first. The
 // exchange is one line each way: the later copy sends "activate", the first
 // answers with its process id and then comes forward.
+//
+// The socket is bound under a name of its own and renamed into place, and
+// at the end removed only while it is still this copy's: a copy that took
+// the name over from a hung one keeps it when the hung one finally ends.
 #include "platform/forms/previous_instance.h"
 
 #include <QApplication>
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -20,7 +25,10 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 namespace solvexa::forms {
 
@@ -52,11 +60,19 @@ QByteArray ReadLine(QLocalSocket& socket, int timeoutMs) {
   return data.left(data.indexOf('\n'));
 }
 
+// The inode of a file, 0 when there is none.
+ino_t InodeOf(const QString& path) {
+  struct stat info {};
+  if (::lstat(QFile::encodeName(path).constData(), &info) != 0) return 0;
+  return info.st_ino;
+}
+
 }  // namespace
 
 struct PreviousInstance::State {
   QString socketPath;
   QLocalServer* server = nullptr;
+  ino_t socketInode = 0;
   QPointer<QWidget> mainWindow;
 };
 
@@ -66,7 +82,11 @@ PreviousInstance::PreviousInstance(QString applicationTitle, QObject* parent)
 }
 
 PreviousInstance::~PreviousInstance() {
-  if (state_->server != nullptr) state_->server->close();  // removes the socket file
+  if (state_->server == nullptr) return;
+  state_->server->close();  // removes only the name it was bound under
+  if (state_->socketInode != 0 && InodeOf(state_->socketPath) == state_->socketInode) {
+    QFile::remove(state_->socketPath);
+  }
 }
 
 void PreviousInstance::SetMainWindow(QWidget* window) { state_->mainWindow = window; }
@@ -97,16 +117,22 @@ bool PreviousInstance::ActivatePrevInstance(QWidget* window, qint64& other) {
     // and takes the socket over, so that later copies find a live one.
   }
 
-  // Nobody answers: the file, if any, is a stale socket of a copy that crashed.
-  QLocalServer::removeServer(state_->socketPath);
+  // Nobody answers: the file, if any, is a stale socket of a copy that
+  // crashed, and the rename below replaces it.
+  const QString boundPath =
+      state_->socketPath + QStringLiteral(".%1").arg(QCoreApplication::applicationPid());
+  QLocalServer::removeServer(boundPath);
   auto* server = new QLocalServer(this);
   server->setSocketOptions(QLocalServer::UserAccessOption);
-  if (!server->listen(state_->socketPath)) {
+  if (!server->listen(boundPath) ||
+      std::rename(QFile::encodeName(boundPath).constData(),
+                  QFile::encodeName(state_->socketPath).constData()) != 0) {
     delete server;  // start-up goes on without the check
     if (locked) lock.unlock();
     return false;
   }
   state_->server = server;
+  state_->socketInode = InodeOf(state_->socketPath);
   if (locked) lock.unlock();
 
   connect(server, &QLocalServer::newConnection, this, [this, server] {
