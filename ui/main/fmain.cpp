@@ -95,8 +95,7 @@ void fMain::CreateControls() {
   setObjectName(QStringLiteral("fMain"));
   setWindowTitle(QStringLiteral("Solvexa"));
   // The main window keeps its close box; it has no minimise or maximise box.
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  SetControlBox(true);
   const QFont windowFont = forms::MakeFont(QStringLiteral("MS Sans Serif"), 8.25);
   setFont(windowFont);
   Move(kStoredLeft, kStoredTop);

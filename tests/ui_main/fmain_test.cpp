@@ -1,0 +1,539 @@
+// The main window driven through its real widgets: start-up, the rows and
+// their colours, the key filters on the boxes, a whole calculation, the
+// toolbar commands, and the Define, Database and About commands with their
+// modal dialogs answered from timers.
+#include <QApplication>
+#include <QCloseEvent>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest/QtTest>
+#include <QtTest/qtestspontaneevent.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "database/component_store.h"
+#include "database/database_file.h"
+#include "platform/forms/forms.h"
+#include "ui/about/fabout.h"
+#include "ui/builder/fbuilder.h"
+#include "ui/builder/funame.h"
+#include "ui/database/fdatabase.h"
+#include "ui/main/fmain.h"
+#include "ui/main/layout.h"
+
+namespace solvexa {
+namespace {
+
+using forms::PixelsToTwips;
+using forms::TwipsToPixels;
+
+// Records every message box and answers it with `answer`.
+class MessageRecorder {
+ public:
+  explicit MessageRecorder(int answer = forms::kIdOk) {
+    previous_ = forms::SetMessageBoxSeam([this, answer](const forms::MessageBoxCall& call) {
+      calls.push_back(call);
+      mainWindowShown.push_back(MainWindowShown());
+      return answer;
+    });
+  }
+  ~MessageRecorder() { forms::SetMessageBoxSeam(previous_); }
+  MessageRecorder(const MessageRecorder&) = delete;
+  MessageRecorder& operator=(const MessageRecorder&) = delete;
+
+  static bool MainWindowShown() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (qobject_cast<fMain*>(w) != nullptr && w->isVisible()) return true;
+    }
+    return false;
+  }
+
+  std::vector<forms::MessageBoxCall> calls;
+  std::vector<bool> mainWindowShown;
+
+ private:
+  forms::MessageBoxSeam previous_;
+};
+
+// Runs `action` on the modal window of type T once it is shown. Gives up
+// (and fails the test) after about five seconds, hiding whatever modal
+// window is shown so that the test cannot hang.
+template <typename T>
+void WhenModal(std::function<void(T&)> action, int triesLeft = 500) {
+  QTimer::singleShot(10, [action = std::move(action), triesLeft]() mutable {
+    auto* window = qobject_cast<T*>(QApplication::activeModalWidget());
+    if (window != nullptr && window->isVisible()) {
+      action(*window);
+    } else if (triesLeft > 0) {
+      WhenModal<T>(std::move(action), triesLeft - 1);
+    } else {
+      ADD_FAILURE() << "the expected dialog was never shown";
+      if (QWidget* other = QApplication::activeModalWidget()) other->hide();
+    }
+  });
+}
+
+class MainWindow : public ::testing::Test {
+ protected:
+  // Writes the six default components into the test's database folder.
+  void WriteDefaults() {
+    ComponentStore defaults;
+    ResetToDefaultComponents(defaults);
+    ASSERT_TRUE(SaveDatabase(defaults, Dir()).ok);
+  }
+  std::filesystem::path Dir() const { return dir_.path().toStdString(); }
+  void Start() {
+    window = std::make_unique<fMain>(store, Dir());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  }
+  void Choose(int row, int position) { window->Component[row]->setCurrentIndex(position); }
+  void Click(const char* key) {
+    for (QToolButton* button : window->Buttons) {
+      if (button->text() == QLatin1String(key)) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        return;
+      }
+    }
+    ADD_FAILURE() << "no button " << key;
+  }
+  // The worked example: n-octane and toluene, 0.5 each, at 25 °C.
+  void EnterWorkedExample() {
+    window->TempUnits->setCurrentIndex(1);
+    QTest::keyClicks(window->Temp, "25");
+    Choose(0, 4);
+    QTest::keyClicks(window->MoleFract[0], "0.5");
+    Choose(1, 5);
+    QTest::keyClicks(window->MoleFract[1], "0.5");
+  }
+  static std::vector<QString> Items(const QComboBox* list) {
+    std::vector<QString> items;
+    for (int i = 0; i < list->count(); ++i) items.push_back(list->itemText(i));
+    return items;
+  }
+  static int StoredCount(const std::filesystem::path& dir) {
+    ComponentStore reread;
+    (void)LoadDatabase(reread, dir);
+    return reread.ComponentCount();
+  }
+  void ExpectRowEmpty(int r) {
+    SCOPED_TRACE("row " + std::to_string(r));
+    EXPECT_EQ(window->Component[r]->currentIndex(), 0);
+    EXPECT_EQ(window->MoleFract[r]->text(), QString());
+    EXPECT_FALSE(window->MoleFract[r]->isEnabled());
+    EXPECT_EQ(window->MoleFract[r]->palette().color(QPalette::Disabled, QPalette::Base),
+              EmptyRowColour());
+    EXPECT_EQ(window->ActCoeff[r]->Caption(), QString());
+    EXPECT_EQ(window->ActCoeff[r]->palette().color(QPalette::Window), EmptyRowColour());
+  }
+
+  QTemporaryDir dir_;
+  ComponentStore store;
+  std::unique_ptr<fMain> window;
+};
+
+TEST_F(MainWindow, StartsWithEmptyRowsAndTheListsOfTheStore) {
+  WriteDefaults();
+  MessageRecorder messages;
+  Start();
+  EXPECT_TRUE(messages.calls.empty());
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("Solvexa"));
+  EXPECT_FALSE(window->windowIcon().isNull());
+  EXPECT_EQ(window->TempUnits->currentIndex(), 0);
+  EXPECT_EQ(window->Temp->maxLength(), 6);
+  EXPECT_EQ(window->focusWidget(), window->Temp);
+  for (int r = 0; r < kMainRows; ++r) {
+    ExpectRowEmpty(r);
+    EXPECT_FALSE(window->ActCoeff[r]->isEnabled());
+    const std::vector<QString> items = Items(window->Component[r]);
+    ASSERT_EQ(items.size(), 7u);
+    EXPECT_EQ(items[0], QStringLiteral("<< empty >>"));
+    EXPECT_EQ(items[6], QStringLiteral("water") + QString(15, ' '));
+  }
+  // A second refill does not add to the lists.
+  window->LoadComponentLists();
+  window->LoadComponentLists();
+  EXPECT_EQ(window->Component[3]->count(), 7);
+  EXPECT_EQ(window->Component[3]->currentIndex(), -1);
+}
+
+TEST_F(MainWindow, EmptyStoreGivesListsOfOneItemAndANewFile) {
+  MessageRecorder messages;
+  Start();
+  EXPECT_TRUE(messages.calls.empty());
+  for (QComboBox* list : window->Component) {
+    EXPECT_EQ(Items(list), std::vector<QString>{QStringLiteral("<< empty >>")});
+  }
+  EXPECT_TRUE(FileExists(Dir() / "DATABASE.SVX"));
+}
+
+TEST_F(MainWindow, UnreadableOrShortDatabaseIsNotedOnceTheWindowShows) {
+  struct Case {
+    std::string bytes;
+    std::string text;
+  };
+  const std::string record(64, 'x');
+  const Case cases[] = {
+      {std::string(1, '\x01'),
+       "The component database could not be read.\n\rA copy of it has been kept as DATABASE.BAK."},
+      {std::string("\x03\x00", 2) + record,
+       "The component database was incomplete:\n\r1 of 3 components could be read.\n\r"
+       "A copy of it has been kept as DATABASE.BAK."},
+  };
+  for (const Case& c : cases) {
+    {
+      std::ofstream file(Dir() / "DATABASE.SVX", std::ios::binary | std::ios::trunc);
+      file << c.bytes;
+    }
+    MessageRecorder messages;
+    Start();
+    ASSERT_EQ(messages.calls.size(), 1u);
+    EXPECT_EQ(messages.calls[0].text, c.text);
+    EXPECT_EQ(messages.calls[0].title, "Please note");
+    EXPECT_EQ(messages.calls[0].style, 48);
+    EXPECT_TRUE(messages.mainWindowShown[0]);
+    window.reset();
+  }
+}
+
+TEST_F(MainWindow, SizedToItsToolbar) {
+  Start();
+  const int buttonWidth = window->Buttons[0]->width();
+  for (int i = 0; i < kMainButtons; ++i) {
+    QToolButton* button = window->Buttons[i];
+    EXPECT_EQ(button->text(), QString::fromLatin1(kMainButtonKeys[i]));
+    EXPECT_EQ(button->width(), buttonWidth);
+    EXPECT_FALSE(button->toolTip().isEmpty());
+    EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    EXPECT_GE(button->sizeHint().width(), 0);
+    EXPECT_LE(button->sizeHint().width(), buttonWidth);  // one width, the widest
+    EXPECT_TRUE(button->isVisible());
+  }
+  EXPECT_EQ(window->Buttons[5]->toolTip(), QStringLiteral("About Gammix"));
+  const MainLayout layout =
+      LayoutForButtons(PixelsToTwips(buttonWidth), PixelsToTwips(window->Buttons[0]->height()));
+  EXPECT_EQ(window->Width(), layout.windowWidthTwips);
+  EXPECT_EQ(window->Height(), layout.windowHeightTwips);
+  EXPECT_EQ(window->Frame1->y(), TwipsToPixels(layout.frameTopTwips));
+  EXPECT_EQ(window->Frame1->width(), TwipsToPixels(layout.frameWidthTwips));
+  EXPECT_EQ(window->Frame1->x(), TwipsToPixels(60));
+  EXPECT_EQ(window->Frame1->height(), TwipsToPixels(3132));
+  // The toolbar ends above the frame, and holds all seven buttons.
+  EXPECT_LE(window->Toolbar->geometry().bottom(), window->Frame1->y());
+  EXPECT_LE(window->Buttons[6]->geometry().right(), window->Toolbar->width());
+}
+
+TEST_F(MainWindow, ControlsAtTheirPlaces) {
+  Start();
+  struct Case {
+    QWidget* control;
+    int left, top, width, height;
+  };
+  std::vector<Case> cases = {
+      {window->Label1, 540, 360, 1752, 252},   {window->Temp, 1740, 300, 972, 288},
+      {window->TempUnits, 2760, 300, 552, 288}, {window->Label2, 540, 840, 1572, 192},
+      {window->Label3, 2460, 840, 1032, 252},  {window->Label4, 3660, 540, 1752, 552},
+  };
+  for (int r = 0; r < kMainRows; ++r) {
+    cases.push_back({window->Number[r], 300, 1200 + 300 * r, 192, 192});
+    cases.push_back({window->Component[r], 480, 1140 + 300 * r, 1812, 288});
+    cases.push_back({window->MoleFract[r], 2460, 1140 + 300 * r, 1032, 288});
+    cases.push_back({window->ActCoeff[r], 3720, 1140 + 300 * r, 1692, 288});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.control->objectName().toStdString());
+    EXPECT_EQ(c.control->parentWidget(), window->Frame1);
+    EXPECT_EQ(c.control->geometry(),
+              QRect(TwipsToPixels(c.left), TwipsToPixels(c.top), TwipsToPixels(c.width),
+                    TwipsToPixels(c.height)));
+  }
+  EXPECT_EQ(window->Number[5]->Caption(), QStringLiteral("6"));
+  EXPECT_EQ(window->ActCoeff[2]->objectName(), QStringLiteral("ActCoeff(2)"));
+  EXPECT_EQ(window->Label4->palette().color(QPalette::WindowText), QColor(0, 0, 128));
+  EXPECT_TRUE(window->Label4->font().bold());
+  EXPECT_DOUBLE_EQ(window->Label4->font().pointSizeF(), 10.2);
+  EXPECT_TRUE(window->Frame1->font().bold());
+  EXPECT_FALSE(window->Label1->font().bold());  // the frame's font stays on its caption
+  EXPECT_EQ(window->TempUnits->itemText(2), QString::fromUtf8("°F"));
+}
+
+TEST_F(MainWindow, TabOrderRunsThroughListsThenEnabledBoxes) {
+  WriteDefaults();
+  Start();
+  Choose(2, 1);
+  window->Temp->setFocus();
+  std::vector<QWidget*> expected = {window->TempUnits};
+  for (QComboBox* list : window->Component) expected.push_back(list);
+  expected.push_back(window->MoleFract[2]);  // the disabled boxes are skipped
+  for (QWidget* next : expected) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
+  }
+}
+
+TEST_F(MainWindow, RowSwitchAndColours) {
+  WriteDefaults();
+  Start();
+  Choose(0, 1);
+  EXPECT_TRUE(window->MoleFract[0]->isEnabled());
+  EXPECT_TRUE(window->ActCoeff[0]->isEnabled());
+  EXPECT_EQ(window->MoleFract[0]->palette().color(QPalette::Base), WindowBackgroundColour());
+  EXPECT_EQ(window->ActCoeff[0]->palette().color(QPalette::Window), ChosenResultColour());
+  EXPECT_EQ(window->focusWidget(), window->MoleFract[0]);
+
+  QTest::keyClicks(window->MoleFract[0], "0.3");
+  Choose(0, 6);  // another component: the fraction stays
+  EXPECT_EQ(window->MoleFract[0]->text(), QStringLiteral("0.3"));
+  EXPECT_TRUE(window->MoleFract[0]->isEnabled());
+
+  Choose(0, 0);  // back to "<< empty >>": the fraction goes
+  ExpectRowEmpty(0);
+}
+
+TEST_F(MainWindow, KeyFiltersOnTheBoxes) {
+  WriteDefaults();
+  Start();
+  QTest::keyClicks(window->Temp, "-12.5.3a+e99");
+  EXPECT_EQ(window->Temp->text(), QStringLiteral("12.539"));  // six characters at most
+  window->ClearForm();
+  window->TempUnits->setCurrentIndex(1);
+  QTest::keyClicks(window->Temp, "-5-");
+  EXPECT_EQ(window->Temp->text(), QStringLiteral("-5"));
+
+  Choose(3, 2);
+  QTest::keyClicks(window->MoleFract[3], "0.5e-.E3+x");
+  EXPECT_EQ(window->MoleFract[3]->text(), QStringLiteral("0.5e-3"));
+  // The filter reads the whole text, not the caret: "-" after a final "e"
+  // is inserted wherever the caret is.
+  window->MoleFract[3]->setText(QStringLiteral("1e"));
+  window->MoleFract[3]->setCursorPosition(0);
+  QTest::keyClicks(window->MoleFract[3], "-");
+  EXPECT_EQ(window->MoleFract[3]->text(), QStringLiteral("-1e"));
+}
+
+TEST_F(MainWindow, WorkedExampleIntoTheLabels) {
+  WriteDefaults();
+  Start();
+  EnterWorkedExample();
+  MessageRecorder messages;
+  Click("Calculate");
+  EXPECT_TRUE(messages.calls.empty());
+  EXPECT_EQ(window->ActCoeff[0]->Caption(), QStringLiteral("   1.1037E00"));
+  EXPECT_EQ(window->ActCoeff[1]->Caption(), QStringLiteral("   1.1246E00"));
+  EXPECT_EQ(window->ActCoeff[2]->Caption(), QString());
+  EXPECT_EQ(window->MoleFract[0]->text(), QStringLiteral("0.5"));
+  EXPECT_EQ(window->focusWidget(), window->MoleFract[1]);  // a run moves no focus
+}
+
+TEST_F(MainWindow, ResultsAreEmptiedByTheInput) {
+  WriteDefaults();
+  Start();
+  EnterWorkedExample();
+  auto hasResults = [this] { return !window->ActCoeff[0]->Caption().isEmpty(); };
+
+  Click("Calculate");
+  window->TempUnits->setCurrentIndex(2);  // a new unit leaves the results
+  EXPECT_TRUE(hasResults());
+  window->TempUnits->setCurrentIndex(1);
+
+  QTest::keyClicks(window->Temp, "x");  // even a refused key
+  EXPECT_FALSE(hasResults());
+  EXPECT_EQ(window->Temp->text(), QStringLiteral("25"));
+
+  Click("Calculate");
+  QTest::keyClick(window->MoleFract[1], Qt::Key_Left);  // no character, no filter
+  EXPECT_TRUE(hasResults());
+  QTest::keyClicks(window->MoleFract[1], "0");
+  EXPECT_FALSE(hasResults());
+  EXPECT_EQ(window->ActCoeff[1]->Caption(), QString());
+
+  Click("Calculate");
+  Choose(3, 6);
+  EXPECT_FALSE(hasResults());
+}
+
+TEST_F(MainWindow, CalculationMessagesAndWhereTheFocusGoes) {
+  WriteDefaults();
+  Start();
+  MessageRecorder messages;
+
+  QTest::keyClicks(window->Temp, "0");
+  Choose(0, 1);
+  QTest::keyClicks(window->MoleFract[0], "0.7");
+  Click("Calculate");
+  ASSERT_EQ(messages.calls.size(), 1u);
+  EXPECT_EQ(messages.calls[0].text,
+            "Error in temperature input.\n\rTemperature must be above\n\rabosolute zero.");
+  EXPECT_EQ(messages.calls[0].title, "Error");
+  EXPECT_EQ(messages.calls[0].style, 48);
+  EXPECT_EQ(window->focusWidget(), window->Temp);
+  EXPECT_EQ(window->Temp->selectedText(), QStringLiteral("0"));
+  EXPECT_EQ(window->MoleFract[0]->text(), QStringLiteral("0.7"));
+
+  QTest::keyClicks(window->Temp, "300");
+  Choose(1, 2);
+  Choose(4, 1);
+  Click("Calculate");
+  ASSERT_EQ(messages.calls.size(), 2u);
+  EXPECT_EQ(messages.calls[1].text,
+            "Error in component input.\n\rComponents can not be selected\n\rmore then once");
+  EXPECT_EQ(window->focusWidget(), window->Component[4]);
+
+  Choose(4, 3);
+  QTest::keyClicks(window->MoleFract[4], "1e999");
+  Click("Calculate");
+  ASSERT_EQ(messages.calls.size(), 3u);
+  EXPECT_EQ(messages.calls[2].text,
+            "Error in mole fraction input.\n\rA mole fraction is too large\n\rto be read as a number.");
+  EXPECT_EQ(window->focusWidget(), window->MoleFract[4]);
+  EXPECT_EQ(window->MoleFract[0]->text(), QStringLiteral("0.7"));  // nothing rewritten
+}
+
+TEST_F(MainWindow, OneChosenRowAndNormalisedFractions) {
+  WriteDefaults();
+  Start();
+  QTest::keyClicks(window->Temp, "300");
+  Choose(2, 3);
+  QTest::keyClicks(window->MoleFract[2], "0.25");
+  Click("Calculate");
+  EXPECT_EQ(window->MoleFract[2]->text(), QStringLiteral("1"));
+  EXPECT_EQ(window->ActCoeff[2]->Caption(), QStringLiteral("1"));
+
+  Choose(0, 1);
+  Choose(5, 6);
+  window->MoleFract[2]->clear();
+  Click("Calculate");  // three empty boxes share alike
+  for (int r : {0, 2, 5}) EXPECT_EQ(window->MoleFract[r]->text(), QStringLiteral("3.333E-01"));
+  EXPECT_FALSE(window->ActCoeff[5]->Caption().isEmpty());
+  EXPECT_EQ(window->MoleFract[1]->text(), QString());
+}
+
+TEST_F(MainWindow, ClipboardHoldsTheChosenRows) {
+  WriteDefaults();
+  Start();
+  forms::SetClipboardText(QStringLiteral("something else"));
+  Click("Clipboard");
+  EXPECT_EQ(forms::ClipboardText(), QString());
+
+  Choose(0, 1);
+  QTest::keyClicks(window->MoleFract[0], "0.5");
+  Choose(2, 6);
+  QTest::keyClicks(window->MoleFract[2], "0.5");
+  Click("Clipboard");
+  EXPECT_EQ(forms::ClipboardText(), QStringLiteral("benzene             \t0.5\t\n\r"
+                                                   "water               \t0.5\t\n\r"));
+  QTest::keyClicks(window->Temp, "298.15");
+  Click("Calculate");
+  Click("Clipboard");
+  EXPECT_EQ(forms::ClipboardText(), QStringLiteral("benzene             \t0.5\t   3.0876E00\n\r"
+                                                   "water               \t0.5\t   4.6091E00\n\r"));
+}
+
+TEST_F(MainWindow, ClearKeepsTheUnitAndUnknownKeysDoNothing) {
+  WriteDefaults();
+  Start();
+  window->TempUnits->setCurrentIndex(2);
+  QTest::keyClicks(window->Temp, "70");
+  Choose(1, 4);
+  QTest::keyClicks(window->MoleFract[1], "1");
+  window->ButtonClick(QStringLiteral("calculate"));  // keys are case-sensitive
+  window->ButtonClick(QStringLiteral("Nothing"));
+  EXPECT_EQ(window->Temp->text(), QStringLiteral("70"));
+  EXPECT_EQ(window->ActCoeff[1]->Caption(), QString());
+  Click("Clear");
+  for (int r = 0; r < kMainRows; ++r) ExpectRowEmpty(r);
+  EXPECT_EQ(window->Temp->text(), QString());
+  EXPECT_EQ(window->TempUnits->currentIndex(), 2);
+  EXPECT_EQ(window->focusWidget(), window->Temp);
+}
+
+TEST_F(MainWindow, ExitAndTheCloseBoxUnloadTheWindow) {
+  Start();
+  QSignalSpy unloaded(window.get(), &fMain::Unloaded);
+  Click("Exit");
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_EQ(unloaded.count(), 1);
+
+  window->show();
+  QCloseEvent close;
+  QSpontaneKeyEvent::setSpontaneous(&close);
+  QCoreApplication::instance()->notify(window.get(), &close);
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_EQ(unloaded.count(), 2);
+}
+
+TEST_F(MainWindow, DefineAddsTheNewComponentEverywhereAndSavesIt) {
+  WriteDefaults();
+  Start();
+  EnterWorkedExample();
+  Click("Calculate");
+  bool builderShown = false;
+  WhenModal<fUName>([&builderShown](fUName& name) {
+    name.NewName->setText(QStringLiteral("methanol"));
+    WhenModal<fBuilder>([&builderShown](fBuilder& builder) {
+      builderShown = true;
+      builder.List1->item(15)->setSelected(true);  // subgroup 16
+      builder.List1->item(0)->setSelected(true);   // subgroup 1
+      QTest::mouseClick(builder.Command3, Qt::LeftButton);
+    });
+    QTest::mouseClick(name.Command2, Qt::LeftButton);
+  });
+  Click("Define");
+  EXPECT_TRUE(builderShown);
+  ASSERT_EQ(store.ComponentCount(), 7);
+  const QString padded = QStringLiteral("methanol") + QString(12, ' ');
+  for (QComboBox* list : window->Component) {
+    ASSERT_EQ(list->count(), 8);
+    EXPECT_EQ(list->itemText(7), padded);
+  }
+  // The rows and their results are untouched.
+  EXPECT_EQ(window->Component[0]->currentIndex(), 4);
+  EXPECT_EQ(window->ActCoeff[1]->Caption(), QStringLiteral("   1.1246E00"));
+  EXPECT_EQ(StoredCount(Dir()), 7);
+
+  WhenModal<fUName>([](fUName& name) { QTest::mouseClick(name.Command1, Qt::LeftButton); });
+  Click("Define");  // cancelled: nothing changes
+  EXPECT_EQ(window->Component[2]->count(), 8);
+  EXPECT_EQ(store.ComponentCount(), 7);
+}
+
+TEST_F(MainWindow, DatabaseRebuildsTheListsAndClearsTheForm) {
+  WriteDefaults();
+  Start();
+  EnterWorkedExample();
+  MessageRecorder messages(forms::kIdYes);  // answers the question of Delete
+  WhenModal<fDatabase>([](fDatabase& manager) {
+    QTest::mouseClick(manager.Delete, Qt::LeftButton);  // the first component, benzene
+    QTest::mouseClick(manager.Exit, Qt::LeftButton);
+  });
+  Click("Database");
+  EXPECT_EQ(store.ComponentCount(), 5);
+  for (QComboBox* list : window->Component) {
+    ASSERT_EQ(list->count(), 6);
+    EXPECT_EQ(list->itemText(1), QStringLiteral("chlorobenzene") + QString(7, ' '));
+  }
+  for (int r = 0; r < kMainRows; ++r) ExpectRowEmpty(r);
+  EXPECT_EQ(window->Temp->text(), QString());
+  EXPECT_EQ(StoredCount(Dir()), 5);
+}
+
+TEST_F(MainWindow, AboutShowsTheAboutBox) {
+  Start();
+  bool shown = false;
+  WhenModal<fAbout>([&shown](fAbout& about) {
+    shown = true;
+    QTest::mouseClick(about.BtnOK, Qt::LeftButton);
+  });
+  Click("About");
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(window->isVisible());
+}
+
+}  // namespace
+}  // namespace solvexa
