@@ -97,7 +97,9 @@ bool ComputeLogTerms(const GroupCountMatrix& groups, std::span<double> x, double
   int* carriedCount = Reserve(ws.carriedCount, unc);
   unsigned char* carriesGroup = Reserve(ws.carriesGroup, unc * uG);
 
-  // Steps 5 and 7: r, q and E, noting the columns each component carries.
+  // Steps 5 and 7: r, q and E over the columns each component carries. A
+  // column it does not carry adds nu R = +0 to a sum that starts at +0, which
+  // changes nothing; its E_ik is never read.
   for (int i = 0; i < nc; ++i) {
     double ri = 0.0;
     double qi = 0.0;
@@ -107,17 +109,17 @@ bool ComputeLogTerms(const GroupCountMatrix& groups, std::span<double> x, double
     unsigned char* carriesI = carriesGroup + static_cast<std::size_t>(i) * uG;
     for (std::size_t g = 0; g < uG; ++g) carriesI[g] = 0;
     for (int k = 1; k <= ng; ++k) {
-      const double nu = groups(i + 1, k);
+      const std::int16_t count16 = groups(i + 1, k);
+      if (count16 == 0) continue;
+      const double nu = count16;
       const SubgroupRecord& sub = SubgroupTable[static_cast<std::size_t>(groups(0, k))];
       const double rk = sub.R;
       const double qk = sub.Q;
       ri += nu * rk;
       qi += nu * qk;
       ei[k - 1] = nu * qk;
-      if (nu != 0.0) {
-        carriedI[count++] = k - 1;
-        carriesI[columnGroup[k - 1]] = 1;
-      }
+      carriedI[count++] = k - 1;
+      carriesI[columnGroup[k - 1]] = 1;
     }
     if (!(ri > 0.0) || !(qi > 0.0)) return false;
     r[i] = ri;
@@ -125,35 +127,48 @@ bool ComputeLogTerms(const GroupCountMatrix& groups, std::span<double> x, double
     carriedCount[i] = count;
   }
 
-  // Step 6, once per pair of main groups present.
-  double* psi = Reserve(ws.psi, uG * uG);
+  // Step 6, once per pair of main groups present, stored by column:
+  // psiByColumn[b * G + a] = Psi(a, b). Every cell without a parameter has
+  // the same value, so its exponential is formed once.
+  double* psiByColumn = Reserve(ws.psi, uG * uG);
+  double noParameterPsi = -1.0;
   for (int a = 0; a < groupCount; ++a) {
     const auto& row = InteractionTable[static_cast<std::size_t>(mainOfGroup[a])];
     for (int b = 0; b < groupCount; ++b) {
-      const double parameterK = row[static_cast<std::size_t>(mainOfGroup[b])];
-      // exp(-0 / T) is exactly 1: the diagonal and the zero cells need no call.
-      const double value = parameterK == 0.0 ? 1.0 : std::exp(-parameterK / temperatureK);
+      const float parameter = row[static_cast<std::size_t>(mainOfGroup[b])];
+      const double parameterK = parameter;
+      double value;
+      if (parameterK == 0.0) {
+        value = 1.0;  // exp(-0 / T) is exactly 1: the diagonal and the zero cells
+      } else if (parameter == NoParameter) {
+        if (noParameterPsi < 0.0) noParameterPsi = std::exp(-parameterK / temperatureK);
+        value = noParameterPsi;
+      } else {
+        value = std::exp(-parameterK / temperatureK);
+      }
       if (!std::isfinite(value)) return false;
-      psi[static_cast<std::size_t>(a) * uG + static_cast<std::size_t>(b)] = value;
+      psiByColumn[static_cast<std::size_t>(b) * uG + static_cast<std::size_t>(a)] = value;
     }
   }
 
-  // Step 8, once per main group, over the carried columns in order.
+  // Step 8, once per main group, over the carried columns in order. The sums
+  // of all main groups advance together, one carried column at a time; each
+  // of them still adds its terms in column order.
   double* p = Reserve(ws.p, unc * uG);
   for (int i = 0; i < nc; ++i) {
     const double* ei = e + static_cast<std::size_t>(i) * ung;
     const int* carriedI = carried + static_cast<std::size_t>(i) * ung;
     const int count = carriedCount[i];
     double* pi = p + static_cast<std::size_t>(i) * uG;
+    for (std::size_t a = 0; a < uG; ++a) pi[a] = 0.0;
+    for (int c = 0; c < count; ++c) {
+      const int m = carriedI[c];
+      const double em = ei[m];
+      const double* psiM = psiByColumn + static_cast<std::size_t>(columnGroup[m]) * uG;
+      for (std::size_t a = 0; a < uG; ++a) pi[a] += em * psiM[a];
+    }
     for (std::size_t a = 0; a < uG; ++a) {
-      const double* psiA = psi + a * uG;
-      double sum = 0.0;
-      for (int c = 0; c < count; ++c) {
-        const int m = carriedI[c];
-        sum += ei[m] * psiA[columnGroup[m]];
-      }
-      if (!(sum > 0.0) || !std::isfinite(sum)) return false;
-      pi[a] = sum;
+      if (!(pi[a] > 0.0) || !std::isfinite(pi[a])) return false;
     }
   }
 
