@@ -211,13 +211,13 @@ TEST_F(MainWindow, SizedToItsToolbar) {
     EXPECT_EQ(button->width(), buttonWidth);
     EXPECT_FALSE(button->toolTip().isEmpty());
     EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
-    EXPECT_GE(button->sizeHint().width(), 0);
     EXPECT_LE(button->sizeHint().width(), buttonWidth);  // one width, the widest
     EXPECT_TRUE(button->isVisible());
   }
   EXPECT_EQ(window->Buttons[5]->toolTip(), QStringLiteral("About Gammix"));
   const MainLayout layout =
-      LayoutForButtons(PixelsToTwips(buttonWidth), PixelsToTwips(window->Buttons[0]->height()));
+      LayoutForButtons(PixelsToTwips(window->Buttons[1]->x() - window->Buttons[0]->x()),
+                       PixelsToTwips(window->Buttons[0]->height()));
   EXPECT_EQ(window->Width(), layout.windowWidthTwips);
   EXPECT_EQ(window->Height(), layout.windowHeightTwips);
   EXPECT_EQ(window->Frame1->y(), TwipsToPixels(layout.frameTopTwips));

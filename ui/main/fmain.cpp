@@ -39,6 +39,10 @@ constexpr int kFrameStoredWidth = 5532;
 constexpr int kRowPitch = 300;  // the rows are 300 twips apart
 
 constexpr int kImagePixels = 32;
+// The toolbar leaves this gap after each button and counts it in the width
+// it reports for a button, so that seven buttons always fit into the width
+// that the layout gives the window, its border included.
+constexpr int kButtonGapPixels = 4;
 
 struct ButtonSpec {
   const char* tooltip;
@@ -111,7 +115,8 @@ void fMain::CreateControls() {
   Toolbar->setIconSize(QSize(kImagePixels, kImagePixels));
   Toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
   Toolbar->setContentsMargins(0, 0, 0, 0);
-  Toolbar->setStyleSheet(QStringLiteral("QToolBar { border: 0px; padding: 0px; spacing: 0px; }"));
+  Toolbar->setStyleSheet(
+      QStringLiteral("QToolBar { border: 0px; padding: 0px; spacing: %1px; }").arg(kButtonGapPixels));
   int widest = 0;
   int tallest = 0;
   for (int i = 0; i < kMainButtons; ++i) {
@@ -249,7 +254,7 @@ void fMain::StartUp(forms::PreviousInstance* previous) {
 }
 
 void fMain::LayOut() {
-  const int buttonWidthTwips = forms::PixelsToTwips(Buttons[0]->width());
+  const int buttonWidthTwips = forms::PixelsToTwips(Buttons[0]->width() + kButtonGapPixels);
   const int buttonHeightTwips = forms::PixelsToTwips(Buttons[0]->height());
   const MainLayout layout = LayoutForButtons(buttonWidthTwips, buttonHeightTwips);
   SetOuterSize(layout.windowWidthTwips, layout.windowHeightTwips);
