@@ -49,7 +49,8 @@ class FDatabaseTest : public ::testing::Test {
   }
 
   void Fill(const std::vector<Component>& components) {
-    for (const Component& c : components) ASSERT_EQ(store_.AddComponent(c.name, c.groups), StoreStatus::kOk);
+    for (const Component& c : components)
+      ASSERT_EQ(store_.AddComponent(c.name, c.groups), StoreStatus::kOk);
   }
 
   // The dialog, loaded and shown (not modally: the tests drive it directly).
@@ -61,6 +62,7 @@ class FDatabaseTest : public ::testing::Test {
 
   std::vector<std::string> ListTexts() const {
     std::vector<std::string> texts;
+    texts.reserve(static_cast<std::size_t>(dialog_->ComponentList->count()));
     for (int i = 0; i < dialog_->ComponentList->count(); ++i) {
       texts.push_back(dialog_->ComponentList->item(i)->text().toStdString());
     }
@@ -68,6 +70,7 @@ class FDatabaseTest : public ::testing::Test {
   }
   std::vector<std::string> StoreNames() const {
     std::vector<std::string> names;
+    names.reserve(static_cast<std::size_t>(store_.ComponentCount()));
     for (int k = 1; k <= store_.ComponentCount(); ++k) names.push_back(store_.GetComponentName(k));
     return names;
   }
@@ -84,7 +87,8 @@ class FDatabaseTest : public ::testing::Test {
 
   const std::vector<bool> allEnabled_{true, true, true, true, true};
   const std::vector<bool> allDisabled_{false, false, false, false, false};
-  const std::vector<Component> three_{{"benzene", "10,6;"}, {"toluene", "10,5;12,1;"}, {"water", "17,1;"}};
+  const std::vector<Component> three_{
+      {"benzene", "10,6;"}, {"toluene", "10,5;12,1;"}, {"water", "17,1;"}};
 
   TemporaryFolder folder_;
   ComponentStore store_;
@@ -100,8 +104,8 @@ TEST_F(FDatabaseTest, LoadsCentredOverTheMainWindowWithTheFirstEntrySelected) {
   EXPECT_EQ(d.Width(), 4344);
   EXPECT_EQ(d.Height(), 3792);
   // Geometry lands on whole pixels.
-  EXPECT_NEAR(d.Left(), 1500 + (9000 - 4344) / 2, forms::kTwipsPerPixel);
-  EXPECT_NEAR(d.Top(), 900 + (6000 - 3792) / 2, forms::kTwipsPerPixel);
+  EXPECT_NEAR(d.Left(), testing::Centred(1500, 9000, 4344), forms::kTwipsPerPixel);
+  EXPECT_NEAR(d.Top(), testing::Centred(900, 6000, 3792), forms::kTwipsPerPixel);
   EXPECT_EQ(ListTexts(), StoreNames());
   EXPECT_EQ(ListTexts().front(), Padded("benzene"));
   EXPECT_EQ(Selected(), 0);
@@ -147,8 +151,9 @@ TEST_F(FDatabaseTest, ResetOfAnEmptyDatabaseAsksNothing) {
   fDatabase& d = Open();
   Click(d.Reset);
   EXPECT_TRUE(boxes_.calls.empty());
-  EXPECT_EQ(StoreNames(), (std::vector<std::string>{Padded("benzene"), Padded("chlorobenzene"), Padded("ethylbenzene"),
-                                                    Padded("n-octane"), Padded("toluene"), Padded("water")}));
+  EXPECT_EQ(StoreNames(), (std::vector<std::string>{Padded("benzene"), Padded("chlorobenzene"),
+                                                    Padded("ethylbenzene"), Padded("n-octane"),
+                                                    Padded("toluene"), Padded("water")}));
   EXPECT_EQ(ListTexts(), StoreNames());
   EXPECT_EQ(Selected(), 0);
   EXPECT_EQ(PreviewText(), "6 x ACH");
@@ -188,7 +193,8 @@ TEST_F(FDatabaseTest, DeleteAsksWithThePaddedName) {
   boxes_.answers = {forms::kIdNo};
   Click(d.Delete);
   ASSERT_EQ(boxes_.calls.size(), 1u);
-  EXPECT_EQ(boxes_.calls[0].text, "Do you wish to delete the component\n\rwater" + std::string(15, ' ') + " ?");
+  EXPECT_EQ(boxes_.calls[0].text,
+            "Do you wish to delete the component\n\rwater" + std::string(15, ' ') + " ?");
   EXPECT_EQ(boxes_.calls[0].style, forms::kMbYesNoExclamationNo);
   EXPECT_EQ(boxes_.calls[0].title, "Delete component");
   EXPECT_EQ(store_.ComponentCount(), 3);
@@ -245,7 +251,8 @@ TEST_F(FDatabaseTest, MovesCarryTheSelectedComponent) {
   fDatabase& d = Open();
   d.ComponentList->setCurrentRow(0);
   Click(d.MoveDown);
-  EXPECT_EQ(StoreNames(), (std::vector<std::string>{Padded("toluene"), Padded("benzene"), Padded("water")}));
+  EXPECT_EQ(StoreNames(),
+            (std::vector<std::string>{Padded("toluene"), Padded("benzene"), Padded("water")}));
   EXPECT_EQ(ListTexts(), StoreNames());
   EXPECT_EQ(Selected(), 1);
   EXPECT_EQ(PreviewText(), "6 x ACH");
@@ -253,7 +260,8 @@ TEST_F(FDatabaseTest, MovesCarryTheSelectedComponent) {
 
   d.ComponentList->setCurrentRow(2);
   Click(d.MoveUp);
-  EXPECT_EQ(StoreNames(), (std::vector<std::string>{Padded("toluene"), Padded("water"), Padded("benzene")}));
+  EXPECT_EQ(StoreNames(),
+            (std::vector<std::string>{Padded("toluene"), Padded("water"), Padded("benzene")}));
   EXPECT_EQ(ListTexts(), StoreNames());
   EXPECT_EQ(Selected(), 1);
   EXPECT_EQ(PreviewText(), "1 x H2O");
@@ -305,12 +313,13 @@ TEST_F(FDatabaseRenameTest, CancelByEscChangesNothing) {
   d.ComponentList->setCurrentRow(1);
   RenameWith([&](fRename& r) {
     EXPECT_EQ(r.OldName->Caption().toStdString(), Padded("toluene"));
-    EXPECT_NEAR(r.Left(), d.Left() + (d.Width() - r.Width()) / 2, forms::kTwipsPerPixel);
-    EXPECT_NEAR(r.Top(), d.Top() + (d.Height() - r.Height()) / 2, forms::kTwipsPerPixel);
+    EXPECT_NEAR(r.Left(), testing::Centred(d.Left(), d.Width(), r.Width()), forms::kTwipsPerPixel);
+    EXPECT_NEAR(r.Top(), testing::Centred(d.Top(), d.Height(), r.Height()), forms::kTwipsPerPixel);
     QTest::keyClicks(r.NewName, "xylene");
     QTest::keyClick(r.NewName, Qt::Key_Escape);
   });
-  EXPECT_EQ(StoreNames(), (std::vector<std::string>{Padded("benzene"), Padded("toluene"), Padded("water")}));
+  EXPECT_EQ(StoreNames(),
+            (std::vector<std::string>{Padded("benzene"), Padded("toluene"), Padded("water")}));
   EXPECT_EQ(ListTexts(), StoreNames());
   EXPECT_EQ(Selected(), 1);
   d.hide();
@@ -322,10 +331,10 @@ TEST_F(FDatabaseRenameTest, NextStoresTheNameAsTyped) {
     std::string stored;
   };
   const Case cases[] = {
-      {"", Padded("")},                                                 // a blank name is stored
-      {"  methylbenzene", Padded("  methylbenzene")},                   // not trimmed
-      {"benzene", Padded("benzene")},                                   // a repeated name is stored
-      {"abcdefghijklmnopqrstuvwxyz", "abcdefghijklmnopqrst"},           // the box takes 20
+      {"", Padded("")},                                        // a blank name is stored
+      {"  methylbenzene", Padded("  methylbenzene")},          // not trimmed
+      {"benzene", Padded("benzene")},                          // a repeated name is stored
+      {"abcdefghijklmnopqrstuvwxyz", "abcdefghijklmnopqrst"},  // the box takes 20
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -412,7 +421,9 @@ TEST_F(FDatabaseTest, AddAppendsAndSelectsTheNewComponent) {
   d.ComponentList->setCurrentRow(1);
 
   // Cancelled at the name step: nothing changes.
-  WhenShown("fUName", [](QWidget* w) { QTest::mouseClick(static_cast<fUName*>(w)->Command1, Qt::LeftButton); });
+  WhenShown("fUName", [](QWidget* w) {
+    QTest::mouseClick(static_cast<fUName*>(w)->Command1, Qt::LeftButton);
+  });
   Click(d.Add);
   EXPECT_EQ(ListTexts(), StoreNames());
   EXPECT_EQ(store_.ComponentCount(), 3);
@@ -460,7 +471,8 @@ TEST_F(FDatabaseTest, EditRefusesWhatTheBuilderCannotHold) {
   };
   const Case cases[] = {
       {"1,1;2,1;3,1;4,1;5,1;6,1;7,1;8,1;9,1;",
-       "Component specification has more subgroups\r\nthan can be handled by the component builder"},
+       "Component specification has more subgroups\r\nthan can be handled by the component "
+       "builder"},
       {"10,5;85,1;", "Component specification can not be read\r\nby the component builder"},
   };
   for (const Case& c : cases) {
@@ -479,7 +491,6 @@ TEST_F(FDatabaseTest, EditRefusesWhatTheBuilderCannotHold) {
   }
 }
 
-
 TEST_F(FDatabaseTest, EscSavesAndCloses) {
   fDatabase& d = Open();
   Click(d.Reset);
@@ -490,8 +501,8 @@ TEST_F(FDatabaseTest, EscSavesAndCloses) {
   // The count, then the six records, written here by hand.
   std::vector<char> expected{6, 0};
   const std::pair<const char*, const char*> defaults[] = {
-      {"benzene", "10,6;"},   {"chlorobenzene", "10,5;54,1;"}, {"ethylbenzene", "1,1;10,5;13,1;"},
-      {"n-octane", "1,2;2,6;"}, {"toluene", "10,5;12,1;"},     {"water", "17,1;"}};
+      {"benzene", "10,6;"},     {"chlorobenzene", "10,5;54,1;"}, {"ethylbenzene", "1,1;10,5;13,1;"},
+      {"n-octane", "1,2;2,6;"}, {"toluene", "10,5;12,1;"},       {"water", "17,1;"}};
   for (const auto& [name, groups] : defaults) {
     const std::string record = Padded(name) + Padded(groups, kGroupsChars);
     expected.insert(expected.end(), record.begin(), record.end());
@@ -512,7 +523,8 @@ TEST_F(FDatabaseTest, SaveFailureAtExitIsReportedAndKeepsTheChanges) {
   ASSERT_EQ(boxes_.calls.size(), 1u);
   EXPECT_EQ(boxes_.calls[0].text.rfind("The component database could not be saved.\n\r", 0), 0u)
       << boxes_.calls[0].text;
-  EXPECT_GT(boxes_.calls[0].text.size(), std::string("The component database could not be saved.\n\r").size());
+  EXPECT_GT(boxes_.calls[0].text.size(),
+            std::string("The component database could not be saved.\n\r").size());
   EXPECT_EQ(boxes_.calls[0].style, forms::kMbExclamation);
   EXPECT_EQ(boxes_.calls[0].title, "Error");
   EXPECT_EQ(store_.ComponentCount(), 6);

@@ -26,8 +26,8 @@ TEST_F(FRenameTest, LoadsCentredOverTheManager) {
   EXPECT_EQ(r.windowTitle(), "Rename UNIFAC Component");
   EXPECT_EQ(r.Width(), 4212);
   EXPECT_EQ(r.Height(), 2040);
-  EXPECT_NEAR(r.Left(), 3000 + (4344 - 4212) / 2, forms::kTwipsPerPixel);
-  EXPECT_NEAR(r.Top(), 2000 + (3792 - 2040) / 2, forms::kTwipsPerPixel);
+  EXPECT_NEAR(r.Left(), testing::Centred(3000, 4344, 4212), forms::kTwipsPerPixel);
+  EXPECT_NEAR(r.Top(), testing::Centred(2000, 3792, 2040), forms::kTwipsPerPixel);
   EXPECT_TRUE(r.OldName->font().bold());
   EXPECT_EQ(r.NewName->text(), "");
   const std::vector<QWidget*> tabOrder{r.NewName, r.Command1, r.Command2};

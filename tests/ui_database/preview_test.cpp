@@ -32,7 +32,8 @@ TEST_F(PreviewTest, Texts) {
       {"1,2;2,3;10,5;11,1;", "2 x CH3 ; 3 x CH2 ; 5 x ACH ;\r\n 1 x AC"},
       // No break after the last item, be it the third or the sixth.
       {"1,1;2,2;3,3;", "1 x CH3 ; 2 x CH2 ; 3 x CH"},
-      {"1,1;2,2;3,3;4,4;5,5;6,6;", "1 x CH3 ; 2 x CH2 ; 3 x CH ;\r\n 4 x C ; 5 x CH2=CH2 ; 6 x CH=CH"},
+      {"1,1;2,2;3,3;4,4;5,5;6,6;",
+       "1 x CH3 ; 2 x CH2 ; 3 x CH ;\r\n 4 x C ; 5 x CH2=CH2 ; 6 x CH=CH"},
       {"1,1;2,2;3,3;4,4;5,5;6,6;7,7;",
        "1 x CH3 ; 2 x CH2 ; 3 x CH ;\r\n 4 x C ; 5 x CH2=CH2 ; 6 x CH=CH ;\r\n 7 x CH2=C"},
       // Padding of the stored field does not matter.

@@ -3,10 +3,10 @@
 // opened by the code under test, and a temporary database folder.
 #pragma once
 
+#include <QtTest/qtestspontaneevent.h>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QtTest/qtestspontaneevent.h>
 #include <QTimer>
 #include <QWidget>
 
@@ -77,6 +77,12 @@ inline std::vector<QWidget*> TabSequence(const std::vector<QWidget*>& order) {
   return seen;
 }
 
+// Where the program's centring rule puts a window of `size` over an owner
+// at `ownerStart` of `ownerSize` (whole twips, the halving truncated).
+inline int Centred(int ownerStart, int ownerSize, int size) {
+  return ownerStart + (ownerSize - size) / 2;
+}
+
 // The visible top-level window of that object name, or nullptr.
 inline QWidget* ShownWindow(const QString& objectName) {
   for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -88,7 +94,8 @@ inline QWidget* ShownWindow(const QString& objectName) {
 // Runs `action` on the window `objectName` as soon as it is shown, polling
 // from the event loop; gives up after about five seconds (the window under
 // test then stays open and the test main reports it).
-inline void WhenShown(const QString& objectName, std::function<void(QWidget*)> action, int triesLeft = 500) {
+inline void WhenShown(const QString& objectName, std::function<void(QWidget*)> action,
+                      int triesLeft = 500) {
   QTimer::singleShot(10, [objectName, action = std::move(action), triesLeft]() mutable {
     if (QWidget* w = ShownWindow(objectName)) {
       action(w);
@@ -103,7 +110,8 @@ class TemporaryFolder {
  public:
   TemporaryFolder() {
     std::random_device random;
-    path_ = std::filesystem::temp_directory_path() / ("solvexa-manager-" + std::to_string(random()));
+    path_ =
+        std::filesystem::temp_directory_path() / ("solvexa-manager-" + std::to_string(random()));
     std::filesystem::create_directories(path_);
   }
   ~TemporaryFolder() {

@@ -22,8 +22,8 @@ namespace {
 
 const QColor kDarkBlue(0, 0, 128);
 
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,
-                        int height) {
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int left,
+                        int top, int width, int height) {
   auto* button = new QPushButton(caption, parent);
   button->setObjectName(name);
   forms::Place(button, left, top, width, height);
@@ -43,9 +43,12 @@ QString NameOf(const ComponentStore& store, int position) {
 
 }  // namespace
 
-fDatabase::fDatabase(ComponentStore& store, std::filesystem::path databaseDirectory, const forms::Form& mainWindow,
-                     QWidget* parent)
-    : forms::Form(parent), store_(store), databaseDirectory_(std::move(databaseDirectory)), mainWindow_(mainWindow) {
+fDatabase::fDatabase(ComponentStore& store, std::filesystem::path databaseDirectory,
+                     const forms::Form& mainWindow, QWidget* parent)
+    : forms::Form(parent),
+      store_(store),
+      databaseDirectory_(std::move(databaseDirectory)),
+      mainWindow_(mainWindow) {
   setObjectName("fDatabase");
   setWindowTitle("UNIFAC Component Database");
   HideControlBox(this);
@@ -91,7 +94,8 @@ fDatabase::fDatabase(ComponentStore& store, std::filesystem::path databaseDirect
   SetDefaultButton(Add);
   SetCancelButton(Exit);
   QWidget* tabOrder[] = {ComponentList, Add, Edit, Rename, Reset, Exit, MoveUp, MoveDown, Delete};
-  for (std::size_t i = 1; i < std::size(tabOrder); ++i) QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
+  for (std::size_t i = 1; i < std::size(tabOrder); ++i)
+    QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
   connect(ComponentList, &QListWidget::itemSelectionChanged, this, &fDatabase::ComponentListClick);
   connect(Add, &QPushButton::clicked, this, &fDatabase::AddClick);
@@ -173,12 +177,14 @@ void fDatabase::EditClick() {
 
   switch (CheckEditable(spec)) {
     case EditRefusal::kTooManyPairs:
-      forms::MsgBox("Component specification has more subgroups\r\nthan can be handled by the component builder",
-                    forms::kMbInformation, "Please note");
+      forms::MsgBox(
+          "Component specification has more subgroups\r\nthan can be handled by the component "
+          "builder",
+          forms::kMbInformation, "Please note");
       return;
     case EditRefusal::kUnknownSubgroup:
-      forms::MsgBox("Component specification can not be read\r\nby the component builder", forms::kMbInformation,
-                    "Please note");
+      forms::MsgBox("Component specification can not be read\r\nby the component builder",
+                    forms::kMbInformation, "Please note");
       return;
     case EditRefusal::kNone:
       break;
@@ -243,8 +249,10 @@ void fDatabase::DeleteClick() {
   const int a = SelectedEntry();
   if (a < 0) return;
   const int k = a + 1;
-  const std::string question = "Do you wish to delete the component\n\r" + store_.GetComponentName(k) + " ?";
-  if (forms::MsgBox(question, forms::kMbYesNoExclamationNo, "Delete component") != forms::kIdYes) return;
+  const std::string question =
+      "Do you wish to delete the component\n\r" + store_.GetComponentName(k) + " ?";
+  if (forms::MsgBox(question, forms::kMbYesNoExclamationNo, "Delete component") != forms::kIdYes)
+    return;
 
   store_.DeleteComponent(k);
   {
@@ -293,7 +301,8 @@ void fDatabase::ResetClick() {
     const std::string question =
         "Resetting the database will pernamently\n\rclear the current database.\n\r\n\r"
         "Are you sure you want to reset the database?";
-    if (forms::MsgBox(question, forms::kMbYesNoExclamationNo, "Reset Database") != forms::kIdYes) return;
+    if (forms::MsgBox(question, forms::kMbYesNoExclamationNo, "Reset Database") != forms::kIdYes)
+      return;
   }
   ResetToDefaultComponents(store_);
   UpdateDBList();

@@ -21,8 +21,8 @@ class fDatabase : public forms::Form {
  public:
   // The load: centres over `mainWindow`, fills the list, selects entry 0 or,
   // on an empty store, disables the record buttons.
-  fDatabase(ComponentStore& store, std::filesystem::path databaseDirectory, const forms::Form& mainWindow,
-            QWidget* parent = nullptr);
+  fDatabase(ComponentStore& store, std::filesystem::path databaseDirectory,
+            const forms::Form& mainWindow, QWidget* parent = nullptr);
 
   // Refills the list with the padded names of the store, in order; no entry
   // is selected afterwards.

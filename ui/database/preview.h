@@ -18,8 +18,8 @@ namespace solvexa {
 // Why the component builder cannot open a group specification for editing.
 enum class EditRefusal {
   kNone,
-  kTooManyPairs,      // nine or more pairs; the builder has eight rows
-  kUnknownSubgroup,   // a subgroup outside 1..84
+  kTooManyPairs,     // nine or more pairs; the builder has eight rows
+  kUnknownSubgroup,  // a subgroup outside 1..84
 };
 [[nodiscard]] EditRefusal CheckEditable(std::string_view groupSpec);
 
