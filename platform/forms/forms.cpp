@@ -170,7 +170,7 @@ void Form::keyPressEvent(QKeyEvent* event) {
 void Form::closeEvent(QCloseEvent* event) {
   // The program's own close() sends a close event of its own; only the
   // window system's arrives spontaneous.
-  if (event->spontaneous() && !closingFromCode_) {
+  if (event->spontaneous()) {
     event->ignore();
     SystemClose();
     return;

@@ -105,7 +105,6 @@ class Form : public QDialog {
  private:
   QPushButton* defaultButton_ = nullptr;
   QPushButton* cancelButton_ = nullptr;
-  bool closingFromCode_ = false;
   // The geometry as last stated in twips, read back while the window still
   // stands on the pixels it was rounded to.
   int leftTwips_ = 0;
