@@ -73,6 +73,8 @@ Form::Form(QWidget* parent) : QDialog(parent) {
 void Form::SetControlBox(bool on) {
   const bool wasVisible = isVisible();
   Qt::WindowFlags flags = Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+  frameWidthTwips_ = on ? kFrameWidthTwips : 0;
+  frameHeightTwips_ = on ? kFrameHeightTwips : 0;
   if (on) {
     // A main window: in the task bar, with a close box and a system menu,
     // but no minimise or maximise box.
@@ -94,9 +96,9 @@ int Form::TagNumber() const {
 
 int Form::Left() const { return ReadBack(leftTwips_, positionStated_, x(), 0); }
 int Form::Top() const { return ReadBack(topTwips_, positionStated_, y(), 0); }
-int Form::Width() const { return ReadBack(widthTwips_, sizeStated_, width(), kFrameWidthTwips); }
+int Form::Width() const { return ReadBack(widthTwips_, sizeStated_, width(), frameWidthTwips_); }
 int Form::Height() const {
-  return ReadBack(heightTwips_, sizeStated_, height(), kFrameHeightTwips);
+  return ReadBack(heightTwips_, sizeStated_, height(), frameHeightTwips_);
 }
 
 void Form::Move(int leftTwips, int topTwips) {
@@ -110,8 +112,8 @@ void Form::SetOuterSize(int widthTwips, int heightTwips) {
   widthTwips_ = widthTwips;
   heightTwips_ = heightTwips;
   sizeStated_ = true;
-  setFixedSize(TwipsToPixels(widthTwips - kFrameWidthTwips),
-               TwipsToPixels(heightTwips - kFrameHeightTwips));
+  setFixedSize(TwipsToPixels(widthTwips - frameWidthTwips_),
+               TwipsToPixels(heightTwips - frameHeightTwips_));
 }
 
 void Form::CentreOver(const Form& owner) {

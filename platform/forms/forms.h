@@ -36,10 +36,11 @@ inline constexpr int kTwipsPerPixel = 15;
 // Places a control at a position and size in twips, relative to its parent.
 void Place(QWidget* control, int leftTwips, int topTwips, int widthTwips, int heightTwips);
 
-// The nominal border of a fixed-border window. Left, Top, Width and Height
-// of a Form are those of its outer frame, as the program states them; the
-// client area is the outer size less this frame, whatever a window manager
-// draws (and the offscreen platform draws none).
+// The nominal border of the main window. Its size is worked out from its
+// toolbar as an outer size, caption and borders included, so its client
+// area is that size less this frame, whatever a window manager draws (and
+// the offscreen platform draws none). The dialogs' stated sizes are those of
+// the area their controls fill: a dialog's frame is drawn around it.
 inline constexpr int kFrameWidthTwips = 120;   // left and right border together
 inline constexpr int kFrameHeightTwips = 405;  // caption bar and both borders
 inline constexpr int kFrameLeftTwips = 60;     // left border
@@ -113,6 +114,9 @@ class Form : public QDialog {
   int heightTwips_ = 0;
   bool positionStated_ = false;
   bool sizeStated_ = false;
+  // The frame that SetOuterSize takes off the stated size (main window only).
+  int frameWidthTwips_ = 0;
+  int frameHeightTwips_ = 0;
 };
 
 // ---- Controls -------------------------------------------------------------

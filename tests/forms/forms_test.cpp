@@ -48,8 +48,17 @@ TEST(Twips, PlacePutsAControlAtItsPixels) {
   EXPECT_EQ(child.geometry(), QRect(116, 20, 65, 19));
 }
 
-TEST(FormGeometry, OuterSizeIsClientPlusNominalFrame) {
+TEST(FormGeometry, DialogSizeIsItsClientArea) {
+  Form dialog;
+  dialog.SetOuterSize(5112, 4392);
+  EXPECT_EQ(dialog.Width(), 5112);
+  EXPECT_EQ(dialog.Height(), 4392);
+  EXPECT_EQ(dialog.size(), QSize(TwipsToPixels(5112), TwipsToPixels(4392)));
+}
+
+TEST(FormGeometry, MainWindowSizeIsClientPlusNominalFrame) {
   Form form;
+  form.SetControlBox(true);
   form.SetOuterSize(6548, 4428);
   // Read back exactly as set, though 6548 - 120 twips is no whole pixel.
   EXPECT_EQ(form.Width(), 6548);
