@@ -159,16 +159,18 @@ bool ComputeLogTerms(const GroupCountMatrix& groups, std::span<double> x, double
     const double* ei = e + static_cast<std::size_t>(i) * ung;
     const int* carriedI = carried + static_cast<std::size_t>(i) * ung;
     const int count = carriedCount[i];
-    double* pi = p + static_cast<std::size_t>(i) * uG;
-    for (std::size_t a = 0; a < uG; ++a) pi[a] = 0.0;
+    double sums[kMainGroupCount];  // at most one main group per table row
+    for (std::size_t a = 0; a < uG; ++a) sums[a] = 0.0;
     for (int c = 0; c < count; ++c) {
       const int m = carriedI[c];
       const double em = ei[m];
       const double* psiM = psiByColumn + static_cast<std::size_t>(columnGroup[m]) * uG;
-      for (std::size_t a = 0; a < uG; ++a) pi[a] += em * psiM[a];
+      for (std::size_t a = 0; a < uG; ++a) sums[a] += em * psiM[a];
     }
+    double* pi = p + static_cast<std::size_t>(i) * uG;
     for (std::size_t a = 0; a < uG; ++a) {
-      if (!(pi[a] > 0.0) || !std::isfinite(pi[a])) return false;
+      if (!(sums[a] > 0.0) || !std::isfinite(sums[a])) return false;
+      pi[a] = sums[a];
     }
   }
 

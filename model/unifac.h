@@ -47,7 +47,8 @@ class GroupCountMatrix {
 // dilution. A component whose final exponential overflows gets 1e100.
 //
 // Returns false, leaving `results` unwritten, when the mixture cannot be
-// computed: no component or no group column, a subgroup number outside
+// computed: spans shorter than Components(), a temperature that is not a
+// positive number, no component or no group column, a subgroup number outside
 // 1..84, a component with r <= 0 or q <= 0 (only zero counts, only subgroup
 // 4 "C", negative counts), some P_ik <= 0, or exponentials leaving the double
 // range at very low temperatures. No NaN or infinity is ever written.

@@ -266,6 +266,7 @@ TEST_F(UnifacTest, EqualsThePlainEvaluationBitForBit) {
       {"six components, hot, one absent", bench::kSixComponents, {0.3, 0, 0.2, 0.1, 0.25, 0.15}, 410.0},
       {"water / HCOO", {bench::kWater, {{1, 1}, {24, 1}}}, {0.4, 0.6}, 330.0},
       {"negative count that still computes", {{{1, 3}, {2, 4}, {3, -1}}, bench::kToluene}, {0.6, 0.4}, kRoomK},
+      {"negative count of C: E = -0", {{{1, 3}, {2, 4}, {4, -1}}, bench::kWater}, {0.7, 0.3}, kRoomK},
       {"a column no component carries", {{{1, 2}, {2, 2}, {15, 0}}, {{15, 1}, {1, 1}}}, {0.5, 0.5}, kRoomK},
       {"overflowing component", {{{1, 2}, {2, 1000}}, bench::kWater}, {0.0, 1.0}, kRoomK},
   };
