@@ -27,17 +27,26 @@ struct TempKeyCase {
 
 TEST(KeyFilters, Temperature) {
   const TempKeyCase cases[] = {
-      {'0', "", kUnitKelvin, true},       {'9', "12.5", kUnitRankine, true},
+      {'0', "", kUnitKelvin, true},
+      {'9', "12.5", kUnitRankine, true},
       {kKeyBackspace, "12", kUnitKelvin, true},
-      {'-', "", kUnitCelsius, true},      {'-', "", kUnitFahrenheit, true},
-      {'-', "", kUnitKelvin, false},      {'-', "", kUnitRankine, false},
-      {'-', "-5", kUnitCelsius, false},   {'-', "-5", kUnitFahrenheit, false},
+      {'-', "", kUnitCelsius, true},
+      {'-', "", kUnitFahrenheit, true},
+      {'-', "", kUnitKelvin, false},
+      {'-', "", kUnitRankine, false},
+      {'-', "-5", kUnitCelsius, false},
+      {'-', "-5", kUnitFahrenheit, false},
       {'-', "12", kUnitCelsius, false},  // a selection would be replaced, but the text is not empty
-      {'.', "12", kUnitKelvin, true},     {'.', "1.5", kUnitKelvin, false},
-      {'.', "", kUnitKelvin, true},       {'e', "1", kUnitKelvin, false},
-      {'E', "1", kUnitKelvin, false},     {'+', "", kUnitCelsius, false},
-      {' ', "", kUnitKelvin, false},      {1, "12", kUnitKelvin, false},  // Ctrl+A
-      {22, "", kUnitKelvin, false},       {'a', "", kUnitKelvin, false},
+      {'.', "12", kUnitKelvin, true},
+      {'.', "1.5", kUnitKelvin, false},
+      {'.', "", kUnitKelvin, true},
+      {'e', "1", kUnitKelvin, false},
+      {'E', "1", kUnitKelvin, false},
+      {'+', "", kUnitCelsius, false},
+      {' ', "", kUnitKelvin, false},
+      {1, "12", kUnitKelvin, false},  // Ctrl+A
+      {22, "", kUnitKelvin, false},
+      {'a', "", kUnitKelvin, false},
   };
   for (const TempKeyCase& c : cases) {
     SCOPED_TRACE(std::string("code ") + std::to_string(c.code) + " after \"" + c.before +
@@ -54,13 +63,16 @@ struct FractionKeyCase {
 
 TEST(KeyFilters, MoleFraction) {
   const FractionKeyCase cases[] = {
-      {'7', "", true},        {kKeyBackspace, "0.5", true},
-      {'e', "0.5", true},     {'-', "0.5e", true},     {'.', "0.5e-", false},
-      {'E', "0.5e-", false},  {'-', "1e5", false},     {'-', "1e", true},
-      {'-', "1E", true},      {'e', "", true},         {'-', "", false},
-      {'.', "", true},        {'.', "1.5", false},     {'.', "1E3", false},
-      {'E', "1e", false},     {'+', "1e", false},      {' ', "1", false},
-      {'x', "1", false},      {3, "1", false},  // Ctrl+C
+      {'7', "", true},       {kKeyBackspace, "0.5", true},
+      {'e', "0.5", true},    {'-', "0.5e", true},
+      {'.', "0.5e-", false}, {'E', "0.5e-", false},
+      {'-', "1e5", false},   {'-', "1e", true},
+      {'-', "1E", true},     {'e', "", true},
+      {'-', "", false},      {'.', "", true},
+      {'.', "1.5", false},   {'.', "1E3", false},
+      {'E', "1e", false},    {'+', "1e", false},
+      {' ', "1", false},     {'x', "1", false},
+      {3, "1", false},  // Ctrl+C
   };
   for (const FractionKeyCase& c : cases) {
     SCOPED_TRACE(std::string("code ") + std::to_string(c.code) + " after \"" + c.before + "\"");
@@ -99,12 +111,17 @@ TEST(Temperature, ToKelvin) {
     double kelvin;
   };
   const Case cases[] = {
-      {"298.15", kUnitKelvin, 298.15}, {"25", kUnitCelsius, 298.15},
-      {"77", kUnitFahrenheit, 298.15}, {"536.67", kUnitRankine, 298.15},
-      {"", kUnitCelsius, 273.15},      {"", kUnitFahrenheit, 255.3722222222222},
-      {"", kUnitKelvin, 0.0},          {"", kUnitRankine, 0.0},
+      {"298.15", kUnitKelvin, 298.15},
+      {"25", kUnitCelsius, 298.15},
+      {"77", kUnitFahrenheit, 298.15},
+      {"536.67", kUnitRankine, 298.15},
+      {"", kUnitCelsius, 273.15},
+      {"", kUnitFahrenheit, 255.3722222222222},
+      {"", kUnitKelvin, 0.0},
+      {"", kUnitRankine, 0.0},
       {"-459", kUnitFahrenheit, 0.3722222222222},
-      {"-274", kUnitCelsius, -0.85},   {"300", 7, 300.0},  // an unknown unit is kelvin
+      {"-274", kUnitCelsius, -0.85},
+      {"300", 7, 300.0},  // an unknown unit is kelvin
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("\"") + c.text + "\" unit " + std::to_string(c.unit));
@@ -130,9 +147,13 @@ TEST(Normalisation, Cases) {
        {true, true, true},
        {"6.000E-01", "3.000E-01", "1.000E-01"}},
       {"1 and 1", {"1", "1"}, {true, true}, {"5.000E-01", "5.000E-01"}},
-      {"all empty share alike", {"", "", ""}, {true, true, true},
+      {"all empty share alike",
+       {"", "", ""},
+       {true, true, true},
        {"3.333E-01", "3.333E-01", "3.333E-01"}},
-      {"an empty row is never written", {"2", "", "2"}, {true, false, true},
+      {"an empty row is never written",
+       {"2", "", "2"},
+       {true, false, true},
        {"5.000E-01", std::nullopt, "5.000E-01"}},
       {"0.3 + 0.7 + empty is exactly 1", {"0.3", "0.7", ""}, {true, true, true}, {}},
   };
@@ -203,7 +224,8 @@ class Calculation : public ::testing::Test {
 };
 
 TEST_F(Calculation, WorkedExampleInCelsius) {
-  const CalculationOutcome out = RunCalculation(Input("25", kUnitCelsius, {{4, "0.5"}, {5, "0.5"}}), store);
+  const CalculationOutcome out =
+      RunCalculation(Input("25", kUnitCelsius, {{4, "0.5"}, {5, "0.5"}}), store);
   EXPECT_FALSE(out.message.has_value());
   EXPECT_EQ(out.resultTexts[0], "   1.1037E00");
   EXPECT_EQ(out.resultTexts[1], "   1.1246E00");
@@ -216,8 +238,11 @@ TEST_F(Calculation, TemperatureNotAboveZeroIsReportedFirst) {
     const char* text;
     int unit;
   };
-  const Case cases[] = {{"", kUnitKelvin}, {"0", kUnitKelvin}, {"", kUnitRankine},
-                        {"-274", kUnitCelsius}, {"-460", kUnitFahrenheit}};
+  const Case cases[] = {{"", kUnitKelvin},
+                        {"0", kUnitKelvin},
+                        {"", kUnitRankine},
+                        {"-274", kUnitCelsius},
+                        {"-460", kUnitFahrenheit}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text) + " unit " + std::to_string(c.unit));
     for (auto rows : {std::vector<std::pair<int, const char*>>{},
@@ -248,7 +273,8 @@ TEST_F(Calculation, ShortCutsForNoAndOneRow) {
 
 TEST_F(Calculation, ComponentChosenTwiceFocusesTheLaterRow) {
   const CalculationOutcome out = RunCalculation(
-      Input("300", kUnitKelvin, {{0, ""}, {2, "1"}, {1, "1"}, {3, "1"}, {2, "1"}, {3, "1"}}), store);
+      Input("300", kUnitKelvin, {{0, ""}, {2, "1"}, {1, "1"}, {3, "1"}, {2, "1"}, {3, "1"}}),
+      store);
   EXPECT_EQ(out.message, DuplicateComponentMessage());
   EXPECT_EQ(out.focus, FocusTarget::kComponent);
   EXPECT_EQ(out.focusRow, 4);  // rows 1 and 4 come before rows 3 and 5
@@ -333,7 +359,8 @@ TEST(Messages, ExactTexts) {
       {DuplicateComponentMessage(),
        "Error in component input.\n\rComponents can not be selected\n\rmore then once"},
       {CalculationFailedMessage(),
-       "Error in calculation.\n\rThe activity coefficients can not\n\rbe calculated for this mixture."},
+       "Error in calculation.\n\rThe activity coefficients can not\n\rbe calculated for this "
+       "mixture."},
       {ComponentDataMessage("water"),
        "Error in component data.\n\rThe subgroups of water\n\rcan not be read."},
       {MoleFractionRangeMessage(),

@@ -49,18 +49,22 @@ UserMessage ComponentDataMessage(std::string_view trimmedName) {
 }
 
 UserMessage MoleFractionRangeMessage() {
-  return ErrorMessage({"Error in mole fraction input.", "A mole fraction is too large",
-                       "to be read as a number."});
+  return ErrorMessage(
+      {"Error in mole fraction input.", "A mole fraction is too large", "to be read as a number."});
 }
 
 double TemperatureKelvin(std::string_view temperatureText, int unitIndex) {
   // The box takes at most 6 characters, so its number is always in range.
   const double t = LeadingNumberOrZero(temperatureText);
   switch (unitIndex) {
-    case 1: return t + 273.15;                 // °C
-    case 2: return (t - 32.0) / 1.8 + 273.15;  // °F
-    case 3: return t / 1.8;                    // °R
-    default: return t;                         // K, and any other index
+    case 1:
+      return t + 273.15;  // °C
+    case 2:
+      return (t - 32.0) / 1.8 + 273.15;  // °F
+    case 3:
+      return t / 1.8;  // °R
+    default:
+      return t;  // K, and any other index
   }
 }
 

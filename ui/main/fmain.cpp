@@ -43,6 +43,7 @@ constexpr int kImagePixels = 32;
 // it reports for a button, so that seven buttons always fit into the width
 // that the layout gives the window, its border included.
 constexpr int kButtonGapPixels = 4;
+constexpr int kButtonMarginPixels = 10;  // inside a button, both sides together
 
 struct ButtonSpec {
   const char* tooltip;
@@ -115,8 +116,8 @@ void fMain::CreateControls() {
   Toolbar->setIconSize(QSize(kImagePixels, kImagePixels));
   Toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
   Toolbar->setContentsMargins(0, 0, 0, 0);
-  Toolbar->setStyleSheet(
-      QStringLiteral("QToolBar { border: 0px; padding: 0px; spacing: %1px; }").arg(kButtonGapPixels));
+  Toolbar->setStyleSheet(QStringLiteral("QToolBar { border: 0px; padding: 0px; spacing: %1px; }")
+                             .arg(kButtonGapPixels));
   int widest = 0;
   int tallest = 0;
   for (int i = 0; i < kMainButtons; ++i) {
@@ -133,10 +134,12 @@ void fMain::CreateControls() {
     connect(button, &QToolButton::clicked, this, [this, key] { ButtonClick(key); });
     Toolbar->addWidget(button);
     Buttons[i] = button;
-    widest = std::max(widest, button->sizeHint().width());
+    // As wide as the caption or the image needs, with a small margin each side.
+    const int captionWidth = button->fontMetrics().horizontalAdvance(key);
+    widest = std::max(widest, std::max(captionWidth, kImagePixels) + kButtonMarginPixels);
     tallest = std::max(tallest, button->sizeHint().height());
   }
-  // All seven buttons as wide as the widest caption needs.
+  // All seven buttons as wide as the widest one.
   for (QToolButton* button : Buttons) button->setFixedSize(widest, tallest);
 
   Frame1 = new QGroupBox(QStringLiteral("System Conditions"), this);

@@ -102,8 +102,8 @@ class fMain : public forms::Form {
 };
 
 // Colours of the rows.
-[[nodiscard]] QColor EmptyRowColour();   // RGB(128, 128, 255)
-[[nodiscard]] QColor ChosenResultColour();  // yellow
+[[nodiscard]] QColor EmptyRowColour();          // RGB(128, 128, 255)
+[[nodiscard]] QColor ChosenResultColour();      // yellow
 [[nodiscard]] QColor WindowBackgroundColour();  // the system's colour of text boxes
 
 }  // namespace solvexa

@@ -8,7 +8,8 @@ MainLayout LayoutForButtons(int buttonWidthTwips, int buttonHeightTwips) {
   layout.windowHeightTwips = buttonHeightTwips + 100 + kFrameHeightTwips + 500;
   // The comparison is made in single precision, as the window's width is a
   // single-precision property; for whole twips this is exact.
-  const float buttonsWidth = static_cast<float>(kToolbarButtons) * static_cast<float>(buttonWidthTwips) + 80.0f;
+  const float buttonsWidth =
+      static_cast<float>(kToolbarButtons) * static_cast<float>(buttonWidthTwips) + 80.0f;
   layout.windowWidthTwips = buttonsWidth > static_cast<float>(kMinimumWindowWidthTwips)
                                 ? kToolbarButtons * buttonWidthTwips + 80
                                 : kMinimumWindowWidthTwips;

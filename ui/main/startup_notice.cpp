@@ -16,8 +16,9 @@ std::optional<UserMessage> StartupNotice(const LoadReport& report) {
     case LoadOutcome::kCreated:
       return std::nullopt;
     case LoadOutcome::kUnreadable:
-      return UserMessage{"The component database could not be read." + std::string(kLineBreak) + kept,
-                         "Please note", kStyleExclamation};
+      return UserMessage{
+          "The component database could not be read." + std::string(kLineBreak) + kept,
+          "Please note", kStyleExclamation};
     case LoadOutcome::kIncomplete:
       return UserMessage{"The component database was incomplete:" + std::string(kLineBreak) +
                              std::to_string(report.recordsRead) + " of " +
