@@ -21,8 +21,8 @@ std::string BatchText() {
   for (int n = 0; n < kLines; ++n) {
     const double x = 0.05 + 0.9 * (n % 1000) / 1000.0;
     char line[96];
-    std::snprintf(line, sizeof line, "%.2f 1,2;2,6; %.4f 10,5;12,1; %.4f\n", 290.0 + (n % 50),
-                  x, 1.0 - x);
+    std::snprintf(line, sizeof line, "%.2f 1,2;2,6; %.4f 10,5;12,1; %.4f\n", 290.0 + (n % 50), x,
+                  1.0 - x);
     text += line;
   }
   return text;

@@ -35,7 +35,9 @@ inline bool UnifacGammaPlain(const GroupCountMatrix& groups, std::span<double> x
   std::vector<double> theta(ung), S(ung);
   std::vector<double> psi(ung * ung);
   std::vector<double> E(unc * ung), P(unc * ung);
-  auto nu = [&](std::size_t i, std::size_t k) { return static_cast<double>(groups(static_cast<int>(i + 1), static_cast<int>(k + 1))); };
+  auto nu = [&](std::size_t i, std::size_t k) {
+    return static_cast<double>(groups(static_cast<int>(i + 1), static_cast<int>(k + 1)));
+  };
   auto sub = [&](std::size_t k) -> const SubgroupRecord& {
     return SubgroupTable[static_cast<std::size_t>(groups(0, static_cast<int>(k + 1)))];
   };
@@ -58,7 +60,8 @@ inline bool UnifacGammaPlain(const GroupCountMatrix& groups, std::span<double> x
   // Step 6.
   for (std::size_t k = 0; k < ung; ++k) {
     for (std::size_t m = 0; m < ung; ++m) {
-      const double a = InteractionTable[static_cast<std::size_t>(main[k])][static_cast<std::size_t>(main[m])];
+      const double a =
+          InteractionTable[static_cast<std::size_t>(main[k])][static_cast<std::size_t>(main[m])];
       psi[k * ung + m] = std::exp(-a / temperatureK);
       if (!std::isfinite(psi[k * ung + m])) return false;
     }

@@ -30,8 +30,9 @@ std::string FieldText(const std::array<char, N>& field) {
 
 }  // namespace
 
-
-std::int16_t ComponentStore::ComponentCount() const { return static_cast<std::int16_t>(records_.size()); }
+std::int16_t ComponentStore::ComponentCount() const {
+  return static_cast<std::int16_t>(records_.size());
+}
 
 std::string ComponentStore::GetComponentName(int i) const {
   if (i < 1 || i > ComponentCount()) return {};
@@ -100,12 +101,8 @@ void ResetToDefaultComponents(ComponentStore& store) {
     std::string_view groups;
   };
   static constexpr Default kDefaults[] = {
-      {"benzene", "10,6;"},
-      {"chlorobenzene", "10,5;54,1;"},
-      {"ethylbenzene", "1,1;10,5;13,1;"},
-      {"n-octane", "1,2;2,6;"},
-      {"toluene", "10,5;12,1;"},
-      {"water", "17,1;"},
+      {"benzene", "10,6;"},     {"chlorobenzene", "10,5;54,1;"}, {"ethylbenzene", "1,1;10,5;13,1;"},
+      {"n-octane", "1,2;2,6;"}, {"toluene", "10,5;12,1;"},       {"water", "17,1;"},
   };
   store.ClearComponents();
   for (const Default& d : kDefaults) {

@@ -43,7 +43,8 @@ namespace {
 
 using file_io::Step;
 
-constexpr std::string_view kTempName = "DATABASE.SVX.tmp";  // beside the file, so that rename is atomic
+constexpr std::string_view kTempName =
+    "DATABASE.SVX.tmp";  // beside the file, so that rename is atomic
 
 std::string Describe(const std::string& what, const std::filesystem::path& path, int error) {
   return what + " " + path.string() + ": " + std::strerror(error);
@@ -180,15 +181,17 @@ LoadReport LoadDatabase(ComponentStore& store, const std::filesystem::path& dire
         if (error == 0) error = fd.Close();
       }
     }
-    if (error != 0) report.reason = Describe("The database file could not be created:", file, error);
+    if (error != 0)
+      report.reason = Describe("The database file could not be created:", file, error);
     return report;
   }
 
   const ReadResult read = ReadWholeFile(file);
   if (read.error != 0 || read.bytes.size() < static_cast<std::size_t>(kCountBytes)) {
     report.outcome = LoadOutcome::kUnreadable;
-    report.reason = read.error != 0 ? Describe("The database file could not be read:", file, read.error)
-                                    : "The database file " + file.string() + " is too short to hold its count.";
+    report.reason = read.error != 0
+                        ? Describe("The database file could not be read:", file, read.error)
+                        : "The database file " + file.string() + " is too short to hold its count.";
     report.reason = Join(report.reason, KeepBackup(file, directory));
     return report;
   }
@@ -198,8 +201,8 @@ LoadReport LoadDatabase(ComponentStore& store, const std::filesystem::path& dire
   const auto count = static_cast<std::int16_t>(static_cast<std::uint16_t>(low | (high << 8)));
   if (count < 0) {
     report.outcome = LoadOutcome::kUnreadable;
-    report.reason = "The database file " + file.string() + " states a negative number of records (" +
-                    std::to_string(count) + ").";
+    report.reason = "The database file " + file.string() +
+                    " states a negative number of records (" + std::to_string(count) + ").";
     report.reason = Join(report.reason, KeepBackup(file, directory));
     return report;
   }
@@ -217,8 +220,8 @@ LoadReport LoadDatabase(ComponentStore& store, const std::filesystem::path& dire
   report.recordsExpected = count;
   if (present < static_cast<std::size_t>(count)) {
     report.outcome = LoadOutcome::kIncomplete;
-    report.reason = "The database file " + file.string() + " ends after " + std::to_string(present) + " of its " +
-                    std::to_string(count) + " records.";
+    report.reason = "The database file " + file.string() + " ends after " +
+                    std::to_string(present) + " of its " + std::to_string(count) + " records.";
     report.reason = Join(report.reason, KeepBackup(file, directory));
   }
   return report;
@@ -244,14 +247,18 @@ SaveReport SaveDatabase(const ComponentStore& store, const std::filesystem::path
   std::optional<mode_t> oldMode;
   if (FileExists(file)) {
     const ReadResult old = ReadWholeFile(file);
-    if (old.error != 0) return fail(Describe("The old database file could not be read:", file, old.error));
+    if (old.error != 0)
+      return fail(Describe("The old database file could not be read:", file, old.error));
     if (old.bytes.size() > contents.size()) contents.append(old.bytes, contents.size());
     struct stat info {};
     if (::stat(file.c_str(), &info) == 0) oldMode = info.st_mode & 07777;
   }
 
   int error = file_io::Injected(Step::kOpenTemp);
-  const int rawFd = error != 0 ? -1 : ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+  const int rawFd =
+      error != 0
+          ? -1
+          : ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (error == 0 && rawFd < 0) error = errno;
   if (error != 0) return fail(Describe("The temporary file could not be created:", temp, error));
   Descriptor fd(rawFd);
@@ -291,7 +298,8 @@ SaveReport SaveDatabase(const ComponentStore& store, const std::filesystem::path
     if (folder.get() < 0 || ::fsync(folder.get()) != 0) error = errno;
   }
   if (error != 0) {
-    return fail(Describe("The database was written, but its folder could not be flushed to disk:", directory, error));
+    return fail(Describe("The database was written, but its folder could not be flushed to disk:",
+                         directory, error));
   }
   return report;
 }

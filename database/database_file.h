@@ -50,7 +50,8 @@ struct SaveReport {
 // bytes behind the new last record) go to a temporary file in the same
 // folder, which is flushed to disk and renamed over the old one. On failure
 // the old file stays as it was.
-[[nodiscard]] SaveReport SaveDatabase(const ComponentStore& store, const std::filesystem::path& directory);
+[[nodiscard]] SaveReport SaveDatabase(const ComponentStore& store,
+                                      const std::filesystem::path& directory);
 
 // True when `path` names an existing ordinary file; every failure gives false.
 [[nodiscard]] bool FileExists(const std::filesystem::path& path);

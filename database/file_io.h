@@ -8,15 +8,15 @@
 namespace solvexa::file_io {
 
 enum class Step {
-  kReadFile,      // reading DATABASE.SVX (load, and the old file's tail for a save)
-  kCopyBackup,    // copying an unreadable file to DATABASE.BAK
-  kCreateFile,    // creating a missing DATABASE.SVX
-  kOpenTemp,      // creating the temporary file of a save
-  kWriteTemp,     // writing the new contents
-  kSyncTemp,      // flushing the temporary file to disk
-  kCloseTemp,     // closing it
-  kRename,        // renaming it over DATABASE.SVX
-  kSyncFolder,    // flushing the folder entry to disk
+  kReadFile,    // reading DATABASE.SVX (load, and the old file's tail for a save)
+  kCopyBackup,  // copying an unreadable file to DATABASE.BAK
+  kCreateFile,  // creating a missing DATABASE.SVX
+  kOpenTemp,    // creating the temporary file of a save
+  kWriteTemp,   // writing the new contents
+  kSyncTemp,    // flushing the temporary file to disk
+  kCloseTemp,   // closing it
+  kRename,      // renaming it over DATABASE.SVX
+  kSyncFolder,  // flushing the folder entry to disk
 };
 
 // Called before each step; a non-zero result is taken as the errno value with

@@ -17,7 +17,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::filesystem::path folder = [] {
     solvexa::InitParameters();
-    auto f = std::filesystem::temp_directory_path() / ("solvexa-fuzz-calc-" + std::to_string(::getpid()));
+    auto f = std::filesystem::temp_directory_path() /
+             ("solvexa-fuzz-calc-" + std::to_string(::getpid()));
     std::filesystem::create_directories(f);
     return f;
   }();

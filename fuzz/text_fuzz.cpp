@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (const auto rounded = solvexa::RoundTo16(value)) {
     if (std::fabs(static_cast<double>(*rounded) - value) > 0.5) std::abort();
   }
-  for (std::string_view mask : {solvexa::kMaskTotals, solvexa::kMaskMoleFraction, solvexa::kMaskResult}) {
+  for (std::string_view mask :
+       {solvexa::kMaskTotals, solvexa::kMaskMoleFraction, solvexa::kMaskResult}) {
     const std::string formatted = solvexa::FormatMask(value, mask);
     if (formatted.empty()) std::abort();
     // What a mask writes reads back as a number close to the value.

@@ -43,6 +43,8 @@ void InitParameters() {
 }
 
 // Subgroup number, name, main group, R, Q.
+// One table row a line, in table order.
+// clang-format off
 void FillSubgroupTable() {
   SetSubgroup(1, "CH3", 1, 0.9011f, 0.848f);
   SetSubgroup(2, "CH2", 1, 0.6744f, 0.54f);
@@ -177,5 +179,7 @@ void FillInteractionTable() {
   SetInteractionRow(42, {407.2f, 9000.0f, -432.3f, 683.3f, -817.7f, 9000.0f, 9000.0f, 9000.0f, 9000.0f, 9000.0f, 9000.0f, 9000.0f, 9000.0f, 9000.0f, 9000.0f, 9000.0f, 9000.0f, 9000.0f, 9000.0f, 169.3f, 9000.0f, 9000.0f, 9000.0f, 9000.0f, 9000.0f, 9000.0f, 9000.0f, 9000.0f, 9000.0f, 9000.0f, 9000.0f, 9000.0f, 9000.0f, 9000.0f, 9000.0f, 9000.0f, 9000.0f, 9000.0f, 9000.0f, 9000.0f, 9000.0f, 0.0f, 745.3f});
   SetInteractionRow(43, {327.0f, 9000.0f, 238.9f, 355.5f, 202.7f, 9000.0f, 9000.0f, 9000.0f, 9000.0f, 9000.0f, 9000.0f, 9000.0f, 9000.0f, 9000.0f, 9000.0f, 9000.0f, 9000.0f, 9000.0f, 9000.0f, 127.2f, 9000.0f, 9000.0f, 9000.0f, 233.1f, 9000.0f, 9000.0f, 9000.0f, 9000.0f, 9000.0f, 9000.0f, 9000.0f, 9000.0f, 9000.0f, 9000.0f, 9000.0f, 9000.0f, 9000.0f, 9000.0f, 9000.0f, 9000.0f, 9000.0f, -2166.0f, 0.0f});
 }
+
+// clang-format on
 
 }  // namespace solvexa

@@ -41,15 +41,15 @@ T* Reserve(std::vector<T>& v, std::size_t n) {
 }
 
 struct Workspace {
-  std::vector<int> columnGroup;      // ng: index of the column's main group among those present
-  std::vector<int> carried;          // nc x ng: columns component i carries, in order
-  std::vector<int> carriedCount;     // nc
-  std::vector<double> e;             // nc x ng: E_ik
-  std::vector<double> theta;         // ng
-  std::vector<double> psi;           // G x G, by main-group index
-  std::vector<double> p;             // nc x G
-  std::vector<double> s;             // G
-  std::vector<double> logRatio;      // nc x G: ln(P / S) where component i carries the group
+  std::vector<int> columnGroup;   // ng: index of the column's main group among those present
+  std::vector<int> carried;       // nc x ng: columns component i carries, in order
+  std::vector<int> carriedCount;  // nc
+  std::vector<double> e;          // nc x ng: E_ik
+  std::vector<double> theta;      // ng
+  std::vector<double> psi;        // G x G, by main-group index
+  std::vector<double> p;          // nc x G
+  std::vector<double> s;          // G
+  std::vector<double> logRatio;   // nc x G: ln(P / S) where component i carries the group
   std::vector<unsigned char> carriesGroup;  // nc x G
   std::vector<double> r, q, lnC, lnR;       // nc
 };
@@ -198,7 +198,8 @@ bool ComputeLogTerms(const GroupCountMatrix& groups, std::span<double> x, double
   double* s = Reserve(ws.s, uG);
   for (std::size_t a = 0; a < uG; ++a) {
     double sum = 0.0;
-    for (int j = 0; j < nc; ++j) sum += x[static_cast<std::size_t>(j)] * p[static_cast<std::size_t>(j) * uG + a];
+    for (int j = 0; j < nc; ++j)
+      sum += x[static_cast<std::size_t>(j)] * p[static_cast<std::size_t>(j) * uG + a];
     if (!(sum > 0.0) || !std::isfinite(sum)) return false;
     s[a] = sum;
   }
@@ -251,7 +252,8 @@ bool UnifacGamma(const GroupCountMatrix& groups, std::span<double> moleFractions
   if (!ComputeLogTerms(groups, moleFractions, temperatureK, ws)) return false;
   // Step 13.
   for (int i = 0; i < nc; ++i) {
-    const double gamma = std::exp(ws.lnC[static_cast<std::size_t>(i)] + ws.lnR[static_cast<std::size_t>(i)]);
+    const double gamma =
+        std::exp(ws.lnC[static_cast<std::size_t>(i)] + ws.lnR[static_cast<std::size_t>(i)]);
     results[static_cast<std::size_t>(i)] = std::isfinite(gamma) ? gamma : kOverflowResult;
   }
   return true;

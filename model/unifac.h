@@ -19,11 +19,12 @@ class GroupCountMatrix {
  public:
   GroupCountMatrix() = default;
   GroupCountMatrix(int components, int columns)
-      : components_(components), columns_(columns),
+      : components_(components),
+        columns_(columns),
         cells_(static_cast<std::size_t>((components + 1) * (columns + 1)), 0) {}
 
   [[nodiscard]] int Components() const { return components_; }  // nc
-  [[nodiscard]] int Columns() const { return columns_; }         // ng
+  [[nodiscard]] int Columns() const { return columns_; }        // ng
 
   [[nodiscard]] std::int16_t& operator()(int row, int column) {
     return cells_[static_cast<std::size_t>(row * (columns_ + 1) + column)];

@@ -27,7 +27,8 @@ struct Scientific {
 
 Scientific ToScientific(double value, int decimals) {
   char buf[64];
-  const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, decimals);
+  const auto res =
+      std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, decimals);
   Scientific out;
   const char* p = buf;
   if (p < res.ptr && *p == '-') {
@@ -88,8 +89,8 @@ std::optional<double> LeadingNumber(std::string_view text) {
   }
   bool point = false;
   bool anyDigit = false;
-  int integerDigits = 0;     // significant digits before the point
-  int zerosAfterPoint = 0;   // zeros between the point and the first non-zero digit
+  int integerDigits = 0;    // significant digits before the point
+  int zerosAfterPoint = 0;  // zeros between the point and the first non-zero digit
   bool nonZeroSeen = false;
   for (; i < text.size(); ++i) {
     const char c = text[i];
@@ -137,7 +138,8 @@ std::optional<double> LeadingNumber(std::string_view text) {
   if (res.ec != std::errc::result_out_of_range || !nonZeroSeen) return 0.0;
   // Out of range: decide between too large and too small from the decimal
   // magnitude of the first significant digit.
-  const long long magnitude = (integerDigits > 0 ? integerDigits - 1 : -(zerosAfterPoint + 1)) + exponent;
+  const long long magnitude =
+      (integerDigits > 0 ? integerDigits - 1 : -(zerosAfterPoint + 1)) + exponent;
   if (magnitude < 0) return number[0] == '-' ? -0.0 : 0.0;
   return std::nullopt;
 }

@@ -66,9 +66,7 @@ bool Usable(const QAbstractButton* button) {
 
 }  // namespace
 
-Form::Form(QWidget* parent) : QDialog(parent) {
-  SetControlBox(false);
-}
+Form::Form(QWidget* parent) : QDialog(parent) { SetControlBox(false); }
 
 void Form::SetControlBox(bool on) {
   const bool wasVisible = isVisible();
@@ -487,11 +485,20 @@ int MsgBox(const std::string& text, int style, const std::string& title) {
 
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   switch (style & kIconMask) {
-    case kIconCritical: icon = QMessageBox::Critical; break;
-    case kIconQuestion: icon = QMessageBox::Question; break;
-    case kMbExclamation: icon = QMessageBox::Warning; break;
-    case kMbInformation: icon = QMessageBox::Information; break;
-    default: break;
+    case kIconCritical:
+      icon = QMessageBox::Critical;
+      break;
+    case kIconQuestion:
+      icon = QMessageBox::Question;
+      break;
+    case kMbExclamation:
+      icon = QMessageBox::Warning;
+      break;
+    case kMbInformation:
+      icon = QMessageBox::Information;
+      break;
+    default:
+      break;
   }
   const bool yesNo = (style & kButtonsMask) == kYesNo;
   QWidget* parent = QApplication::activeModalWidget();
@@ -501,7 +508,7 @@ int MsgBox(const std::string& text, int style, const std::string& title) {
   box.setTextFormat(Qt::PlainText);
   if (yesNo) {
     box.setDefaultButton((style & kDefaultMask) == kSecondDefault ? QMessageBox::No
-                                                                   : QMessageBox::Yes);
+                                                                  : QMessageBox::Yes);
   }
   const int answer = box.exec();
   if (!yesNo) return kIdOk;

@@ -95,8 +95,8 @@ class Form : public QDialog {
 
  protected:
   // A close by the window system itself (a window manager, Alt+F4), not by
-  // the program (close(), hide() and deleting the window work as usual). The default does nothing and keeps the window open; each
-  // window decides what such a close means.
+  // the program (close(), hide() and deleting the window work as usual). The default does nothing
+  // and keeps the window open; each window decides what such a close means.
   virtual void SystemClose();
 
   void keyPressEvent(QKeyEvent* event) override;
@@ -164,7 +164,7 @@ class Label : public QLabel {
 
   void SetBackColor(const QColor& colour);  // opaque background
   void SetForeColor(const QColor& colour);
-  void SetSingleBorder(bool on);            // single-line border
+  void SetSingleBorder(bool on);  // single-line border
 
  private:
   QString caption_;
@@ -198,9 +198,9 @@ class SpinButton : public QWidget {
 
 // ---- Message boxes --------------------------------------------------------
 
-inline constexpr int kMbExclamation = 48;            // exclamation icon, OK
-inline constexpr int kMbInformation = 64;            // information icon, OK
-inline constexpr int kMbYesNoExclamationNo = 308;    // exclamation, Yes and No, No the default
+inline constexpr int kMbExclamation = 48;          // exclamation icon, OK
+inline constexpr int kMbInformation = 64;          // information icon, OK
+inline constexpr int kMbYesNoExclamationNo = 308;  // exclamation, Yes and No, No the default
 inline constexpr int kIdOk = 1;
 inline constexpr int kIdYes = 6;
 inline constexpr int kIdNo = 7;

@@ -34,9 +34,9 @@ namespace solvexa::forms {
 
 namespace {
 
-constexpr int kLockWaitMs = 2000;     // a copy holding the lock longer is taken as hung
+constexpr int kLockWaitMs = 2000;  // a copy holding the lock longer is taken as hung
 constexpr int kConnectMs = 1000;
-constexpr int kReplyMs = 1500;        // a first copy that does not answer by then is hung
+constexpr int kReplyMs = 1500;           // a first copy that does not answer by then is hung
 constexpr int kServerSideIdleMs = 3000;  // a peer that sends nothing is dropped
 const QByteArray kActivate = "activate\n";
 

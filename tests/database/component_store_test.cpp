@@ -61,7 +61,7 @@ TEST(ComponentStore, DeleteMovesTheRecordsBehindForward) {
     int position;
     std::vector<std::string> left;
   } const cases[] = {
-      {1, {"B", "C", "D"}}, {2, {"A", "C", "D"}}, {4, {"A", "B", "C"}},
+      {1, {"B", "C", "D"}},      {2, {"A", "C", "D"}},      {4, {"A", "B", "C"}},
       {0, {"A", "B", "C", "D"}}, {5, {"A", "B", "C", "D"}},  // no such record: nothing changes
   };
   for (const Case& c : cases) {
@@ -91,8 +91,8 @@ TEST(ComponentStore, SwapExchangesWholeRecords) {
 TEST(ComponentStore, ResetGivesTheSixDefaultsAfterClearing) {
   ComponentStore store = StoreOf({"old"});
   ResetToDefaultComponents(store);
-  EXPECT_EQ(Names(store), (std::vector<std::string>{"benzene", "chlorobenzene", "ethylbenzene", "n-octane",
-                                                    "toluene", "water"}));
+  EXPECT_EQ(Names(store), (std::vector<std::string>{"benzene", "chlorobenzene", "ethylbenzene",
+                                                    "n-octane", "toluene", "water"}));
   EXPECT_EQ(store.GetComponentGroups(3), "1,1;10,5;13,1;" + std::string(30, ' '));
   EXPECT_EQ(store.GetComponentGroups(6), "17,1;" + std::string(39, ' '));
   store.ClearComponents();

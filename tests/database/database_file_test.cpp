@@ -31,13 +31,16 @@ void WriteAll(const fs::path& path, const std::string& bytes) {
 }
 
 std::string Record(const std::string& name, const std::string& groups) {
-  return name + std::string(kNameChars - name.size(), ' ') + groups + std::string(kGroupsChars - groups.size(), ' ');
+  return name + std::string(kNameChars - name.size(), ' ') + groups +
+         std::string(kGroupsChars - groups.size(), ' ');
 }
 
 ComponentStore Numbered(int records, char tag) {
   ComponentStore store;
   for (int i = 1; i <= records; ++i) {
-    EXPECT_EQ(store.AddComponent(std::string(1, tag) + std::to_string(i), std::to_string(i) + ",1;"), StoreStatus::kOk);
+    EXPECT_EQ(
+        store.AddComponent(std::string(1, tag) + std::to_string(i), std::to_string(i) + ",1;"),
+        StoreStatus::kOk);
   }
   return store;
 }
@@ -77,7 +80,8 @@ TEST_F(DatabaseFile, MissingFileIsCreatedAsTwoZeroBytes) {
 }
 
 TEST_F(DatabaseFile, ReadsRecordsAndIgnoresBytesBehindThem) {
-  WriteAll(File(), std::string("\x01\x00", 2) + Record("benzene", "10,6;") + "junk behind the last record");
+  WriteAll(File(),
+           std::string("\x01\x00", 2) + Record("benzene", "10,6;") + "junk behind the last record");
   ComponentStore store;
   const LoadReport report = LoadDatabase(store, folder_);
   EXPECT_EQ(report.outcome, LoadOutcome::kRead);
@@ -91,13 +95,15 @@ TEST_F(DatabaseFile, ReadsRecordsAndIgnoresBytesBehindThem) {
 TEST_F(DatabaseFile, SaveWritesTheExactLayoutAndLoadsBack) {
   ComponentStore store;
   ResetToDefaultComponents(store);
-  ASSERT_EQ(store.AddComponent("caf\u00E9 \u20AC", "1,2;"), StoreStatus::kOk);  // Windows-1252 bytes E9, 80
+  ASSERT_EQ(store.AddComponent("caf\u00E9 \u20AC", "1,2;"),
+            StoreStatus::kOk);  // Windows-1252 bytes E9, 80
   ASSERT_TRUE(SaveDatabase(store, folder_).ok);
 
   std::string expected("\x07\x00", 2);
   expected += Record("benzene", "10,6;") + Record("chlorobenzene", "10,5;54,1;") +
               Record("ethylbenzene", "1,1;10,5;13,1;") + Record("n-octane", "1,2;2,6;") +
-              Record("toluene", "10,5;12,1;") + Record("water", "17,1;") + Record("caf\xE9 \x80", "1,2;");
+              Record("toluene", "10,5;12,1;") + Record("water", "17,1;") +
+              Record("caf\xE9 \x80", "1,2;");
   EXPECT_EQ(ReadAll(File()), expected);
 
   ComponentStore loaded;
@@ -200,7 +206,8 @@ TEST_F(DatabaseFile, FailedBackupIsReportedToo) {
   ComponentStore store;
   const LoadReport report = LoadDatabase(store, folder_);
   EXPECT_EQ(report.outcome, LoadOutcome::kUnreadable);
-  EXPECT_NE(report.reason.find(std::string(kDatabaseBackupName)), std::string::npos) << report.reason;
+  EXPECT_NE(report.reason.find(std::string(kDatabaseBackupName)), std::string::npos)
+      << report.reason;
   EXPECT_EQ(ReadAll(File()), std::string("\xFF\xFF", 2));
 }
 
@@ -217,7 +224,7 @@ TEST_F(DatabaseFile, FailedCreateIsReported) {
 TEST_F(DatabaseFile, SaveFailingAtAnyStepLeavesTheOldFile) {
   ASSERT_TRUE(SaveDatabase(Numbered(10, 'a'), folder_).ok);
   const std::string old = ReadAll(File());
-  const Step steps[] = {Step::kReadFile, Step::kOpenTemp, Step::kWriteTemp,
+  const Step steps[] = {Step::kReadFile, Step::kOpenTemp,  Step::kWriteTemp,
                         Step::kSyncTemp, Step::kCloseTemp, Step::kRename};
   for (const Step failing : steps) {
     SCOPED_TRACE("failing step " + std::to_string(static_cast<int>(failing)));
@@ -270,7 +277,8 @@ TEST_F(DatabaseFile, SaveKeepsThePermissionsOfTheOldFile) {
   ASSERT_TRUE(SaveDatabase(Numbered(1, 'a'), folder_).ok);
   fs::permissions(File(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   ASSERT_TRUE(SaveDatabase(Numbered(2, 'a'), folder_).ok);
-  EXPECT_EQ(fs::status(File()).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(fs::status(File()).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
 TEST_F(DatabaseFile, FileExistsOnlyForOrdinaryFiles) {

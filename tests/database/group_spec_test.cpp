@@ -12,9 +12,9 @@ namespace {
 TEST(GroupSpec, ParsesTexts) {
   struct Case {
     const char* text;
-    int pairs;                        // CountGroupPairs
-    std::int16_t flag;                // ParseGroups
-    std::vector<GroupPair> columns;   // the table after the parse
+    int pairs;                       // CountGroupPairs
+    std::int16_t flag;               // ParseGroups
+    std::vector<GroupPair> columns;  // the table after the parse
   } const cases[] = {
       {"10,6;", 1, 0, {{10, 6}}},
       {"1,1;10,5;13,1;", 3, 0, {{1, 1}, {10, 5}, {13, 1}}},
@@ -82,9 +82,8 @@ TEST(GroupSpec, StripThroughCutsUpToAndIncludingTheDelimiter) {
     const char* delimiter;
     const char* left;
   } const cases[] = {
-      {"10,6;", ",", "6;"},   {"10", ",", ""},        {"", ";", ""},
-      {"10,6;12,1;", ";", "12,1;"}, {";", ";", ""}, {"ab,,c", ",,", "c"},
-      {"abc", "", "abc"},
+      {"10,6;", ",", "6;"}, {"10", ",", ""},      {"", ";", ""},      {"10,6;12,1;", ";", "12,1;"},
+      {";", ";", ""},       {"ab,,c", ",,", "c"}, {"abc", "", "abc"},
   };
   for (const Case& c : cases) {
     std::string text = c.text;

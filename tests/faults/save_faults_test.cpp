@@ -32,7 +32,8 @@ ComponentStore StoreOf(int records, char tag) {
   ComponentStore store;
   for (int i = 1; i <= records; ++i) {
     const std::string name = std::string("component ") + tag + std::to_string(i);
-    EXPECT_EQ(store.AddComponent(name, std::to_string(i % 84 + 1) + ",1;"), solvexa::StoreStatus::kOk);
+    EXPECT_EQ(store.AddComponent(name, std::to_string(i % 84 + 1) + ",1;"),
+              solvexa::StoreStatus::kOk);
   }
   return store;
 }

@@ -1,4 +1,6 @@
 // The forms runtime driven through Qt Test on the offscreen platform.
+#include <QtTest/qtestspontaneevent.h>
+#include <gtest/gtest.h>
 #include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
@@ -13,8 +15,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest/QTest>
-#include <QtTest/qtestspontaneevent.h>
-#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -31,8 +31,8 @@ TEST(Twips, ToPixelsRoundsToTheNearestPixel) {
     int twips;
     int pixels;
   };
-  const Case cases[] = {{0, 0},     {7, 0},      {8, 1},      {15, 1},     {22, 1},
-                        {23, 2},    {-7, 0},     {-8, -1},    {-22, -1},   {-23, -2},
+  const Case cases[] = {{0, 0},      {7, 0},      {8, 1},      {15, 1},   {22, 1},
+                        {23, 2},     {-7, 0},     {-8, -1},    {-22, -1}, {-23, -2},
                         {1512, 101}, {5700, 380}, {5532, 369}, {288, 19}};
   for (const Case& c : cases) {
     EXPECT_EQ(TwipsToPixels(c.twips), c.pixels) << c.twips << " twips";
@@ -63,8 +63,8 @@ TEST(FormGeometry, MainWindowSizeIsClientPlusNominalFrame) {
   // Read back exactly as set, though 6548 - 120 twips is no whole pixel.
   EXPECT_EQ(form.Width(), 6548);
   EXPECT_EQ(form.Height(), 4428);
-  EXPECT_EQ(form.size(), QSize(TwipsToPixels(6548 - kFrameWidthTwips),
-                               TwipsToPixels(4428 - kFrameHeightTwips)));
+  EXPECT_EQ(form.size(),
+            QSize(TwipsToPixels(6548 - kFrameWidthTwips), TwipsToPixels(4428 - kFrameHeightTwips)));
   EXPECT_EQ(form.minimumSize(), form.maximumSize());  // fixed
 
   form.Move(1512, 2220);
@@ -408,10 +408,12 @@ TEST(TextBoxFocus, LostFocusWhenTheFocusMovesOn) {
 
 TEST(DisplayLinesTest, EachSeparatorIsOneBreak) {
   const std::pair<const char*, const char*> cases[] = {
-      {"a\n\rb", "a\nb"},          {"a\r\nb", "a\nb"},      {"a\nb", "a\nb"},
-      {"a\rb", "a\nb"},            {"a\n\r\n\rb", "a\n\nb"}, {"a\r\n\r\nb", "a\n\nb"},
-      {"a\n\nb", "a\n\nb"},        {"a\n\r\r\nb", "a\n\nb"}, {"\n\r", "\n"},
-      {"", ""},                    {"end\n", "end\n"},      {"caf\xC3\xA9", "caf\xC3\xA9"},
+      {"a\n\rb", "a\nb"},       {"a\r\nb", "a\nb"},
+      {"a\nb", "a\nb"},         {"a\rb", "a\nb"},
+      {"a\n\r\n\rb", "a\n\nb"}, {"a\r\n\r\nb", "a\n\nb"},
+      {"a\n\nb", "a\n\nb"},     {"a\n\r\r\nb", "a\n\nb"},
+      {"\n\r", "\n"},           {"", ""},
+      {"end\n", "end\n"},       {"caf\xC3\xA9", "caf\xC3\xA9"},
   };
   for (const auto& [in, out] : cases) {
     EXPECT_EQ(DisplayLines(in), QString::fromUtf8(out)) << '"' << in << '"';

@@ -1,6 +1,7 @@
 // The previous-copy check between real processes: a first copy, a second
 // that brings it forward and ends, a socket left by a killed copy, and a
 // first copy that hangs.
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -9,7 +10,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 #include <memory>
 

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "bench/mixtures.h"
-#include "tests/model/allocation_counter.h"
 #include "bench/unifac_plain.h"
 #include "model/parameter_tables.h"
 #include "model/unifac.h"
 #include "model/unifac_detail.h"
+#include "tests/model/allocation_counter.h"
 
 namespace solvexa {
 namespace {
@@ -54,14 +54,30 @@ TEST_F(UnifacTest, WorkedExamplesToThePrintedDigits) {
     std::vector<const char*> gamma;
   };
   const Case cases[] = {
-      {"n-octane / toluene", {bench::kOctane, bench::kToluene}, {0.5, 0.5}, {5.8486, 3.9228},
-       {4.936, 2.968}, {"1.10371", "1.12461"}},
-      {"benzene / water", {bench::kBenzene, bench::kWater}, {0.5, 0.5}, {3.1878, 0.92},
-       {2.4, 1.4}, {"3.08764", "4.60908"}},
-      {"water / benzene", {bench::kWater, bench::kBenzene}, {0.999, 0.001}, {0.92, 3.1878},
-       {1.4, 2.4}, {"1.00002", "2321.24"}},
-      {"n-octane / water", {bench::kOctane, bench::kWater}, {0.5, 0.5}, {5.8486, 0.92},
-       {4.936, 1.4}, {"3.02925", "5.93978"}},
+      {"n-octane / toluene",
+       {bench::kOctane, bench::kToluene},
+       {0.5, 0.5},
+       {5.8486, 3.9228},
+       {4.936, 2.968},
+       {"1.10371", "1.12461"}},
+      {"benzene / water",
+       {bench::kBenzene, bench::kWater},
+       {0.5, 0.5},
+       {3.1878, 0.92},
+       {2.4, 1.4},
+       {"3.08764", "4.60908"}},
+      {"water / benzene",
+       {bench::kWater, bench::kBenzene},
+       {0.999, 0.001},
+       {0.92, 3.1878},
+       {1.4, 2.4},
+       {"1.00002", "2321.24"}},
+      {"n-octane / water",
+       {bench::kOctane, bench::kWater},
+       {0.5, 0.5},
+       {5.8486, 0.92},
+       {4.936, 1.4},
+       {"3.02925", "5.93978"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -83,7 +99,8 @@ TEST_F(UnifacTest, WorkedExamplesToThePrintedDigits) {
 TEST_F(UnifacTest, CombinatorialAndResidualPartsOfOctaneToluene) {
   std::vector<double> x{0.5, 0.5};
   std::vector<double> lnC(2), lnR(2), gamma(2);
-  ASSERT_TRUE(detail::UnifacLogTerms(MatrixOf({bench::kOctane, bench::kToluene}), x, kRoomK, lnC, lnR));
+  ASSERT_TRUE(
+      detail::UnifacLogTerms(MatrixOf({bench::kOctane, bench::kToluene}), x, kRoomK, lnC, lnR));
   EXPECT_EQ(Digits6(lnC[0]), "0.00472337");
   EXPECT_EQ(Digits6(lnC[1]), "0.0114653");
   EXPECT_EQ(Digits6(lnR[0]), "0.0939564");
@@ -144,8 +161,8 @@ TEST_F(UnifacTest, IdenticalRowsGiveIdenticalResults) {
 double OneGroupResidual(double q1, double q2, double x1, double psiAB, double psiBA) {
   const double t1 = x1 * q1 / (x1 * q1 + (1 - x1) * q2);
   const double t2 = 1 - t1;
-  return q1 * (1 - std::log(t1 + t2 * psiAB) - t1 / (t1 + t2 * psiAB) -
-               t2 * psiBA / (t1 * psiBA + t2));
+  return q1 *
+         (1 - std::log(t1 + t2 * psiAB) - t1 / (t1 + t2 * psiAB) - t2 * psiBA / (t1 * psiBA + t2));
 }
 
 TEST_F(UnifacTest, ResidualPartMatchesTheOneGroupClosedForm) {
@@ -180,7 +197,8 @@ TEST_F(UnifacTest, ResidualPartMatchesTheOneGroupClosedForm) {
     }
   }
   std::vector<double> x{0.3, 0.7}, lnC(2), lnR(2);
-  ASSERT_TRUE(detail::UnifacLogTerms(MatrixOf({bench::kOctane, {{1, 2}, {2, 4}}}), x, kRoomK, lnC, lnR));
+  ASSERT_TRUE(
+      detail::UnifacLogTerms(MatrixOf({bench::kOctane, {{1, 2}, {2, 4}}}), x, kRoomK, lnC, lnR));
   EXPECT_NEAR(lnR[0], 0.0, 1e-14);  // alkanes: one main group, no residual part
   EXPECT_NEAR(lnR[1], 0.0, 1e-14);
 }
@@ -263,11 +281,23 @@ TEST_F(UnifacTest, EqualsThePlainEvaluationBitForBit) {
       {"n-octane / toluene", {bench::kOctane, bench::kToluene}, {0.5, 0.5}, kRoomK},
       {"water / benzene", {bench::kWater, bench::kBenzene}, {0.999, 0.001}, kRoomK},
       {"six components", bench::kSixComponents, bench::kSixFractions, kRoomK},
-      {"six components, hot, one absent", bench::kSixComponents, {0.3, 0, 0.2, 0.1, 0.25, 0.15}, 410.0},
+      {"six components, hot, one absent",
+       bench::kSixComponents,
+       {0.3, 0, 0.2, 0.1, 0.25, 0.15},
+       410.0},
       {"water / HCOO", {bench::kWater, {{1, 1}, {24, 1}}}, {0.4, 0.6}, 330.0},
-      {"negative count that still computes", {{{1, 3}, {2, 4}, {3, -1}}, bench::kToluene}, {0.6, 0.4}, kRoomK},
-      {"negative count of C: E = -0", {{{1, 3}, {2, 4}, {4, -1}}, bench::kWater}, {0.7, 0.3}, kRoomK},
-      {"a column no component carries", {{{1, 2}, {2, 2}, {15, 0}}, {{15, 1}, {1, 1}}}, {0.5, 0.5}, kRoomK},
+      {"negative count that still computes",
+       {{{1, 3}, {2, 4}, {3, -1}}, bench::kToluene},
+       {0.6, 0.4},
+       kRoomK},
+      {"negative count of C: E = -0",
+       {{{1, 3}, {2, 4}, {4, -1}}, bench::kWater},
+       {0.7, 0.3},
+       kRoomK},
+      {"a column no component carries",
+       {{{1, 2}, {2, 2}, {15, 0}}, {{15, 1}, {1, 1}}},
+       {0.5, 0.5},
+       kRoomK},
       {"overflowing component", {{{1, 2}, {2, 1000}}, bench::kWater}, {0.0, 1.0}, kRoomK},
   };
   for (const Case& c : cases) {

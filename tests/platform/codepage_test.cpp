@@ -25,8 +25,8 @@ TEST(Codepage, MapsTheHighBytesToTheirCharacters) {
   } const cases[] = {
       {'\x80', "\u20AC"},  // euro sign
       {'\x81', "\u0081"},  // undefined in the code page: the control character
-      {'\x8A', "\u0160"},  {'\x9F', "\u0178"}, {'\xA0', "\u00A0"},
-      {'\xE9', "\u00E9"},  {'\xFF', "\u00FF"}, {'A', "A"},
+      {'\x8A', "\u0160"}, {'\x9F', "\u0178"}, {'\xA0', "\u00A0"},
+      {'\xE9', "\u00E9"}, {'\xFF', "\u00FF"}, {'A', "A"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Cp1252ToUtf8(std::string(1, c.byte)), c.utf8);
@@ -38,14 +38,14 @@ TEST(Codepage, MapsTheHighBytesToTheirCharacters) {
 
 TEST(Codepage, RefusesWhatTheCodePageCannotHold) {
   const char* const refused[] = {
-      "\u0100",             // outside the code page
-      "caf\u00E9 \u4E2D",   // one bad character among good ones
-      "\U0001F600",         // outside the basic plane
-      "\u0080",             // the C1 control that the euro sign displaced
-      "\xC3",               // truncated sequence
-      "\xC0\xAF",           // overlong form of "/"
-      "\xED\xA0\x80",       // surrogate
-      "\xFF",               // not UTF-8 at all
+      "\u0100",            // outside the code page
+      "caf\u00E9 \u4E2D",  // one bad character among good ones
+      "\U0001F600",        // outside the basic plane
+      "\u0080",            // the C1 control that the euro sign displaced
+      "\xC3",              // truncated sequence
+      "\xC0\xAF",          // overlong form of "/"
+      "\xED\xA0\x80",      // surrogate
+      "\xFF",              // not UTF-8 at all
   };
   for (const char* text : refused) {
     EXPECT_FALSE(Utf8ToCp1252(text).has_value()) << text;

@@ -1,9 +1,9 @@
 // main() of the window test programs: a QApplication on the offscreen
 // platform (unless a platform is set), the program's font substitutes, and a
 // check after every test that no window was left open.
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 #include "platform/forms/forms.h"
 

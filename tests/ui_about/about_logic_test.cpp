@@ -32,7 +32,7 @@ TEST(AboutPlacement, CentresHorizontallyWithAThirdOfTheFreeHeightAbove) {
 }
 
 TEST(StepAnimation, TurnsOutAndBackInACycleOf22Ticks) {
-  const std::vector<int> expected = {1, 2,  3,  4,  5, 6, 7, 8, 9, 10, 11, 11,
+  const std::vector<int> expected = {1,  2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 11,
                                      10, 9, 8, 7, 6, 5, 4, 3, 2, 1,  1,  2};
   std::int16_t counter = 0;
   for (std::size_t tick = 1; tick <= expected.size(); ++tick) {

@@ -2,8 +2,8 @@
 // edge in the middle.
 #include "ui/about/emblem.h"
 
-#include <QImage>
 #include <gtest/gtest.h>
+#include <QImage>
 
 #include <array>
 

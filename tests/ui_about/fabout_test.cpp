@@ -3,15 +3,15 @@
 // not Escape).
 #include "ui/about/fabout.h"
 
+#include <QtTest/qtestspontaneevent.h>
+#include <gtest/gtest.h>
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
-#include <QCloseEvent>
-#include <QCoreApplication>
 #include <QtTest/QTest>
-#include <QtTest/qtestspontaneevent.h>
-#include <gtest/gtest.h>
 
 #include <vector>
 
@@ -50,8 +50,7 @@ TEST(fAbout, LoadPlacesTheBoxByTheScreenSizeAndStartsTheTimer) {
   EXPECT_NEAR(box.Width(), 5112, forms::kTwipsPerPixel);
   EXPECT_NEAR(box.Height(), 4392, forms::kTwipsPerPixel);
   const forms::ScreenSize screen = forms::ScreenSizeTwips();
-  const AboutPosition expected =
-      AboutPlacement(screen.widthTwips, screen.heightTwips, 5112, 4392);
+  const AboutPosition expected = AboutPlacement(screen.widthTwips, screen.heightTwips, 5112, 4392);
   EXPECT_NEAR(box.Left(), expected.leftTwips, forms::kTwipsPerPixel);
   EXPECT_NEAR(box.Top(), expected.topTwips, forms::kTwipsPerPixel);
   EXPECT_TRUE(box.Timer1->isActive());
@@ -61,7 +60,7 @@ TEST(fAbout, LoadPlacesTheBoxByTheScreenSizeAndStartsTheTimer) {
 
 TEST(fAbout, TicksShowTheFramesOfTheCycle) {
   fAbout box;
-  const std::vector<int> expected = {1, 2,  3,  4,  5, 6, 7, 8, 9, 10, 11, 11,
+  const std::vector<int> expected = {1,  2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 11,
                                      10, 9, 8, 7, 6, 5, 4, 3, 2, 1,  1,  2};
   for (std::size_t tick = 1; tick <= expected.size(); ++tick) {
     box.Timer1Timer();

@@ -36,9 +36,8 @@ Step Select(std::initializer_list<int> subgroups) {
           }};
 }
 Step Press(QPushButton* fBuilder::*button) {
-  return {"fBuilder", [button](QWidget* w) {
-            QTest::mouseClick(Subgroups(w).*button, Qt::LeftButton);
-          }};
+  return {"fBuilder",
+          [button](QWidget* w) { QTest::mouseClick(Subgroups(w).*button, Qt::LeftButton); }};
 }
 
 class BuilderProtocolTest : public BuilderWindowTest {
@@ -102,13 +101,13 @@ TEST_F(BuilderProtocolTest, CancelInTheSubgroupStepStoresNothing) {
 
 TEST_F(BuilderProtocolTest, NextAppendsOneComponentUnderTheTrimmedName) {
   QString shownName;
-  EXPECT_TRUE(Run({TypeName("  toluene "), Select({12, 10}),
-                   {"fBuilder",
-                    [&shownName](QWidget* w) {
-                      shownName = Subgroups(w).CompName->Caption();
-                      Subgroups(w).NumSub[1]->setText("5");
-                      QTest::mouseClick(Subgroups(w).Command3, Qt::LeftButton);
-                    }}}));
+  EXPECT_TRUE(Run(
+      {TypeName("  toluene "), Select({12, 10}), {"fBuilder", [&shownName](QWidget* w) {
+                                                    shownName = Subgroups(w).CompName->Caption();
+                                                    Subgroups(w).NumSub[1]->setText("5");
+                                                    QTest::mouseClick(Subgroups(w).Command3,
+                                                                      Qt::LeftButton);
+                                                  }}}));
   EXPECT_EQ(shownName, "  toluene ");
   ASSERT_EQ(store_.ComponentCount(), 2);
   EXPECT_EQ(TrimCopy(store_.GetComponentName(2)), "toluene");
@@ -118,7 +117,8 @@ TEST_F(BuilderProtocolTest, NextAppendsOneComponentUnderTheTrimmedName) {
 TEST_F(BuilderProtocolTest, BackAndRenameKeepsTheRowsUnderTheNewName) {
   QString nameAfterBack;
   QString shownName;
-  EXPECT_TRUE(Run({TypeName("first"), Select({1, 2}),
+  EXPECT_TRUE(Run({TypeName("first"),
+                   Select({1, 2}),
                    {"fBuilder", [](QWidget* w) { Subgroups(w).NumSub[1]->setText("6"); }},
                    Press(&fBuilder::Command2),
                    {"fUName",
@@ -128,8 +128,7 @@ TEST_F(BuilderProtocolTest, BackAndRenameKeepsTheRowsUnderTheNewName) {
                       QTest::keyClicks(Name(w).NewName, "second");
                       QTest::mouseClick(Name(w).Command2, Qt::LeftButton);
                     }},
-                   {"fBuilder",
-                    [&shownName](QWidget* w) {
+                   {"fBuilder", [&shownName](QWidget* w) {
                       shownName = Subgroups(w).CompName->Caption();
                       EXPECT_EQ(Subgroups(w).NumSub[1]->text(), "6");
                       EXPECT_EQ(Subgroups(w).TotalR->Caption(), "4.9475");
@@ -143,7 +142,8 @@ TEST_F(BuilderProtocolTest, BackAndRenameKeepsTheRowsUnderTheNewName) {
 }
 
 TEST_F(BuilderProtocolTest, RefusedNamesKeepTheNameStepUp) {
-  EXPECT_TRUE(Run({TypeName(" water "), TypeName("  "),
+  EXPECT_TRUE(Run({TypeName(" water "),
+                   TypeName("  "),
                    {"fUName",
                     [this](QWidget*) {
                       EXPECT_EQ(testing::ShownWindow<fBuilder>("fBuilder"), nullptr);
@@ -166,8 +166,7 @@ TEST_F(BuilderProtocolTest, EachRunStartsFromEmptyWindows) {
                       QTest::keyClicks(Name(w).NewName, "second");
                       QTest::mouseClick(Name(w).Command2, Qt::LeftButton);
                     }},
-                   {"fBuilder",
-                    [&](QWidget* w) {
+                   {"fBuilder", [&](QWidget* w) {
                       fBuilder& b = Subgroups(w);
                       rowsAtStart = 0;
                       while (rowsAtStart < kBuilderRows &&
@@ -185,8 +184,8 @@ TEST_F(BuilderProtocolTest, EachRunStartsFromEmptyWindows) {
 
 TEST_F(BuilderProtocolTest, AStepHiddenWithoutAChoiceEndsTheRun) {
   // A close that reaches neither button leaves the code at "-1".
-  EXPECT_TRUE(Run({TypeName("benzene"), Select({10}),
-                   {"fBuilder", [](QWidget* w) { w->close(); }}}));
+  EXPECT_TRUE(
+      Run({TypeName("benzene"), Select({10}), {"fBuilder", [](QWidget* w) { w->close(); }}}));
   EXPECT_EQ(store_.ComponentCount(), 1);
 }
 

@@ -71,10 +71,10 @@ TEST(CountKeyFilter, PassesDigitsAndBackspaceAndZeroOnlyAfterANonZeroCount) {
     int expected;
   };
   const Case cases[] = {
-      {'1', "", '1'}, {'9', "12", '9'}, {8, "", 8},     {8, "5", 8},
-      {'0', "1", '0'}, {'0', "10", '0'}, {'0', "", 0},   {'0', "0", 0},
-      {'0', "00", 0},  {'a', "1", 0},   {'-', "1", 0},  {'.', "1", 0},
-      {' ', "1", 0},   {'E', "1", 0},   {3, "1", 0},    {22, "1", 0},
+      {'1', "", '1'},  {'9', "12", '9'}, {8, "", 8},    {8, "5", 8},
+      {'0', "1", '0'}, {'0', "10", '0'}, {'0', "", 0},  {'0', "0", 0},
+      {'0', "00", 0},  {'a', "1", 0},    {'-', "1", 0}, {'.', "1", 0},
+      {' ', "1", 0},   {'E', "1", 0},    {3, "1", 0},   {22, "1", 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(CountKeyFilter(c.code, c.text), c.expected) << c.code << " on \"" << c.text << '"';
@@ -143,12 +143,12 @@ TEST(NextBuilderStep, FollowsTheResultCodesOfBothSteps) {
     BuilderStep expected;
   };
   const Case cases[] = {
-      {0, -1, BuilderStep::kEnd},          // Cancel in the name step
-      {1, -1, BuilderStep::kSubgroupStep}, // Next in the name step
-      {-1, 0, BuilderStep::kEnd},          // Cancel in the subgroup step
-      {-1, 1, BuilderStep::kNameStep},     // Back
-      {-1, 2, BuilderStep::kEnd},          // stored
-      {-1, -1, BuilderStep::kEnd},         // hidden without a choice
+      {0, -1, BuilderStep::kEnd},           // Cancel in the name step
+      {1, -1, BuilderStep::kSubgroupStep},  // Next in the name step
+      {-1, 0, BuilderStep::kEnd},           // Cancel in the subgroup step
+      {-1, 1, BuilderStep::kNameStep},      // Back
+      {-1, 2, BuilderStep::kEnd},           // stored
+      {-1, -1, BuilderStep::kEnd},          // hidden without a choice
   };
   for (const Case& c : cases) {
     EXPECT_EQ(NextBuilderStep(c.nameCode, c.subgroupCode), c.expected)

@@ -6,11 +6,11 @@
 #include "model/parameter_tables.h"
 #include "platform/forms/forms.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>

@@ -46,7 +46,9 @@ class FBuilderTest : public BuilderWindowTest {
     for (int s : subgroups) ClickSubgroup(s);
   }
 
-  [[nodiscard]] bool RowShown(int k) const { return W().NumSub[Row(k)]->isVisibleTo(window_.get()); }
+  [[nodiscard]] bool RowShown(int k) const {
+    return W().NumSub[Row(k)]->isVisibleTo(window_.get());
+  }
   [[nodiscard]] int ShownRows() const {
     int n = 0;
     while (n < kBuilderRows && RowShown(n)) ++n;

@@ -22,9 +22,7 @@ int CountKeyFilter(int code, std::string_view currentText) {
   return 0;
 }
 
-bool CountNeedsReset(std::string_view countText) {
-  return LeadingNumberOrZero(countText) < 1.0;
-}
+bool CountNeedsReset(std::string_view countText) { return LeadingNumberOrZero(countText) < 1.0; }
 
 std::string SpinUpText(std::string_view countText) {
   const long long count = CountOf(countText);

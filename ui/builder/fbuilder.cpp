@@ -290,8 +290,7 @@ void fBuilder::OnNext() {
   for (int k = 0; k < kBuilderRows && RowShown(k); ++k) OnNumSubLostFocus(k);
 
   if (!RowShown(0)) {
-    forms::MsgBox("At least one subgroup must be selected", forms::kMbExclamation,
-                  "Please note");
+    forms::MsgBox("At least one subgroup must be selected", forms::kMbExclamation, "Please note");
     return;
   }
 
