@@ -504,6 +504,31 @@ TEST_F(MainWindow, DefineAddsTheNewComponentEverywhereAndSavesIt) {
   EXPECT_EQ(store.ComponentCount(), 7);
 }
 
+TEST_F(MainWindow, DefineReportsAFailedSave) {
+  WriteDefaults();
+  Start();
+  // A folder in the place of the file: the new contents cannot replace it.
+  std::filesystem::remove(Dir() / "DATABASE.SVX");
+  std::filesystem::create_directory(Dir() / "DATABASE.SVX");
+  MessageRecorder messages;
+  WhenModal<fUName>([](fUName& name) {
+    name.NewName->setText(QStringLiteral("ethanol"));
+    WhenModal<fBuilder>([](fBuilder& builder) {
+      builder.List1->item(0)->setSelected(true);
+      QTest::mouseClick(builder.Command3, Qt::LeftButton);
+    });
+    QTest::mouseClick(name.Command2, Qt::LeftButton);
+  });
+  Click("Define");
+  ASSERT_EQ(messages.calls.size(), 1u);
+  EXPECT_EQ(messages.calls[0].title, "Error");
+  EXPECT_EQ(messages.calls[0].style, 48);
+  EXPECT_EQ(messages.calls[0].text.rfind("The component database could not be saved.\n\r", 0), 0u);
+  // The component stays in memory and in the lists.
+  EXPECT_EQ(store.ComponentCount(), 7);
+  EXPECT_EQ(window->Component[0]->count(), 8);
+}
+
 TEST_F(MainWindow, DatabaseRebuildsTheListsAndClearsTheForm) {
   WriteDefaults();
   Start();
