@@ -21,19 +21,23 @@ class GroupCountMatrix {
   GroupCountMatrix(int components, int columns)
       : components_(components),
         columns_(columns),
-        cells_(static_cast<std::size_t>((components + 1) * (columns + 1)), 0) {}
+        cells_(static_cast<std::size_t>(components + 1) * static_cast<std::size_t>(columns + 1),
+               0) {}
 
   [[nodiscard]] int Components() const { return components_; }  // nc
   [[nodiscard]] int Columns() const { return columns_; }        // ng
 
-  [[nodiscard]] std::int16_t& operator()(int row, int column) {
-    return cells_[static_cast<std::size_t>(row * (columns_ + 1) + column)];
-  }
+  [[nodiscard]] std::int16_t& operator()(int row, int column) { return cells_[Index(row, column)]; }
   [[nodiscard]] std::int16_t operator()(int row, int column) const {
-    return cells_[static_cast<std::size_t>(row * (columns_ + 1) + column)];
+    return cells_[Index(row, column)];
   }
 
  private:
+  [[nodiscard]] std::size_t Index(int row, int column) const {
+    return static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_ + 1) +
+           static_cast<std::size_t>(column);
+  }
+
   int components_ = 0;
   int columns_ = 0;
   std::vector<std::int16_t> cells_;

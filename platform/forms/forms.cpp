@@ -416,7 +416,7 @@ void SpinButton::mousePressEvent(QMouseEvent* event) {
     return;
   }
   pressed_ = true;
-  pressedUp_ = event->position().y() < height() / 2;
+  pressedUp_ = event->position().y() < height() / 2.0;
   update();
   Step();
   repeat_->start(kSpinFirstDelayMs);

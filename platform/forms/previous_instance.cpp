@@ -76,7 +76,7 @@ struct PreviousInstance::State {
   QPointer<QWidget> mainWindow;
 };
 
-PreviousInstance::PreviousInstance(QString applicationTitle, QObject* parent)
+PreviousInstance::PreviousInstance(const QString& applicationTitle, QObject* parent)
     : QObject(parent), state_(std::make_unique<State>()) {
   state_->socketPath = SocketPath(applicationTitle);
 }

@@ -22,8 +22,9 @@ class PreviousInstance : public QObject {
 
  public:
   // `applicationTitle` names the socket; tests pass names of their own.
-  explicit PreviousInstance(QString applicationTitle = QString::fromLatin1(kApplicationTitle),
-                            QObject* parent = nullptr);
+  explicit PreviousInstance(
+      const QString& applicationTitle = QString::fromLatin1(kApplicationTitle),
+      QObject* parent = nullptr);
   ~PreviousInstance() override;
 
   // When another copy answers, asks it to come forward and returns true,

@@ -2,12 +2,12 @@
 // full disk and a folder that may not be written. Afterwards the file must
 // hold exactly the old or exactly the new contents and load cleanly.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>

@@ -114,6 +114,7 @@ class MainWindow : public ::testing::Test {
   }
   static std::vector<QString> Items(const QComboBox* list) {
     std::vector<QString> items;
+    items.reserve(static_cast<std::size_t>(list->count()));
     for (int i = 0; i < list->count(); ++i) items.push_back(list->itemText(i));
     return items;
   }

@@ -245,8 +245,8 @@ TEST_F(Calculation, TemperatureNotAboveZeroIsReportedFirst) {
                         {"-460", kUnitFahrenheit}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text) + " unit " + std::to_string(c.unit));
-    for (auto rows : {std::vector<std::pair<int, const char*>>{},
-                      std::vector<std::pair<int, const char*>>{{4, "0.5"}, {4, "0.5"}}}) {
+    for (const auto& rows : {std::vector<std::pair<int, const char*>>{},
+                             std::vector<std::pair<int, const char*>>{{4, "0.5"}, {4, "0.5"}}}) {
       const CalculationOutcome out = RunCalculation(Input(c.text, c.unit, rows), store);
       EXPECT_EQ(out.message, TemperatureMessage());
       EXPECT_EQ(out.focus, FocusTarget::kTemp);
