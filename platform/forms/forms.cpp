@@ -574,6 +574,9 @@ void InstallFontSubstitutes() {
                               QStringLiteral("Liberation Sans")});
   QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
                              {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+  // Every window was laid out for captions in MS Sans Serif 8 pt; the
+  // platform's larger default face would crowd the fixed geometry.
+  QApplication::setFont(MakeFont(QStringLiteral("MS Sans Serif"), 8.25));
 }
 
 QFont MakeFont(const QString& family, double points, bool bold) {

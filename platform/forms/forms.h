@@ -243,8 +243,8 @@ void SetClipboardText(const QString& text);
 
 // Makes the program's font names resolve to installed faces of the same
 // metrics or style: "Arial" to Liberation Sans, "ZapfHumnst BT" to a
-// humanist face, "MS Sans Serif" to a close face. Call once after the
-// QApplication exists.
+// humanist face, "MS Sans Serif" to a close face; the windows' own font
+// becomes MS Sans Serif 8 pt. Call once after the QApplication exists.
 void InstallFontSubstitutes();
 
 // A font by the program's name and size in points.

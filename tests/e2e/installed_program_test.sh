@@ -9,7 +9,11 @@ build=$1
 work=$(mktemp -d /tmp/solvexa-e2e.XXXXXX)
 xvfb_pid=""
 first_pid=""
+manifest="$build/install_manifest.txt"
+[[ -f "$manifest" ]] && cp "$manifest" "$work/manifest.saved"
 cleanup() {
+  # Leave the build's record of the user's own install as it was.
+  if [[ -f "$work/manifest.saved" ]]; then cp "$work/manifest.saved" "$manifest"; else rm -f "$manifest"; fi
   [[ -n "$first_pid" ]] && kill "$first_pid" 2>/dev/null || true
   [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
