@@ -252,11 +252,9 @@ void TextBox::keyPressEvent(QKeyEvent* event) {
     return;
   }
 
-  const Qt::KeyboardModifiers mods = event->modifiers();
-  const bool ctrl = (mods & Qt::ControlModifier) != 0 && (mods & Qt::AltModifier) == 0;
-  if (ctrl && key >= Qt::Key_A && key <= Qt::Key_Z) {
-    // Ctrl+A .. Ctrl+Z are the control codes 1 .. 26 (Ctrl+V is 22).
-    const int code = key - Qt::Key_A + 1;
+  // The handler lets the key through as it is, asks for another character
+  // instead, or drops it (0).
+  const auto judge = [this, event](int code) {
     const int result = KeyPress(code);
     if (result == code) {
       QLineEdit::keyPressEvent(event);
@@ -264,16 +262,16 @@ void TextBox::keyPressEvent(QKeyEvent* event) {
       Insert(result);
     }
     event->accept();
+  };
+
+  const Qt::KeyboardModifiers mods = event->modifiers();
+  const bool ctrl = (mods & Qt::ControlModifier) != 0 && (mods & Qt::AltModifier) == 0;
+  if (ctrl && key >= Qt::Key_A && key <= Qt::Key_Z) {
+    judge(key - Qt::Key_A + 1);  // Ctrl+A .. Ctrl+Z are the codes 1 .. 26 (Ctrl+V is 22)
     return;
   }
   if (key == Qt::Key_Backspace) {
-    const int result = KeyPress(8);
-    if (result == 8) {
-      QLineEdit::keyPressEvent(event);
-    } else {
-      Insert(result);
-    }
-    event->accept();
+    judge(8);
     return;
   }
 
@@ -292,13 +290,7 @@ void TextBox::keyPressEvent(QKeyEvent* event) {
       event->accept();
       return;
     }
-    const int result = KeyPress(code);
-    if (result == code) {
-      QLineEdit::keyPressEvent(event);
-    } else {
-      Insert(result);
-    }
-    event->accept();
+    judge(code);
     return;
   }
   // Several characters at once (an input method): each is judged alone.
