@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -144,6 +145,40 @@ TEST_F(FDatabaseTest, ChoosingAnEntryShowsItsPreview) {
 
   d.ComponentList->setCurrentRow(0);  // a selection by code refreshes it too
   EXPECT_EQ(PreviewText(), "6 x ACH");
+  d.hide();
+}
+
+// The record buttons act on the selected entry: no gesture of the user
+// leaves the list without one.
+TEST_F(FDatabaseTest, TheUserCannotClearTheSelection) {
+  struct Case {
+    const char* what;
+    std::function<void(QListWidget*)> gesture;
+  };
+  const Case cases[] = {
+      {"Ctrl+click on the selected entry",
+       [](QListWidget* list) {
+         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                           list->visualItemRect(list->item(1)).center());
+       }},
+      {"click below the last entry",
+       [](QListWidget* list) {
+         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                           QPoint(5, list->viewport()->height() - 5));
+       }},
+      {"Ctrl+Space",
+       [](QListWidget* list) { QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier); }},
+  };
+  Fill(three_);
+  fDatabase& d = Open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    d.ComponentList->setCurrentRow(1);
+    d.ComponentList->setFocus();
+    c.gesture(d.ComponentList);
+    EXPECT_EQ(Selected(), 1);
+    EXPECT_EQ(PreviewText(), "5 x ACH ; 1 x ACCH3");
+  }
   d.hide();
 }
 

@@ -37,6 +37,24 @@ void HideControlBox(QWidget* window) {
   window->setWindowFlags(flags);
 }
 
+// A single-selection list whose selection the user can move but not clear.
+// The record buttons act on the selected entry, and while they are enabled
+// one is always selected; Qt's own single selection would let Ctrl+click,
+// Ctrl+Space or a click below the last entry leave none.
+class ComponentListBox : public QListWidget {
+ public:
+  using QListWidget::QListWidget;
+
+ protected:
+  [[nodiscard]] QItemSelectionModel::SelectionFlags selectionCommand(
+      const QModelIndex& index, const QEvent* event) const override {
+    if (!index.isValid()) return QItemSelectionModel::NoUpdate;
+    const QItemSelectionModel::SelectionFlags command = QListWidget::selectionCommand(index, event);
+    if (command.testFlag(QItemSelectionModel::Deselect)) return QItemSelectionModel::NoUpdate;
+    return command;
+  }
+};
+
 QString NameOf(const ComponentStore& store, int position) {
   return QString::fromStdString(store.GetComponentName(position));
 }
@@ -60,7 +78,7 @@ fDatabase::fDatabase(ComponentStore& store, std::filesystem::path databaseDirect
   Label1->SetForeColor(kDarkBlue);
   forms::Place(Label1, 180, 60, 2952, 372);
 
-  ComponentList = new QListWidget(this);
+  ComponentList = new ComponentListBox(this);
   ComponentList->setObjectName("ComponentList");
   ComponentList->setSelectionMode(QAbstractItemView::SingleSelection);
   forms::Place(ComponentList, 120, 420, 2172, 2160);
