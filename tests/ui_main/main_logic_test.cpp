@@ -4,6 +4,7 @@
 // clipboard text and the start-up notice.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -125,7 +126,14 @@ TEST(Temperature, ToKelvin) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("\"") + c.text + "\" unit " + std::to_string(c.unit));
-    EXPECT_NEAR(TemperatureKelvin(c.text, c.unit), c.kelvin, 1e-9);
+    const std::optional<double> kelvin = TemperatureKelvin(c.text, c.unit);
+    ASSERT_TRUE(kelvin.has_value());
+    EXPECT_NEAR(*kelvin, c.kelvin, 1e-9);
+  }
+  // Only a pasted text can hold a number outside the double range.
+  for (const char* text : {"1e999", "-1e999", "9E9999"}) {
+    SCOPED_TRACE(text);
+    EXPECT_FALSE(TemperatureKelvin(text, kUnitCelsius).has_value());
   }
 }
 
@@ -242,7 +250,10 @@ TEST_F(Calculation, TemperatureNotAboveZeroIsReportedFirst) {
                         {"0", kUnitKelvin},
                         {"", kUnitRankine},
                         {"-274", kUnitCelsius},
-                        {"-460", kUnitFahrenheit}};
+                        {"-460", kUnitFahrenheit},
+                        // not a number the program can hold: never read as 0 °C or 0 °F
+                        {"1e999", kUnitCelsius},
+                        {"1e999", kUnitFahrenheit}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text) + " unit " + std::to_string(c.unit));
     for (const auto& rows : {std::vector<std::pair<int, const char*>>{},

@@ -53,9 +53,10 @@ UserMessage MoleFractionRangeMessage() {
       {"Error in mole fraction input.", "A mole fraction is too large", "to be read as a number."});
 }
 
-double TemperatureKelvin(std::string_view temperatureText, int unitIndex) {
-  // The box takes at most 6 characters, so its number is always in range.
-  const double t = LeadingNumberOrZero(temperatureText);
+std::optional<double> TemperatureKelvin(std::string_view temperatureText, int unitIndex) {
+  const std::optional<double> read = LeadingNumber(temperatureText);
+  if (!read) return std::nullopt;
+  const double t = *read;
   switch (unitIndex) {
     case 1:
       return t + 273.15;  // °C
@@ -134,8 +135,10 @@ std::optional<GroupCountMatrix> BuildGroupCountMatrix(
 CalculationOutcome RunCalculation(const CalculationInput& input, const ComponentStore& store) {
   CalculationOutcome out;
 
-  const double temperatureK = TemperatureKelvin(input.temperatureText, input.unitIndex);
-  if (!(temperatureK > 0.0)) {
+  // A temperature that cannot be read as a number is refused like one at or
+  // below absolute zero: reading it as 0 would run at 0 °C or 0 °F unasked.
+  const std::optional<double> kelvin = TemperatureKelvin(input.temperatureText, input.unitIndex);
+  if (!kelvin || !(*kelvin > 0.0)) {
     out.message = TemperatureMessage();
     out.focus = FocusTarget::kTemp;
     out.selectTemp = true;
@@ -220,6 +223,7 @@ CalculationOutcome RunCalculation(const CalculationInput& input, const Component
     return out;
   }
 
+  const double temperatureK = *kelvin;
   std::vector<double> gamma(static_cast<std::size_t>(nc), 0.0);
   if (!UnifacGamma(*matrix, x, temperatureK, gamma)) {
     out.message = CalculationFailedMessage();
