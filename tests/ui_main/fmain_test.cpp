@@ -14,6 +14,7 @@
 
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -148,6 +149,8 @@ TEST_F(MainWindow, StartsWithEmptyRowsAndTheListsOfTheStore) {
   EXPECT_FALSE(window->windowIcon().isNull());
   EXPECT_EQ(window->TempUnits->currentIndex(), 0);
   EXPECT_EQ(window->Temp->maxLength(), 6);
+  // The mole-fraction boxes have no length limit.
+  EXPECT_EQ(window->MoleFract[0]->maxLength(), std::numeric_limits<int>::max());
   EXPECT_EQ(window->focusWidget(), window->Temp);
   for (int r = 0; r < kMainRows; ++r) {
     ExpectRowEmpty(r);

@@ -7,6 +7,7 @@
 #include <QSvgRenderer>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "model/parameter_tables.h"
@@ -197,6 +198,8 @@ void fMain::CreateControls() {
     MoleFract[r] = new forms::TextBox(Frame1);
     MoleFract[r]->setObjectName(QStringLiteral("MoleFract") + index);
     MoleFract[r]->setFont(windowFont);
+    // No length limit (a line edit's own default stops at 32767 characters).
+    MoleFract[r]->setMaxLength(std::numeric_limits<int>::max());
     SetBoxColour(MoleFract[r], EmptyRowColour());
     forms::Place(MoleFract[r], 2460, 1140 + kRowPitch * r, 1032, 288);
 
