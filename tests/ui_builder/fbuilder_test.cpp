@@ -133,6 +133,33 @@ TEST_F(FBuilderTest, NextWritesPairsInSubgroupOrderWhateverTheRowOrder) {
   EXPECT_EQ(TrimCopy(store_.GetComponentGroups(1)), "10,5;12,1;");
 }
 
+TEST_F(FBuilderTest, OnlyAClickOrTheSpaceBarSelectsAndThenOneItemAtATime) {
+  Show();
+  QListWidget* list = window_->List1;
+  // A drag from ACH down to ACCH2 selects nothing beyond the pressed item.
+  const QPoint from = list->visualItemRect(list->item(9)).center();
+  const QPoint to = list->visualItemRect(list->item(12)).center();
+  QTest::mousePress(list->viewport(), Qt::LeftButton, {}, from);
+  QTest::mouseMove(list->viewport(), to);
+  QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, to);
+  EXPECT_EQ(list->selectedItems().size(), 1);
+  EXPECT_EQ(ShownRows(), 1);
+  EXPECT_EQ(SubNumOf(0), " 10");
+
+  // Ctrl+A selects nothing; the space bar toggles the current item, the
+  // one where the drag ended.
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(list->selectedItems().size(), 1);
+  EXPECT_EQ(ShownRows(), 1);
+  QTest::keyClick(list, Qt::Key_Space);
+  EXPECT_EQ(ShownRows(), 2);
+  EXPECT_EQ(SubNumOf(1), " 13");
+  QTest::keyClick(list, Qt::Key_Space);
+  EXPECT_EQ(ShownRows(), 1);
+  EXPECT_EQ(list->selectedItems().size(), 1);
+}
+
 TEST_F(FBuilderTest, RemovingASubgroupMovesTheRowsBelowUp) {
   Show();
   ClickSubgroups({1, 2, 3, 4, 5});

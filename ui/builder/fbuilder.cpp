@@ -5,6 +5,7 @@
 #include "ui/builder/builder_rules.h"
 #include "ui/builder/group_text.h"
 
+#include <QEvent>
 #include <QGroupBox>
 
 #include <vector>
@@ -31,6 +32,25 @@ void SetBold(QWidget* control) {
   control->setFont(font);
 }
 
+// The subgroup list: simple multiple selection, where a click or the space
+// bar toggles the one item under it. Qt's multiple selection would also
+// select by dragging across items and by Ctrl+A, several items in one
+// change, while the rows follow the selection one item per Click.
+class SubgroupList : public QListWidget {
+ public:
+  using QListWidget::QListWidget;
+  void selectAll() override {}
+
+ protected:
+  [[nodiscard]] QItemSelectionModel::SelectionFlags selectionCommand(
+      const QModelIndex& index, const QEvent* event) const override {
+    if (event != nullptr && event->type() == QEvent::MouseMove) {
+      return QItemSelectionModel::NoUpdate;
+    }
+    return QListWidget::selectionCommand(index, event);
+  }
+};
+
 // Rows stand 300 twips apart; the labels sit 60 twips below the boxes.
 constexpr int kRowPitchTwips = 300;
 constexpr int kRowLabelTopTwips = 600;
@@ -46,7 +66,7 @@ fBuilder::fBuilder(ComponentStore& store, const forms::Form& mainWindow, QWidget
 
   MakeLabel(this, "Label1", "Selected subgroups", 60, 180, 1512, 252);
 
-  List1 = new QListWidget(this);
+  List1 = new SubgroupList(this);
   List1->setObjectName("List1");
   List1->setSelectionMode(QAbstractItemView::MultiSelection);
   forms::Place(List1, 60, 420, 1452, 3504);

@@ -1,4 +1,4 @@
-// The first step of the component builder: the subgroups of a new (or an
+// The second step of the component builder: the subgroups of a new (or an
 // edited) component and how many of each it holds. Up to eight subgroups are
 // picked in the list of all 84; each gets a row with its number, name, main
 // group, R and Q, and a count box with a spin button. The totals of R and Q
