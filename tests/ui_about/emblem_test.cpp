@@ -11,7 +11,7 @@ namespace solvexa {
 namespace {
 
 struct Extent {
-  int left = -1, right = -1, bottom = -1;  // of the non-transparent pixels
+  int left = -1, right = -1;  // of the non-transparent pixels
   [[nodiscard]] int Width() const { return left < 0 ? 0 : right - left + 1; }
 };
 
@@ -22,7 +22,6 @@ Extent Drawn(const QImage& image) {
       if (qAlpha(image.pixel(x, y)) == 0) continue;
       if (e.left < 0 || x < e.left) e.left = x;
       if (x > e.right) e.right = x;
-      if (y > e.bottom) e.bottom = y;
     }
   }
   return e;
@@ -35,8 +34,6 @@ TEST(Emblem, FramesNarrowToAnEdgeAndWidenAgain) {
     const QImage image = frames[k - 1].toImage();
     ASSERT_EQ(image.size(), QSize(kEmblemPixels, kEmblemPixels)) << "frame " << k;
     extent[k] = Drawn(image);
-    // Only the top 57 rows of the picture lie inside the box.
-    EXPECT_LT(extent[k].bottom, 57) << "frame " << k;
   }
   EXPECT_GE(extent[1].Width(), 50);
   EXPECT_GE(extent[11].Width(), 50);

@@ -68,8 +68,10 @@ TEST(fAbout, TicksShowTheFramesOfTheCycle) {
     EXPECT_TRUE(ShowsPicture(box, expected[tick - 1])) << "tick " << tick;
     EXPECT_LE(box.AnimationCounter(), 22) << "tick " << tick;
   }
-  // Shown at its own size, not stretched into the control's stored size.
+  // Shown at its own size, not stretched into the control's stored size,
+  // and whole: the picture ends above the box's bottom edge.
   EXPECT_EQ(box.Crest->size(), QSize(75, 75));
+  EXPECT_LE(box.Crest->geometry().bottom(), box.height() - 1);
 }
 
 TEST(fAbout, TheTimerAnimatesWhileShownAndEachShowingStartsAgain) {

@@ -17,9 +17,8 @@ const QColor kNavy(0, 0, 128);
 const QColor kGold(218, 165, 32);
 const QColor kDarkGold(139, 105, 20);
 
-// The shield is 50 pixels wide and 51 high and sits in the top rows of the
-// picture: the box shows the emblem's picture at its own size from 3120
-// twips down, and only the top 57 rows of it lie above the box's bottom edge.
+// The shield is 50 pixels wide and 51 high, centred across the picture and
+// set near its top edge.
 constexpr double kShieldHalfWidth = 25.0;
 constexpr double kShieldTop = 2.0;
 constexpr double kShieldHeight = 51.0;
