@@ -232,6 +232,26 @@ TEST_F(FBuilderTest, CountBoxTakesOnlyCountsAndFallsBackToOneOnLeaving) {
   EXPECT_EQ(window_->TotalR->Caption(), "0.9011");
 }
 
+TEST_F(FBuilderTest, APastedCountIsTakenOnlyWhenItIsDigits) {
+  Show();
+  ClickSubgroup(1);
+  forms::TextBox* box = window_->NumSub[0];
+  box->setFocus();
+  // Shift+Insert pastes without a key code for the filter to see.
+  for (const char* refused : {"2;5", "-4", "1.5", " 7", "x"}) {
+    forms::SetClipboardText(QString::fromLatin1(refused));
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(box->text(), "1") << refused;
+  }
+  forms::SetClipboardText(QStringLiteral("25"));
+  box->selectAll();
+  QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
+  EXPECT_EQ(box->text(), "25");
+  QTest::mouseClick(window_->Command3, Qt::LeftButton);
+  EXPECT_EQ(TrimCopy(store_.GetComponentGroups(1)), "1,25;");
+}
+
 TEST_F(FBuilderTest, NextBringsAnEmptiedCountBackToOne) {
   Show();
   ClickSubgroup(17);

@@ -7,6 +7,8 @@
 
 #include <QEvent>
 #include <QGroupBox>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 
 #include <vector>
 
@@ -105,6 +107,8 @@ fBuilder::fBuilder(ComponentStore& store, const forms::Form& mainWindow, QWidget
   MakeLabel(frame2, "Label12", "Q", 3300, 240, 192, 252);
   MakeLabel(frame2, "Label13", "Number", 3960, 240, 672, 192);
 
+  auto* digitsOnly =
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
   for (int k = 0; k < kBuilderRows; ++k) {
     const auto i = static_cast<std::size_t>(k);
     const int labelTop = kRowLabelTopTwips + kRowPitchTwips * k;
@@ -124,6 +128,9 @@ fBuilder::fBuilder(ComponentStore& store, const forms::Form& mainWindow, QWidget
     NumSub[i]->setObjectName(ArrayName("NumSub", k));
     NumSub[i]->setAlignment(Qt::AlignRight);
     NumSub[i]->setMaxLength(3);
+    // Typed keys pass the count filter below; a paste or a drop reaches no
+    // filter, so the box itself takes nothing but digits.
+    NumSub[i]->setValidator(digitsOnly);
     NumSub[i]->setText("1");
     forms::Place(NumSub[i], 3960, boxTop, 432, 288);
 
