@@ -119,11 +119,16 @@ std::optional<double> LeadingNumber(std::string_view text) {
       ++j;
     }
     std::string digits;
+    bool exponentDigit = false;
     for (; j < text.size() && IsDigit(text[j]); ++j) {
-      // Beyond six digits the exponent is out of every range anyway; keep
-      // the magnitude bounded so that nothing overflows.
+      exponentDigit = true;
+      // Leading zeros add nothing ("1e005" is 1e5). Beyond six significant
+      // digits the exponent is out of every range anyway; keep the magnitude
+      // bounded so that nothing overflows.
+      if (digits.empty() && text[j] == '0') continue;
       if (digits.size() < 7) digits += text[j];
     }
+    if (digits.empty() && exponentDigit) digits = "0";
     if (!digits.empty()) {
       exponent = std::atoll(digits.c_str());
       if (negativeExponent) exponent = -exponent;

@@ -53,6 +53,11 @@ TEST(LeadingNumber, ReadsTheNumberAtTheStart) {
       {"4.9e-324", std::numeric_limits<double>::denorm_min()},
       {"1.7976931348623157e308", std::numeric_limits<double>::max()},
       {"0.0000000000000000000000000000001e31", 1},
+      // Leading zeros of the exponent count for nothing, however many.
+      {"1e005", 1e5},
+      {"1e-00000000005", 1e-5},
+      {"1e00000000000000000000000000", 1},
+      {"1e-0000000000000000330", 0},
   };
   for (const Case& c : cases) {
     const auto got = LeadingNumber(c.text);
@@ -64,8 +69,13 @@ TEST(LeadingNumber, ReadsTheNumberAtTheStart) {
 
 TEST(LeadingNumber, RefusesNumbersBeyondTheDoubleRange) {
   const std::string hundredsOfDigits = "1" + std::string(400, '0');
-  const char* const refused[] = {
-      "1e999", "-1e999", "1e309", " 2e308;", "1e99999999999999999999", hundredsOfDigits.c_str()};
+  const char* const refused[] = {"1e999",
+                                 "-1e999",
+                                 "1e309",
+                                 " 2e308;",
+                                 "1e99999999999999999999",
+                                 "1e0000000000000000400",
+                                 hundredsOfDigits.c_str()};
   for (const char* text : refused) {
     EXPECT_FALSE(LeadingNumber(text).has_value()) << '"' << text << '"';
     EXPECT_EQ(LeadingNumberOrZero(text), 0.0) << '"' << text << '"';
