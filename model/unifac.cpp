@@ -60,8 +60,15 @@ bool ComputeLogTerms(const GroupCountMatrix& groups, std::span<double> x, double
                      Workspace& ws) {
   const int nc = groups.Components();
   const int ng = groups.Columns();
-  if (nc <= 0 || ng <= 0) return false;
-  if (x.size() < static_cast<std::size_t>(nc)) return false;
+  if (nc <= 0 || x.size() < static_cast<std::size_t>(nc)) return false;
+
+  // Step 2, before anything can refuse the mixture: the caller's fractions
+  // are replaced whatever the outcome.
+  for (int i = 0; i < nc; ++i) {
+    if (x[static_cast<std::size_t>(i)] <= 0.0) x[static_cast<std::size_t>(i)] = kInfiniteDilution;
+  }
+
+  if (ng <= 0) return false;
   if (!(temperatureK > 0.0) || !std::isfinite(temperatureK)) return false;
   const auto unc = static_cast<std::size_t>(nc);
   const auto ung = static_cast<std::size_t>(ng);
@@ -84,11 +91,6 @@ bool ComputeLogTerms(const GroupCountMatrix& groups, std::span<double> x, double
     columnGroup[k - 1] = groupOfMain[main];
   }
   const auto uG = static_cast<std::size_t>(groupCount);
-
-  // Step 2.
-  for (int i = 0; i < nc; ++i) {
-    if (x[static_cast<std::size_t>(i)] <= 0.0) x[static_cast<std::size_t>(i)] = kInfiniteDilution;
-  }
 
   double* r = Reserve(ws.r, unc);
   double* q = Reserve(ws.q, unc);

@@ -121,6 +121,11 @@ TEST_F(UnifacTest, NonPositiveFractionMeansInfiniteDilution) {
     EXPECT_EQ(x[1], 1e-120);  // replaced in the caller's array
     EXPECT_EQ(gamma, dilute);
   }
+  // The replacement comes first: it stands also when the mixture is then
+  // refused (here for having no group column at all).
+  std::vector<double> x{0.0, -1.0}, gamma(2, 12345.0);
+  EXPECT_FALSE(UnifacGamma(GroupCountMatrix(2, 0), x, kRoomK, gamma));
+  EXPECT_EQ(x, (std::vector<double>{1e-120, 1e-120}));
   // Benzene in water at infinite dilution lies above its value at x = 0.001.
   EXPECT_GT(dilute[1], 2321.24);
   EXPECT_LT(std::abs(std::log(dilute[0])), 1e-12);  // pure water
