@@ -24,6 +24,7 @@
 #include <QToolButton>
 #include <QValidator>
 
+#include <algorithm>
 #include <limits>
 #include <system_error>
 #include <utility>
@@ -198,12 +199,29 @@ QString CharacterOf(int code) {
   return QString::fromStdString(Cp1252ToUtf8(std::string(1, static_cast<char>(code))));
 }
 
-class FileCharactersValidator : public QValidator {
+// What the user may put into a text box: within its length limit, in the
+// file's code page where it asks for that, and then its own further rule.
+// QLineEdit refuses a user's edit that this finds invalid; text set by the
+// program is never refused or cut.
+class TextBoxRules : public QValidator {
  public:
-  using QValidator::QValidator;
-  State validate(QString& input, int& /*pos*/) const override {
-    return IsCp1252Representable(input.toStdString()) ? Acceptable : Invalid;
+  explicit TextBoxRules(TextBox* box) : QValidator(box), box_(box) {}
+
+  State validate(QString& input, int& pos) const override {
+    if (input.size() > box_->maxLength()) return Invalid;
+    if (box_->FileCharactersOnly() && !IsCp1252Representable(input.toStdString())) {
+      return Invalid;
+    }
+    if (const QValidator* rule = box_->validator()) return rule->validate(input, pos);
+    return Acceptable;
   }
+
+  void fixup(QString& input) const override {
+    if (const QValidator* rule = box_->validator()) rule->fixup(input);
+  }
+
+ private:
+  const TextBox* box_;
 };
 
 // The characters of a key press's text, surrogate pairs kept together.
@@ -222,16 +240,24 @@ QStringList Characters(const QString& text) {
 
 }  // namespace
 
-TextBox::TextBox(QWidget* parent) : QLineEdit(parent) {}
-
-void TextBox::SetFileCharactersOnly(bool on) {
-  if (on) {
-    if (fileValidator_ == nullptr) fileValidator_ = new FileCharactersValidator(this);
-    setValidator(fileValidator_);
-  } else if (validator() == fileValidator_) {
-    setValidator(nullptr);
-  }
+TextBox::TextBox(QWidget* parent) : QLineEdit(parent) {
+  // QLineEdit's own limit would also cut text set by the program; the
+  // box's limit is held by its rules and by the key handling below.
+  QLineEdit::setMaxLength(std::numeric_limits<int>::max());
+  QLineEdit::setValidator(new TextBoxRules(this));
 }
+
+void TextBox::setMaxLength(int characters) { maxLength_ = std::max(0, characters); }
+
+void TextBox::SetFileCharactersOnly(bool on) { fileCharactersOnly_ = on; }
+
+void TextBox::setValidator(const QValidator* rule) {
+  rule_ = const_cast<QValidator*>(rule);  // only read; QPointer needs it mutable
+}
+
+const QValidator* TextBox::validator() const { return rule_.data(); }
+
+bool TextBox::Full() const { return text().size() - selectedText().size() >= maxLength_; }
 
 void TextBox::keyPressEvent(QKeyEvent* event) {
   const int key = event->key();
@@ -247,25 +273,36 @@ void TextBox::keyPressEvent(QKeyEvent* event) {
     default:
       break;
   }
+  const Qt::KeyboardModifiers mods = event->modifiers();
+  const bool ctrl = (mods & Qt::ControlModifier) != 0 && (mods & Qt::AltModifier) == 0;
+  const QString text = event->text();
+  const bool typesCharacter = !text.isEmpty() && !ctrl && QChar::isPrint(text.toUcs4().front());
+  // A character typed into a full box is refused by the box, after its
+  // handler has seen the key; text that the program put there beyond the
+  // limit can still be shortened.
+  const bool refusedAsFull = typesCharacter && Full();
+
   if (!KeyPress) {
-    QLineEdit::keyPressEvent(event);
+    if (refusedAsFull) {
+      event->accept();
+    } else {
+      QLineEdit::keyPressEvent(event);
+    }
     return;
   }
 
   // The handler lets the key through as it is, asks for another character
   // instead, or drops it (0).
-  const auto judge = [this, event](int code) {
+  const auto judge = [this, event, refusedAsFull](int code) {
     const int result = KeyPress(code);
-    if (result == code) {
-      QLineEdit::keyPressEvent(event);
-    } else {
+    if (result != code) {
       Insert(result);
+    } else if (!refusedAsFull) {
+      QLineEdit::keyPressEvent(event);
     }
     event->accept();
   };
 
-  const Qt::KeyboardModifiers mods = event->modifiers();
-  const bool ctrl = (mods & Qt::ControlModifier) != 0 && (mods & Qt::AltModifier) == 0;
   if (ctrl && key >= Qt::Key_A && key <= Qt::Key_Z) {
     judge(key - Qt::Key_A + 1);  // Ctrl+A .. Ctrl+Z are the codes 1 .. 26 (Ctrl+V is 22)
     return;
@@ -275,8 +312,7 @@ void TextBox::keyPressEvent(QKeyEvent* event) {
     return;
   }
 
-  const QString text = event->text();
-  if (text.isEmpty() || ctrl || !QChar::isPrint(text.toUcs4().front())) {
+  if (!typesCharacter) {
     // Arrows, Delete, Home, End and other keys without a character, and the
     // remaining Ctrl combinations (Ctrl+Insert, Ctrl+Left), edit as usual.
     QLineEdit::keyPressEvent(event);
@@ -309,7 +345,7 @@ void TextBox::Insert(int code) {
   }
   if (code < 32) return;  // other control codes insert nothing
   const QString character = CharacterOf(code);
-  if (maxLength() <= text().size() - selectedText().size()) return;
+  if (Full()) return;
   insert(character);
 }
 

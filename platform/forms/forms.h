@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -125,7 +126,7 @@ class Form : public QDialog {
 // each key press (Windows-1252; Backspace 8, Ctrl+letter 1..26) before the
 // box inserts it, and returns the code to insert or 0 to drop the key. Keys
 // that produce no character (Delete, arrows, Home, End) and Enter, Escape and
-// Tab reach no handler. MaxLength limits typing only.
+// Tab reach no handler.
 class TextBox : public QLineEdit {
   Q_OBJECT
 
@@ -134,9 +135,23 @@ class TextBox : public QLineEdit {
 
   std::function<int(int code)> KeyPress;
 
+  // The most characters that typing, pasting or dropping may bring the text
+  // to (32767 unless set). Text set by the program is kept whole, however
+  // long: a count read from the database shows as stored. These stand in
+  // for QLineEdit's own limit, which would cut such text short.
+  void setMaxLength(int characters);
+  [[nodiscard]] int maxLength() const { return maxLength_; }
+
   // Accepts no character that the database file cannot hold (outside
   // Windows-1252), typed or pasted.
   void SetFileCharactersOnly(bool on);
+  [[nodiscard]] bool FileCharactersOnly() const { return fileCharactersOnly_; }
+
+  // A further rule for what the user may put into the box, applied after
+  // the length limit and the file characters. Stands in for QLineEdit's
+  // validator, which would replace those two.
+  void setValidator(const QValidator* rule);
+  [[nodiscard]] const QValidator* validator() const;
 
  signals:
   void LostFocus();
@@ -146,8 +161,13 @@ class TextBox : public QLineEdit {
   void focusOutEvent(QFocusEvent* event) override;
 
  private:
-  void Insert(int code);  // inserts the character of a replaced code
-  QValidator* fileValidator_ = nullptr;
+  void Insert(int code);            // inserts the character of a replaced code
+  [[nodiscard]] bool Full() const;  // typing one more character would pass the limit
+
+  static constexpr int kDefaultMaxLength = 32767;  // QLineEdit's own default
+  int maxLength_ = kDefaultMaxLength;
+  bool fileCharactersOnly_ = false;
+  QPointer<QValidator> rule_;  // held as QLineEdit holds its validator
 };
 
 // A label whose caption is kept as given; CR LF (and LF CR, and LF) show as

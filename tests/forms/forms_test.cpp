@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTimer>
@@ -366,6 +367,43 @@ TEST(TextBoxKeys, MaxLengthLimitsTyping) {
   box.setMaxLength(6);
   QTest::keyClicks(&box, QStringLiteral("12345678"));
   EXPECT_EQ(box.text(), "123456");
+}
+
+TEST(TextBoxKeys, LimitHoldsForTheUserNotForTheProgram) {
+  TextBox box;
+  box.setMaxLength(3);
+  int keys = 0;
+  box.KeyPress = [&keys](int code) {
+    ++keys;
+    return code;
+  };
+  box.setText(QStringLiteral("1500"));  // a count read from the database
+  EXPECT_EQ(box.text(), "1500");
+  EXPECT_EQ(box.maxLength(), 3);
+
+  QTest::keyClicks(&box, QStringLiteral("7"));
+  EXPECT_EQ(box.text(), "1500");
+  EXPECT_EQ(keys, 1);  // the handler saw the key that the full box refused
+  QTest::keyClick(&box, Qt::Key_Backspace);
+  QTest::keyClick(&box, Qt::Key_Backspace);
+  EXPECT_EQ(box.text(), "15");
+  QTest::keyClicks(&box, QStringLiteral("78"));
+  EXPECT_EQ(box.text(), "157");
+
+  // Pasting stays within the limit too, and a rule of the box's own still applies.
+  const QRegularExpressionValidator digits(QRegularExpression(QStringLiteral("[0-9]*")));
+  box.setValidator(&digits);
+  box.setText(QStringLiteral("1"));
+  SetClipboardText(QStringLiteral("234"));
+  box.paste();
+  EXPECT_EQ(box.text(), "1");
+  SetClipboardText(QStringLiteral("x"));
+  box.paste();
+  EXPECT_EQ(box.text(), "1");
+  SetClipboardText(QStringLiteral("23"));
+  box.paste();
+  EXPECT_EQ(box.text(), "123");
+  box.setValidator(nullptr);
 }
 
 TEST(TextBoxFileCharacters, RefusesCharactersTheFileCannotHold) {
