@@ -120,7 +120,8 @@ int WriteAll(int fd, std::string_view bytes) {
 
 // Copies the unreadable or short file aside before any save can replace it.
 // Returns the empty text, or what went wrong.
-std::string KeepBackup(const std::filesystem::path& file, const std::filesystem::path& directory) {
+std::string CopyToBackup(const std::filesystem::path& file,
+                         const std::filesystem::path& directory) {
   const std::filesystem::path backup = directory / kDatabaseBackupName;
   if (const int injected = file_io::Injected(Step::kCopyBackup)) {
     return Describe("The copy could not be written to", backup, injected);
@@ -135,6 +136,14 @@ std::string Join(std::string first, const std::string& second) {
   if (first.empty()) return second;
   if (second.empty()) return first;
   return first + " " + second;
+}
+
+// Keeps the copy and tells the report whether it could be made.
+void KeepBackup(LoadReport& report, const std::filesystem::path& file,
+                const std::filesystem::path& directory) {
+  const std::string failure = CopyToBackup(file, directory);
+  report.backupKept = failure.empty();
+  report.reason = Join(report.reason, failure);
 }
 
 void PutCount(std::string& out, std::size_t count) {
@@ -192,7 +201,7 @@ LoadReport LoadDatabase(ComponentStore& store, const std::filesystem::path& dire
     report.reason = read.error != 0
                         ? Describe("The database file could not be read:", file, read.error)
                         : "The database file " + file.string() + " is too short to hold its count.";
-    report.reason = Join(report.reason, KeepBackup(file, directory));
+    KeepBackup(report, file, directory);
     return report;
   }
 
@@ -203,7 +212,7 @@ LoadReport LoadDatabase(ComponentStore& store, const std::filesystem::path& dire
     report.outcome = LoadOutcome::kUnreadable;
     report.reason = "The database file " + file.string() +
                     " states a negative number of records (" + std::to_string(count) + ").";
-    report.reason = Join(report.reason, KeepBackup(file, directory));
+    KeepBackup(report, file, directory);
     return report;
   }
 
@@ -222,7 +231,7 @@ LoadReport LoadDatabase(ComponentStore& store, const std::filesystem::path& dire
     report.outcome = LoadOutcome::kIncomplete;
     report.reason = "The database file " + file.string() + " ends after " +
                     std::to_string(present) + " of its " + std::to_string(count) + " records.";
-    report.reason = Join(report.reason, KeepBackup(file, directory));
+    KeepBackup(report, file, directory);
   }
   return report;
 }

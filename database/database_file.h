@@ -31,6 +31,7 @@ struct LoadReport {
   int recordsExpected = 0;  // the count the file stated (kIncomplete)
   std::string reason;       // what went wrong: kUnreadable, kIncomplete, a failed copy,
                             // or (with kCreated) a file that could not be created
+  bool backupKept = false;  // kUnreadable, kIncomplete: the copy DATABASE.BAK was made
 };
 
 // Replaces the store with the contents of `directory`/DATABASE.SVX, or

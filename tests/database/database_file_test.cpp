@@ -198,6 +198,7 @@ TEST_F(DatabaseFile, ReadFailureGivesAnEmptyStoreAndKeepsTheFile) {
   EXPECT_EQ(store.ComponentCount(), 0);
   EXPECT_EQ(ReadAll(File()), bytes);
   EXPECT_EQ(ReadAll(Backup()), bytes);
+  EXPECT_TRUE(report.backupKept);
 }
 
 TEST_F(DatabaseFile, FailedBackupIsReportedToo) {
@@ -206,6 +207,7 @@ TEST_F(DatabaseFile, FailedBackupIsReportedToo) {
   ComponentStore store;
   const LoadReport report = LoadDatabase(store, folder_);
   EXPECT_EQ(report.outcome, LoadOutcome::kUnreadable);
+  EXPECT_FALSE(report.backupKept);
   EXPECT_NE(report.reason.find(std::string(kDatabaseBackupName)), std::string::npos)
       << report.reason;
   EXPECT_EQ(ReadAll(File()), std::string("\xFF\xFF", 2));

@@ -400,14 +400,19 @@ TEST(ClipboardText, ChosenRowsOnlyWithLfCr) {
 TEST(StartupNotice, OnlyForUnreadableOrIncompleteFiles) {
   EXPECT_FALSE(StartupNotice(LoadReport{LoadOutcome::kRead, 6, 6, ""}).has_value());
   EXPECT_FALSE(StartupNotice(LoadReport{LoadOutcome::kCreated, 0, 0, ""}).has_value());
-  EXPECT_EQ(StartupNotice(LoadReport{LoadOutcome::kUnreadable, 0, 0, "short"}),
+  EXPECT_EQ(StartupNotice(LoadReport{LoadOutcome::kUnreadable, 0, 0, "short", true}),
             (UserMessage{"The component database could not be read.\n\r"
                          "A copy of it has been kept as DATABASE.BAK.",
                          "Please note", 48}));
-  EXPECT_EQ(StartupNotice(LoadReport{LoadOutcome::kIncomplete, 2, 5, ""}),
+  EXPECT_EQ(StartupNotice(LoadReport{LoadOutcome::kIncomplete, 2, 5, "", true}),
             (UserMessage{"The component database was incomplete:\n\r"
                          "2 of 5 components could be read.\n\r"
                          "A copy of it has been kept as DATABASE.BAK.",
+                         "Please note", 48}));
+  // A copy that could not be made is never claimed.
+  EXPECT_EQ(StartupNotice(LoadReport{LoadOutcome::kUnreadable, 0, 0, "no room", false}),
+            (UserMessage{"The component database could not be read.\n\r"
+                         "No copy of it could be kept as DATABASE.BAK.",
                          "Please note", 48}));
 }
 

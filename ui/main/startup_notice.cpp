@@ -10,7 +10,9 @@ constexpr char kLineBreak[] = "\n\r";  // LF CR, as every message of the program
 }  // namespace
 
 std::optional<UserMessage> StartupNotice(const LoadReport& report) {
-  const std::string kept = "A copy of it has been kept as DATABASE.BAK.";
+  // Claim the copy only when it was made.
+  const std::string kept = report.backupKept ? "A copy of it has been kept as DATABASE.BAK."
+                                             : "No copy of it could be kept as DATABASE.BAK.";
   switch (report.outcome) {
     case LoadOutcome::kRead:
     case LoadOutcome::kCreated:
