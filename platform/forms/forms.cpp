@@ -261,14 +261,28 @@ bool TextBox::Full() const { return text().size() - selectedText().size() >= max
 
 void TextBox::keyPressEvent(QKeyEvent* event) {
   const int key = event->key();
+  const auto* form = qobject_cast<const Form*>(window());
   switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-    case Qt::Key_Escape:
+    case Qt::Key_Escape: {
+      // Enter and Escape press the window's default and cancel buttons; in a
+      // window without such a button they are keys like any other (13, 27)
+      // for the box's handler, which refuses them.
+      const bool enter = key != Qt::Key_Escape;
+      const bool windowTakesIt =
+          form == nullptr || (enter ? form->HasDefaultButton() : form->HasCancelButton());
+      if (windowTakesIt || !KeyPress) {
+        event->ignore();
+        return;
+      }
+      Insert(KeyPress(enter ? 13 : 27));  // a control code inserts nothing
+      event->accept();
+      return;
+    }
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
-      // These belong to the window (default button, cancel button, focus).
-      event->ignore();
+      event->ignore();  // the focus moves on
       return;
     default:
       break;

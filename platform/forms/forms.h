@@ -88,6 +88,9 @@ class Form : public QDialog {
   // Escape presses `button`. A window without a cancel button ignores Escape.
   void SetCancelButton(QPushButton* button);
 
+  [[nodiscard]] bool HasDefaultButton() const { return defaultButton_ != nullptr; }
+  [[nodiscard]] bool HasCancelButton() const { return cancelButton_ != nullptr; }
+
   // Gives every named child control its object name as accessible
   // description (toolbar buttons keep their tooltip there), so that
   // accessibility tools and tests can address it. Call once the controls

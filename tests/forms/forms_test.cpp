@@ -291,6 +291,37 @@ TEST(TextBoxKeys, HandlerSeesWindows1252Codes) {
   EXPECT_EQ(codes, (std::vector<int>{97, 57, 46, 233, 128, 8, 1, 22}));
 }
 
+TEST(TextBoxKeys, EnterAndEscapeReachTheHandlerOnlyWithoutTheirButtons) {
+  Form form;
+  auto* box = new TextBox(&form);
+  auto* ok = new QPushButton(QStringLiteral("OK"), &form);
+  auto* cancel = new QPushButton(QStringLiteral("Cancel"), &form);
+  std::vector<int> codes;
+  box->KeyPress = [&codes](int code) {
+    codes.push_back(code);
+    return 0;
+  };
+  QTest::keyClick(box, Qt::Key_Return);
+  QTest::keyClick(box, Qt::Key_Escape);
+  EXPECT_EQ(codes, (std::vector<int>{13, 27}));  // a window without those buttons
+
+  int okClicks = 0;
+  int cancelClicks = 0;
+  QObject::connect(ok, &QPushButton::clicked, [&okClicks] { ++okClicks; });
+  QObject::connect(cancel, &QPushButton::clicked, [&cancelClicks] { ++cancelClicks; });
+  form.SetDefaultButton(ok);
+  form.SetCancelButton(cancel);
+  form.show();
+  codes.clear();
+  QTest::keyClick(box, Qt::Key_Return);
+  QTest::keyClick(box, Qt::Key_Escape);
+  EXPECT_TRUE(codes.empty());
+  EXPECT_EQ(okClicks, 1);
+  EXPECT_EQ(cancelClicks, 1);
+  EXPECT_TRUE(box->text().isEmpty());
+  form.hide();
+}
+
 TEST(TextBoxKeys, DroppedKeyHasNoEffect) {
   TextBox box;
   box.KeyPress = [](int code) { return (code >= '0' && code <= '9') || code == 8 ? code : 0; };

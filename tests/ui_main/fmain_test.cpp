@@ -350,6 +350,16 @@ TEST_F(MainWindow, ResultsAreEmptiedByTheInput) {
   EXPECT_FALSE(hasResults());
   EXPECT_EQ(window->Temp->text(), QStringLiteral("25"));
 
+  // The window has no default or cancel button: Enter and Escape are keys
+  // like any other for the filters, refused, and still empty the results.
+  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+    Click("Calculate");
+    QTest::keyClick(window->Temp, key);
+    EXPECT_FALSE(hasResults());
+    EXPECT_EQ(window->Temp->text(), QStringLiteral("25"));
+    EXPECT_TRUE(window->isVisible());
+  }
+
   Click("Calculate");
   QTest::keyClick(window->MoleFract[1], Qt::Key_Left);  // no character, no filter
   EXPECT_TRUE(hasResults());
