@@ -30,13 +30,6 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
   return button;
 }
 
-void HideControlBox(QWidget* window) {
-  Qt::WindowFlags flags = window->windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-  flags &= ~(Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
-             Qt::WindowContextHelpButtonHint);
-  window->setWindowFlags(flags);
-}
-
 // A single-selection list whose selection the user can move but not clear.
 // The record buttons act on the selected entry, and while they are enabled
 // one is always selected; Qt's own single selection would let Ctrl+click,
@@ -69,7 +62,6 @@ fDatabase::fDatabase(ComponentStore& store, std::filesystem::path databaseDirect
       mainWindow_(mainWindow) {
   setObjectName("fDatabase");
   setWindowTitle("UNIFAC Component Database");
-  HideControlBox(this);
   SetOuterSize(4344, 3792);
 
   Label1 = new forms::Label("Component Database", this);

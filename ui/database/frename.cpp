@@ -1,24 +1,12 @@
 #include "ui/database/frename.h"
 
+#include "database/component_store.h"
+
 namespace solvexa {
-
-namespace {
-
-constexpr int kNameMaxChars = 20;  // the Name field of a record
-
-void HideControlBox(QWidget* window) {
-  Qt::WindowFlags flags = window->windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-  flags &= ~(Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
-             Qt::WindowContextHelpButtonHint);
-  window->setWindowFlags(flags);
-}
-
-}  // namespace
 
 fRename::fRename(const forms::Form& databaseWindow, QWidget* parent) : forms::Form(parent) {
   setObjectName("fRename");
   setWindowTitle("Rename UNIFAC Component");
-  HideControlBox(this);
   SetOuterSize(4212, 2040);
 
   Frame1 = new QGroupBox(this);
@@ -40,7 +28,7 @@ fRename::fRename(const forms::Form& databaseWindow, QWidget* parent) : forms::Fo
 
   NewName = new forms::TextBox(Frame1);
   NewName->setObjectName("NewName");
-  NewName->setMaxLength(kNameMaxChars);
+  NewName->setMaxLength(kNameChars);
   NewName->SetFileCharactersOnly(true);
   forms::Place(NewName, 1560, 780, 2292, 288);
 

@@ -10,9 +10,6 @@ namespace solvexa {
 
 namespace {
 
-constexpr int kStyleExclamation = 48;
-constexpr char kLineBreak[] = "\n\r";  // LF CR between the lines of a message
-
 // The floor of a mole fraction handed to the model, and its text.
 constexpr double kFractionFloor = 1e-100;
 constexpr char kFractionFloorText[] = "1.000E-100";

@@ -4,11 +4,6 @@
 
 namespace solvexa {
 
-namespace {
-constexpr int kStyleExclamation = 48;
-constexpr char kLineBreak[] = "\n\r";  // LF CR, as every message of the program
-}  // namespace
-
 std::optional<UserMessage> StartupNotice(const LoadReport& report) {
   // Claim the copy only when it was made.
   const std::string kept = report.backupKept ? "A copy of it has been kept as DATABASE.BAK."

@@ -7,6 +7,11 @@
 
 namespace solvexa {
 
+// The style of the program's error and notice boxes (exclamation icon, OK),
+// and the separator between their lines: LF then CR.
+inline constexpr int kStyleExclamation = 48;
+inline constexpr char kLineBreak[] = "\n\r";
+
 struct UserMessage {
   std::string text;
   std::string title;
