@@ -9,11 +9,11 @@
 namespace solvexa {
 
 void RunComponentBuilder(ComponentStore& store, const forms::Form& mainWindow,
-                         const std::function<void()>& completion) {
+                         const std::function<void()>& completion, QWidget* owner) {
   // Both steps are loaded now and stay loaded, hidden between showings, so
   // that Back finds the typed name and Next the chosen rows again.
-  auto nameStep = std::make_unique<fUName>(store, mainWindow);
-  auto subgroupStep = std::make_unique<fBuilder>(store, mainWindow);
+  auto nameStep = std::make_unique<fUName>(store, mainWindow, owner);
+  auto subgroupStep = std::make_unique<fBuilder>(store, mainWindow, owner);
 
   nameStep->Tag = "-1";
   bool showName = true;

@@ -172,7 +172,7 @@ void fDatabase::ComponentListClick() {
 
 void fDatabase::AddClick() {
   const int countBefore = store_.ComponentCount();
-  RunComponentBuilder(store_, mainWindow_);
+  RunComponentBuilder(store_, mainWindow_, {}, this);
   if (store_.ComponentCount() > countBefore) {
     UpdateDBList();
     SelectEntry(ComponentList->count() - 1);
@@ -202,7 +202,7 @@ void fDatabase::EditClick() {
 
   const ParsedGroupSpec parsed = ReadGroupSpec(spec);  // its flag is not examined
 
-  auto builder = std::make_unique<fBuilder>(store_, mainWindow_);
+  auto builder = std::make_unique<fBuilder>(store_, mainWindow_, this);
   builder->CompName->SetCaption(NameOf(store_, k));
   builder->Command2->setVisible(false);
   builder->SetEditPosition(k);

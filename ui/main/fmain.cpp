@@ -379,18 +379,21 @@ void fMain::CopyToClipboard() {
 }
 
 void fMain::Define() {
-  RunComponentBuilder(store_, *this, [this] {
-    // Every list holds "<< empty >>" and one item per component it knows.
-    const int items = Component[1]->count();
-    const int count = store_.ComponentCount();
-    if (count < items) return;  // the builder was cancelled
-    const QString name = FromUtf8(store_.GetComponentName(count));
-    for (QComboBox* list : Component) list->addItem(name);
-    // The new component is written at once, so that it is not lost when the
-    // program ends before the database manager is next closed.
-    const SaveReport report = SaveDatabase(store_, databaseDirectory_);
-    if (!report.ok) ReportSaveFailure(report);
-  });
+  RunComponentBuilder(
+      store_, *this,
+      [this] {
+        // Every list holds "<< empty >>" and one item per component it knows.
+        const int items = Component[1]->count();
+        const int count = store_.ComponentCount();
+        if (count < items) return;  // the builder was cancelled
+        const QString name = FromUtf8(store_.GetComponentName(count));
+        for (QComboBox* list : Component) list->addItem(name);
+        // The new component is written at once, so that it is not lost when the
+        // program ends before the database manager is next closed.
+        const SaveReport report = SaveDatabase(store_, databaseDirectory_);
+        if (!report.ok) ReportSaveFailure(report);
+      },
+      this);
 }
 
 void fMain::OpenDatabase() {
