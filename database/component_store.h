@@ -1,5 +1,5 @@
 // The in-memory component database: an ordered list of components, each a
-// name of 20 characters and a group specification of 44 characters, both
+// name of 20 characters and a group text (GroupSpec) of 44 characters, both
 // space-padded. Positions run from 1 to ComponentCount(); they are also the
 // indices of the main window's component lists and, less one, of the database
 // manager's list. The records hold the file's Windows-1252 bytes; texts go in

@@ -1,5 +1,5 @@
 // The component database file "DATABASE.SVX": a little-endian 16-bit count,
-// then that many 64-byte records (20-byte name, 44-byte group specification,
+// then that many 64-byte records (20-byte name, 44-byte group text,
 // Windows-1252, space-padded), with no header and nothing between records.
 // Bytes behind the last record are ignored by a load and kept by a save.
 #pragma once

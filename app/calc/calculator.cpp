@@ -19,7 +19,7 @@
 #include <system_error>
 
 #include "database/database_file.h"
-#include "database/group_spec.h"
+#include "database/groupspec.h"
 #include "model/parameter_tables.h"
 #include "model/unifac.h"
 #include "platform/codepage.h"

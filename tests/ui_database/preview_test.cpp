@@ -1,4 +1,4 @@
-// The preview text of a group specification and the builder's edit checks.
+// The preview text of a group text and the builder's edit checks.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,7 +16,7 @@ class PreviewTest : public ::testing::Test {
 
 TEST_F(PreviewTest, Texts) {
   struct Case {
-    const char* spec;
+    const char* groups;
     const char* preview;
   };
   const Case cases[] = {
@@ -51,13 +51,13 @@ TEST_F(PreviewTest, Texts) {
       {"-1,2;", ""},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(PreviewText(c.spec), c.preview) << "spec \"" << c.spec << "\"";
+    EXPECT_EQ(PreviewText(c.groups), c.preview) << "groups \"" << c.groups << "\"";
   }
 }
 
 TEST_F(PreviewTest, EditChecks) {
   struct Case {
-    const char* spec;
+    const char* groups;
     EditRefusal refusal;
   };
   const Case cases[] = {
@@ -71,7 +71,7 @@ TEST_F(PreviewTest, EditChecks) {
       {"abc", EditRefusal::kNone},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(CheckEditable(c.spec), c.refusal) << "spec \"" << c.spec << "\"";
+    EXPECT_EQ(CheckEditable(c.groups), c.refusal) << "groups \"" << c.groups << "\"";
   }
 }
 

@@ -33,7 +33,7 @@ class fBuilder : public forms::Form {
   // Empties row `row`; the rows behind it move up by one.
   void DeselectLoc(int row);
 
-  // Edit mode: Next stores the group specification into this record
+  // Edit mode: Next stores the group text into this record
   // position instead of appending a new component.
   void SetEditPosition(int position);
 

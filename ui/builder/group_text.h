@@ -1,5 +1,5 @@
 // Texts of the component builder's subgroup rows and of the group
-// specification it builds from them. Plain functions of plain values, shared
+// text it builds from them. Plain functions of plain values, shared
 // by the builder window and the database manager's Edit command.
 #pragma once
 
@@ -26,7 +26,7 @@ struct BuilderRow {
   QString count;
 };
 
-// The group specification of the rows, in ascending subgroup order:
+// The group text of the rows, in ascending subgroup order:
 // "10,5;12,1;". selected[i] tells whether list item i (subgroup i + 1) is
 // selected; for each selected item the first row whose number reads as i + 1
 // gives the pair "<trimmed number>,<trimmed count>;". A selected item without

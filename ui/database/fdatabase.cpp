@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "database/database_file.h"
-#include "database/group_spec.h"
+#include "database/groupspec.h"
 #include "platform/text_conventions.h"
 #include "ui/builder/builder_protocol.h"
 #include "ui/builder/fbuilder.h"
@@ -183,9 +183,9 @@ void fDatabase::EditClick() {
   const int entry = SelectedEntry();
   if (entry < 0) return;
   const int k = entry + 1;
-  const std::string spec = store_.GetComponentGroups(k);
+  const std::string groups = store_.GetComponentGroups(k);
 
-  switch (CheckEditable(spec)) {
+  switch (CheckEditable(groups)) {
     case EditRefusal::kTooManyPairs:
       forms::MsgBox(
           "Component specification has more subgroups\r\nthan can be handled by the component "
@@ -200,7 +200,7 @@ void fDatabase::EditClick() {
       break;
   }
 
-  const ParsedGroupSpec parsed = ReadGroupSpec(spec);  // its flag is not examined
+  const ParsedGroupSpec parsed = ReadGroupSpec(groups);  // its flag is not examined
 
   auto builder = std::make_unique<fBuilder>(store_, mainWindow_, this);
   builder->CompName->SetCaption(NameOf(store_, k));

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "database/group_spec.h"
+#include "database/groupspec.h"
 #include "model/parameter_tables.h"
 #include "platform/text_conventions.h"
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "database/group_spec.h"
+#include "database/groupspec.h"
 #include "model/parameter_tables.h"
 #include "platform/text_conventions.h"
 
@@ -98,17 +98,17 @@ std::optional<GroupCountMatrix> BuildGroupCountMatrix(
   std::array<bool, kSubgroupCount + 1> present{};
   for (int i = 0; i < components; ++i) {
     parsed.push_back(ReadGroupSpec(groupTexts[i]));
-    const ParsedGroupSpec& spec = parsed.back();
-    bool readable = spec.errorFlag == 0;
+    const ParsedGroupSpec& groups = parsed.back();
+    bool readable = groups.errorFlag == 0;
     // A column left at subgroup 0 was not reached by the parse and is no pair.
-    for (const GroupPair& pair : spec.columns) {
+    for (const GroupPair& pair : groups.columns) {
       if (pair.subgroup < 0 || pair.subgroup > kSubgroupCount) readable = false;
     }
     if (!readable) {
       badComponent = i;
       return std::nullopt;
     }
-    for (const GroupPair& pair : spec.columns) {
+    for (const GroupPair& pair : groups.columns) {
       if (pair.subgroup != 0) present[pair.subgroup] = true;
     }
   }

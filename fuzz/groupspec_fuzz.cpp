@@ -1,11 +1,11 @@
-// Fuzz harness: group specification texts through the readers' calling order
+// Fuzz harness: group texts through the readers' calling order
 // (count the pairs, size the table, parse) and StripThrough.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
-#include "database/group_spec.h"
+#include "database/groupspec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);

@@ -1,5 +1,5 @@
-// Counting, cutting and parsing group specification texts ("10,5;12,1;").
-#include "database/group_spec.h"
+// Counting, cutting and parsing group texts ("10,5;12,1;").
+#include "database/groupspec.h"
 
 #include <optional>
 
@@ -59,10 +59,10 @@ void ParseGroups(std::int16_t& errorFlag, std::string_view text, std::span<Group
 }
 
 ParsedGroupSpec ReadGroupSpec(std::string_view text) {
-  ParsedGroupSpec spec;
-  spec.columns.assign(static_cast<std::size_t>(CountGroupPairs(text)), GroupPair{});
-  ParseGroups(spec.errorFlag, text, spec.columns);
-  return spec;
+  ParsedGroupSpec parsed;
+  parsed.columns.assign(static_cast<std::size_t>(CountGroupPairs(text)), GroupPair{});
+  ParseGroups(parsed.errorFlag, text, parsed.columns);
+  return parsed;
 }
 
 }  // namespace solvexa

@@ -1,5 +1,5 @@
-// Counting, cutting and parsing group specification texts.
-#include "database/group_spec.h"
+// Counting, cutting and parsing group texts.
+#include "database/groupspec.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// Group specification texts: the pairs of subgroup number and count that
+// Group texts (GroupSpec): the pairs of subgroup number and count that
 // define a component, such as "10,6;" for benzene or "1,2;2,6;" for
 // n-octane. Every operation first removes leading and trailing spaces, so the
 // padding of a stored text never matters.
@@ -12,7 +12,7 @@
 
 namespace solvexa {
 
-// One column of a parsed group specification.
+// One column of a parsed group text.
 struct GroupPair {
   std::int16_t subgroup = 0;
   std::int16_t count = 0;
