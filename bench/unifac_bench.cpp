@@ -9,15 +9,15 @@
 #include <cstdlib>
 #include <vector>
 
-#include "bench/mixtures.h"
-#include "bench/unifac_plain.h"
 #include "model/parameter_tables.h"
 #include "model/unifac.h"
+#include "tests/support/mixtures.h"
+#include "tests/support/unifac_plain.h"
 
 namespace {
 
 using solvexa::GroupCountMatrix;
-using solvexa::bench::Composition;
+using solvexa::test_support::Composition;
 
 constexpr double kTemperatureK = 298.15;
 
@@ -29,20 +29,21 @@ struct Mixture {
 
 Mixture Binary() {
   return {"n-octane/toluene",
-          solvexa::bench::MatrixOf({solvexa::bench::kOctane, solvexa::bench::kToluene}),
+          solvexa::test_support::MatrixOf(
+              {solvexa::test_support::kOctane, solvexa::test_support::kToluene}),
           {0.5, 0.5}};
 }
 
 Mixture Six() {
-  return {"six components", solvexa::bench::MatrixOf(solvexa::bench::kSixComponents),
-          solvexa::bench::kSixFractions};
+  return {"six components", solvexa::test_support::MatrixOf(solvexa::test_support::kSixComponents),
+          solvexa::test_support::kSixFractions};
 }
 
 bool SameBits(const Mixture& m) {
   std::vector<double> x1 = m.x, x2 = m.x;
   std::vector<double> fast(m.x.size()), plain(m.x.size());
   if (!solvexa::UnifacGamma(m.groups, x1, kTemperatureK, fast)) return false;
-  if (!solvexa::bench::UnifacGammaPlain(m.groups, x2, kTemperatureK, plain)) return false;
+  if (!solvexa::test_support::UnifacGammaPlain(m.groups, x2, kTemperatureK, plain)) return false;
   for (std::size_t i = 0; i < fast.size(); ++i) {
     if (std::bit_cast<std::uint64_t>(fast[i]) != std::bit_cast<std::uint64_t>(plain[i])) {
       std::fprintf(stderr, "%s: component %zu differs: %.17g (fast) vs %.17g (plain)\n", m.name,
@@ -58,8 +59,9 @@ void Run(benchmark::State& state, const Mixture& m) {
   std::vector<double> x = m.x;
   std::vector<double> gamma(m.x.size());
   for (auto _ : state) {
-    const bool ok = Fast ? solvexa::UnifacGamma(m.groups, x, kTemperatureK, gamma)
-                         : solvexa::bench::UnifacGammaPlain(m.groups, x, kTemperatureK, gamma);
+    const bool ok =
+        Fast ? solvexa::UnifacGamma(m.groups, x, kTemperatureK, gamma)
+             : solvexa::test_support::UnifacGammaPlain(m.groups, x, kTemperatureK, gamma);
     benchmark::DoNotOptimize(ok);
     benchmark::DoNotOptimize(gamma.data());
     benchmark::ClobberMemory();

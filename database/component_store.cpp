@@ -7,7 +7,7 @@
 #include <optional>
 #include <utility>
 
-#include "platform/codepage.h"
+#include "platform/text/codepage.h"
 
 namespace solvexa {
 namespace {

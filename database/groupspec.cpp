@@ -3,8 +3,8 @@
 
 #include <optional>
 
-#include "platform/codepage.h"
-#include "platform/text_conventions.h"
+#include "platform/text/codepage.h"
+#include "platform/text/text_conventions.h"
 
 namespace solvexa {
 namespace {

@@ -22,8 +22,8 @@
 #include "database/groupspec.h"
 #include "model/parameter_tables.h"
 #include "model/unifac.h"
-#include "platform/codepage.h"
-#include "platform/text_conventions.h"
+#include "platform/text/codepage.h"
+#include "platform/text/text_conventions.h"
 
 namespace solvexa::calc {
 namespace {

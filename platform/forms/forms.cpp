@@ -29,8 +29,8 @@
 #include <system_error>
 #include <utility>
 
-#include "platform/codepage.h"
-#include "platform/text_conventions.h"
+#include "platform/text/codepage.h"
+#include "platform/text/text_conventions.h"
 
 namespace solvexa::forms {
 

@@ -1,6 +1,6 @@
 // Replaces the global operator new and delete of the model test program so
 // that a test can tell whether a call allocated anything.
-#include "tests/model/allocation_counter.h"
+#include "allocation_counter.h"
 
 #include <atomic>
 #include <cstdlib>

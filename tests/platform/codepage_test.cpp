@@ -1,5 +1,5 @@
 // Windows-1252 <-> UTF-8 conversion of the database file's texts.
-#include "platform/codepage.h"
+#include "platform/text/codepage.h"
 
 #include <gtest/gtest.h>
 

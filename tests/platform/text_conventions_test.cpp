@@ -1,6 +1,6 @@
 // The leading-number reader, display texts, trimming, 16-bit rounding and
 // the three format masks, each against a table of cases.
-#include "platform/text_conventions.h"
+#include "platform/text/text_conventions.h"
 
 #include <gtest/gtest.h>
 

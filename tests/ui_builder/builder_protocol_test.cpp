@@ -2,8 +2,8 @@
 // each test scripts its steps and a driver plays them as the windows come up.
 #include "ui/builder/builder_protocol.h"
 
-#include "platform/text_conventions.h"
-#include "tests/ui_builder/builder_test_support.h"
+#include "builder_test_support.h"
+#include "platform/text/text_conventions.h"
 #include "ui/builder/fbuilder.h"
 #include "ui/builder/funame.h"
 

@@ -3,8 +3,8 @@
 // new-component and edit mode.
 #include "ui/builder/fbuilder.h"
 
-#include "platform/text_conventions.h"
-#include "tests/ui_builder/builder_test_support.h"
+#include "builder_test_support.h"
+#include "platform/text/text_conventions.h"
 #include "ui/builder/group_text.h"
 
 #include <QTest>

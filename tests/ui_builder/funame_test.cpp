@@ -2,8 +2,8 @@
 // tests of Next with their messages.
 #include "ui/builder/funame.h"
 
-#include "platform/text_conventions.h"
-#include "tests/ui_builder/builder_test_support.h"
+#include "builder_test_support.h"
+#include "platform/text/text_conventions.h"
 
 #include <QTest>
 

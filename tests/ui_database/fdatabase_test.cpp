@@ -18,11 +18,11 @@
 #include "database/component_store.h"
 #include "database/database_file.h"
 #include "model/parameter_tables.h"
-#include "tests/ui_database/window_driver.h"
 #include "ui/builder/fbuilder.h"
 #include "ui/builder/funame.h"
 #include "ui/database/fdatabase.h"
 #include "ui/database/frename.h"
+#include "window_driver.h"
 
 namespace solvexa {
 namespace {

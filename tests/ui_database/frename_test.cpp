@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/ui_database/window_driver.h"
 #include "ui/database/frename.h"
+#include "window_driver.h"
 
 namespace solvexa {
 namespace {

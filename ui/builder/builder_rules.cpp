@@ -1,6 +1,6 @@
 #include "ui/builder/builder_rules.h"
 
-#include "platform/text_conventions.h"
+#include "platform/text/text_conventions.h"
 
 namespace solvexa {
 

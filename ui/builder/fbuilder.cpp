@@ -1,7 +1,7 @@
 #include "ui/builder/fbuilder.h"
 
 #include "model/parameter_tables.h"
-#include "platform/text_conventions.h"
+#include "platform/text/text_conventions.h"
 #include "ui/builder/builder_rules.h"
 #include "ui/builder/group_text.h"
 

@@ -1,7 +1,7 @@
 #include "ui/builder/group_text.h"
 
 #include "model/parameter_tables.h"
-#include "platform/text_conventions.h"
+#include "platform/text/text_conventions.h"
 
 namespace solvexa {
 

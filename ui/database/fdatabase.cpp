@@ -8,7 +8,7 @@
 
 #include "database/database_file.h"
 #include "database/groupspec.h"
-#include "platform/text_conventions.h"
+#include "platform/text/text_conventions.h"
 #include "ui/builder/builder_protocol.h"
 #include "ui/builder/fbuilder.h"
 #include "ui/builder/group_text.h"

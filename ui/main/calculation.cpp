@@ -4,7 +4,7 @@
 
 #include "database/groupspec.h"
 #include "model/parameter_tables.h"
-#include "platform/text_conventions.h"
+#include "platform/text/text_conventions.h"
 
 namespace solvexa {
 

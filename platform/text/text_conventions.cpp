@@ -2,7 +2,7 @@
 // of numbers, trimming, 16-bit rounding and the calculator's format masks.
 // Numbers are converted with std::from_chars / std::to_chars, which read and
 // round the exact binary value and never depend on the process's locale.
-#include "platform/text_conventions.h"
+#include "platform/text/text_conventions.h"
 
 #include <charconv>
 #include <cmath>

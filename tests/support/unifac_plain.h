@@ -12,7 +12,7 @@
 #include "model/parameter_tables.h"
 #include "model/unifac.h"
 
-namespace solvexa::bench {
+namespace solvexa::test_support {
 
 // Same arguments as UnifacGamma(). Returns false, writing no result, when a
 // step meets r, q or P not positive, Psi not finite or a logarithm of
@@ -116,4 +116,4 @@ inline bool UnifacGammaPlain(const GroupCountMatrix& groups, std::span<double> x
   return true;
 }
 
-}  // namespace solvexa::bench
+}  // namespace solvexa::test_support

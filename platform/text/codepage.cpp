@@ -3,7 +3,7 @@
 // the table below, where the five undefined bytes stand for the C1 control
 // characters of their own number so that every byte maps to one character
 // and back.
-#include "platform/codepage.h"
+#include "platform/text/codepage.h"
 
 #include <array>
 #include <cstdint>
