@@ -13,7 +13,7 @@
 #include <set>
 #include <system_error>
 
-#include "platform/text_conventions.h"
+#include "platform/text/text_conventions.h"
 
 namespace solvexa {
 
