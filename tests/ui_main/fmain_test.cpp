@@ -220,16 +220,21 @@ TEST_F(MainWindow, SizedToItsToolbar) {
     EXPECT_TRUE(button->isVisible());
   }
   EXPECT_EQ(window->Buttons[5]->toolTip(), QStringLiteral("About Gammix"));
-  const MainLayout layout =
-      LayoutForButtons(PixelsToTwips(window->Buttons[1]->x() - window->Buttons[0]->x()),
-                       PixelsToTwips(window->Buttons[0]->height()));
+  const MainLayout layout = LayoutForButtons(
+      PixelsToTwips(window->Buttons[1]->x() - window->Buttons[0]->x()),
+      PixelsToTwips(window->Buttons[0]->height()), PixelsToTwips(window->MenuBar->height()));
   EXPECT_EQ(window->Width(), layout.windowWidthTwips);
   EXPECT_EQ(window->Height(), layout.windowHeightTwips);
   EXPECT_EQ(window->Frame1->y(), TwipsToPixels(layout.frameTopTwips));
   EXPECT_EQ(window->Frame1->width(), TwipsToPixels(layout.frameWidthTwips));
   EXPECT_EQ(window->Frame1->x(), TwipsToPixels(60));
   EXPECT_EQ(window->Frame1->height(), TwipsToPixels(3132));
-  // The toolbar ends above the frame, and holds all seven buttons.
+  // The menu bar along the top, the toolbar right below it and ending above
+  // the frame, holding all seven buttons.
+  EXPECT_GT(window->MenuBar->height(), 0);
+  EXPECT_EQ(window->MenuBar->geometry(),
+            QRect(0, 0, window->Toolbar->width(), window->MenuBar->height()));
+  EXPECT_EQ(window->Toolbar->y(), window->MenuBar->height());
   EXPECT_LE(window->Toolbar->geometry().bottom(), window->Frame1->y());
   EXPECT_LE(window->Buttons[6]->geometry().right(), window->Toolbar->width());
 }
@@ -573,6 +578,41 @@ TEST_F(MainWindow, AboutShowsTheAboutBox) {
   Click("About");
   EXPECT_TRUE(shown);
   EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(MainWindow, MenuBarRunsTheCommandsFromTheKeyboard) {
+  Start();
+  std::vector<QString> titles;
+  for (QAction* menu : window->MenuBar->actions()) titles.push_back(menu->text());
+  EXPECT_EQ(titles, (std::vector<QString>{"&File", "&Edit", "&Components", "&Help"}));
+  for (QMenu* menu : window->MenuBar->findChildren<QMenu*>())
+    EXPECT_EQ(menu->accessibleDescription(), menu->objectName());
+
+  // Alt and the title's letter open a menu; the item's letter runs it.
+  const auto run = [this](Qt::Key title, Qt::Key item) {
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(QApplication::focusWidget(), title, Qt::AltModifier);
+    QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr) << "no menu opened";
+    QTest::keyClick(menu, item);
+  };
+  bool shown = false;
+  WhenModal<fAbout>([&shown](fAbout& about) {
+    shown = true;
+    QTest::mouseClick(about.BtnOK, Qt::LeftButton);
+  });
+  run(Qt::Key_H, Qt::Key_A);
+  EXPECT_TRUE(shown);
+
+  forms::SetClipboardText(QStringLiteral("something else"));
+  run(Qt::Key_E, Qt::Key_P);
+  EXPECT_EQ(forms::ClipboardText(), QString());
+
+  QSignalSpy unloaded(window.get(), &fMain::Unloaded);
+  run(Qt::Key_F, Qt::Key_X);
+  EXPECT_EQ(unloaded.count(), 1);
+  EXPECT_FALSE(window->isVisible());
 }
 
 }  // namespace

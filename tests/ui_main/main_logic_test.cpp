@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "ui/main/clipboard_text.h"
 #include "ui/main/input_filters.h"
 #include "ui/main/layout.h"
+#include "ui/main/main_menu.h"
 #include "ui/main/startup_notice.h"
 
 namespace solvexa {
@@ -90,18 +92,21 @@ TEST(RowSwitch, ChosenExactlyForARecord) {
 
 TEST(Layout, FromButtonSize) {
   struct Case {
-    int width, height;
+    int width, height, menuBar;
     MainLayout expected;
   };
   const Case cases[] = {
-      {924, 696, {6548, 4428, 796, 6348}},
-      {817, 696, {5800, 4428, 796, 5600}},  // 7 * 817 + 80 = 5799 is not above 5800
-      {818, 696, {5806, 4428, 796, 5606}},
-      {700, 500, {5800, 4232, 600, 5600}},
+      {924, 696, 0, {6548, 4428, 796, 6348}},
+      {817, 696, 0, {5800, 4428, 796, 5600}},  // 7 * 817 + 80 = 5799 is not above 5800
+      {818, 696, 0, {5806, 4428, 796, 5606}},
+      {700, 500, 0, {5800, 4232, 600, 5600}},
+      // A menu bar of 300 twips: taller by 300, the frame 300 lower, no wider.
+      {924, 696, 300, {6548, 4728, 1096, 6348}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
-    EXPECT_EQ(LayoutForButtons(c.width, c.height), c.expected);
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " + " +
+                 std::to_string(c.menuBar));
+    EXPECT_EQ(LayoutForButtons(c.width, c.height, c.menuBar), c.expected);
   }
 }
 
@@ -414,6 +419,46 @@ TEST(StartupNotice, OnlyForUnreadableOrIncompleteFiles) {
             (UserMessage{"The component database could not be read.\n\r"
                          "No copy of it could be kept as DATABASE.BAK.",
                          "Please note", 48}));
+}
+
+TEST(MainMenu, MnemonicOfAText) {
+  struct Case {
+    const char* text;
+    char mnemonic;
+  };
+  const Case cases[] = {
+      {"&File", 'f'},
+      {"E&xit", 'x'},
+      {"Data&base\u2026", 'b'},
+      {"Salt && &Pepper", 'p'},
+      {"None", 0},
+      {"Trailing&", 0},
+      {"&&", 0},
+      {"", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MnemonicOf(c.text), c.mnemonic) << c.text;
+}
+
+// Every title and every item can be reached by one key: a mnemonic each,
+// never shared within its menu or among the titles.
+TEST(MainMenu, EveryCommandHasAMnemonicOfItsOwn) {
+  std::set<char> titles;
+  std::set<std::string_view> keys;
+  for (const MainMenu& menu : MainMenus()) {
+    SCOPED_TRACE(std::string(menu.title));
+    EXPECT_NE(MnemonicOf(menu.title), 0);
+    EXPECT_TRUE(titles.insert(MnemonicOf(menu.title)).second);
+    std::set<char> items;
+    for (const MainMenuItem& item : menu.items) {
+      SCOPED_TRACE(std::string(item.text));
+      EXPECT_NE(MnemonicOf(item.text), 0);
+      EXPECT_TRUE(items.insert(MnemonicOf(item.text)).second);
+      EXPECT_TRUE(keys.insert(item.key).second);
+    }
+  }
+  // The toolbar's seven commands are all in the menus.
+  for (const char* key : {"Calculate", "Clear", "Clipboard", "Define", "Database", "About", "Exit"})
+    EXPECT_EQ(keys.count(key), 1u) << key;
 }
 
 }  // namespace

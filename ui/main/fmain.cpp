@@ -19,6 +19,7 @@
 #include "ui/main/clipboard_text.h"
 #include "ui/main/input_filters.h"
 #include "ui/main/layout.h"
+#include "ui/main/main_menu.h"
 #include "ui/main/startup_notice.h"
 
 // The toolbar images live in a resource of this static library; naming it
@@ -109,6 +110,8 @@ void fMain::CreateControls() {
 
   for (int i = 0; i < kMainButtons; ++i) ImageList1[i] = RenderImage(kButtonSpecs[i].image);
   setWindowIcon(QIcon(ImageList1[0]));
+
+  CreateMenuBar();
 
   Toolbar = new QToolBar(this);
   Toolbar->setObjectName(QStringLiteral("Toolbar"));
@@ -234,6 +237,22 @@ void fMain::CreateControls() {
   for (forms::TextBox* box : MoleFract) chain(box);
 }
 
+void fMain::CreateMenuBar() {
+  MenuBar = new QMenuBar(this);
+  MenuBar->setObjectName(QStringLiteral("MenuBar"));
+  MenuBar->setNativeMenuBar(false);  // part of the window, whatever the desktop
+  for (const MainMenu& spec : MainMenus()) {
+    QMenu* menu = MenuBar->addMenu(QString::fromUtf8(spec.title.data(), spec.title.size()));
+    menu->setObjectName(QString::fromUtf8(spec.name.data(), spec.name.size()));
+    for (const MainMenuItem& item : spec.items) {
+      QAction* action = menu->addAction(QString::fromUtf8(item.text.data(), item.text.size()));
+      const QString key = QString::fromUtf8(item.key.data(), item.key.size());
+      action->setObjectName(QString::fromUtf8(item.name.data(), item.name.size()));
+      connect(action, &QAction::triggered, this, [this, key] { MenuCommand(key); });
+    }
+  }
+}
+
 void fMain::StartUp(forms::PreviousInstance* previous) {
   if (previous != nullptr) {
     qint64 other = 0;
@@ -262,13 +281,17 @@ void fMain::StartUp(forms::PreviousInstance* previous) {
 void fMain::LayOut() {
   const int buttonWidthTwips = forms::PixelsToTwips(Buttons[0]->width() + kButtonGapPixels);
   const int buttonHeightTwips = forms::PixelsToTwips(Buttons[0]->height());
-  const MainLayout layout = LayoutForButtons(buttonWidthTwips, buttonHeightTwips);
+  const int menuBarPixels = MenuBar->sizeHint().height();
+  const MainLayout layout =
+      LayoutForButtons(buttonWidthTwips, buttonHeightTwips, forms::PixelsToTwips(menuBarPixels));
   SetOuterSize(layout.windowWidthTwips, layout.windowHeightTwips);
   const int frameWidthTwips = Width() - 200;
   forms::Place(Frame1, kFrameLeft, layout.frameTopTwips, frameWidthTwips, kFrameHeightTwips);
-  // Docked along the top, the full width of the client area.
-  Toolbar->setGeometry(0, 0, forms::TwipsToPixels(Width() - forms::kFrameWidthTwips),
-                       Buttons[0]->height());
+  // The menu bar along the top, the toolbar docked below it, both the full
+  // width of the client area.
+  const int clientWidthPixels = forms::TwipsToPixels(Width() - forms::kFrameWidthTwips);
+  MenuBar->setGeometry(0, 0, clientWidthPixels, menuBarPixels);
+  Toolbar->setGeometry(0, menuBarPixels, clientWidthPixels, Buttons[0]->height());
 }
 
 void fMain::ClearActCoeff() {
@@ -333,6 +356,8 @@ void fMain::ButtonClick(const QString& key) {
     Exit();
   }
 }
+
+void fMain::MenuCommand(const QString& key) { ButtonClick(key); }
 
 void fMain::Calculate() {
   CalculationInput input;

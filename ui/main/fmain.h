@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QMenuBar>
 #include <QPixmap>
 #include <QToolBar>
 #include <QToolButton>
@@ -60,6 +61,11 @@ class fMain : public forms::Form {
 
   // The toolbar's click: runs the command of `key`; any other key does nothing.
   void ButtonClick(const QString& key);
+  // A menu item's command: the toolbar's keys, and "Library".
+  void MenuCommand(const QString& key);
+
+  // Above the toolbar; the window is taller by its height.
+  QMenuBar* MenuBar = nullptr;
 
   QToolBar* Toolbar = nullptr;
   std::array<QToolButton*, kMainButtons> Buttons{};
@@ -85,6 +91,7 @@ class fMain : public forms::Form {
 
  private:
   void CreateControls();
+  void CreateMenuBar();
   void StartUp(forms::PreviousInstance* previous);
   void LayOut();
   void OnComponentClick(int row);

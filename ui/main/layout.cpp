@@ -2,10 +2,10 @@
 
 namespace solvexa {
 
-MainLayout LayoutForButtons(int buttonWidthTwips, int buttonHeightTwips) {
+MainLayout LayoutForButtons(int buttonWidthTwips, int buttonHeightTwips, int menuBarHeightTwips) {
   MainLayout layout;
-  layout.frameTopTwips = buttonHeightTwips + 100;
-  layout.windowHeightTwips = buttonHeightTwips + 100 + kFrameHeightTwips + 500;
+  layout.frameTopTwips = menuBarHeightTwips + buttonHeightTwips + 100;
+  layout.windowHeightTwips = menuBarHeightTwips + buttonHeightTwips + 100 + kFrameHeightTwips + 500;
   // The comparison is made in single precision, as the window's width is a
   // single-precision property; for whole twips this is exact.
   const float buttonsWidth =

@@ -19,7 +19,10 @@ struct MainLayout {
 };
 
 // Buttons of 924 x 696 twips give a window of 6548 x 4428 with the frame at
-// top 796, 6348 wide. The frame is 200 twips narrower than the window.
-[[nodiscard]] MainLayout LayoutForButtons(int buttonWidthTwips, int buttonHeightTwips);
+// top 796, 6348 wide. The frame is 200 twips narrower than the window. A
+// menu bar above the toolbar moves the toolbar and the frame down by its
+// height and makes the window taller by as much.
+[[nodiscard]] MainLayout LayoutForButtons(int buttonWidthTwips, int buttonHeightTwips,
+                                          int menuBarHeightTwips = 0);
 
 }  // namespace solvexa

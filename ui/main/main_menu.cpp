@@ -1,0 +1,49 @@
+#include "ui/main/main_menu.h"
+
+#include <array>
+
+namespace solvexa {
+
+namespace {
+
+constexpr std::array<MainMenuItem, 1> kFileItems = {{
+    {"E&xit", "Exit", "MenuExit"},
+}};
+constexpr std::array<MainMenuItem, 3> kEditItems = {{
+    {"&Calculate", "Calculate", "MenuCalculate"},
+    {"C&lear", "Clear", "MenuClear"},
+    {"Co&py results", "Clipboard", "MenuClipboard"},
+}};
+constexpr std::array<MainMenuItem, 2> kComponentItems = {{
+    {"&Define\u2026", "Define", "MenuDefine"},
+    {"Data&base\u2026", "Database", "MenuDatabase"},
+}};
+constexpr std::array<MainMenuItem, 1> kHelpItems = {{
+    {"&About", "About", "MenuAbout"},
+}};
+
+constexpr std::array<MainMenu, 4> kMenus = {{
+    {"&File", "FileMenu", kFileItems},
+    {"&Edit", "EditMenu", kEditItems},
+    {"&Components", "ComponentsMenu", kComponentItems},
+    {"&Help", "HelpMenu", kHelpItems},
+}};
+
+}  // namespace
+
+std::span<const MainMenu> MainMenus() { return kMenus; }
+
+char MnemonicOf(std::string_view text) {
+  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != '&') continue;
+    if (text[i + 1] == '&') {
+      ++i;  // "&&" is a plain "&"
+      continue;
+    }
+    const char c = text[i + 1];
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  return 0;
+}
+
+}  // namespace solvexa
