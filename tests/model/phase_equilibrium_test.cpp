@@ -13,7 +13,7 @@
 #include "model/parameter_tables.h"
 #include "model/phase_equilibrium.h"
 #include "model/root_finding.h"
-#include "tests/model/vle_compounds.h"
+#include "tests/support/vle_compounds.h"
 
 namespace solvexa {
 namespace {

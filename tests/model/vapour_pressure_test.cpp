@@ -10,7 +10,7 @@
 #include <string>
 
 #include "model/vapour_pressure.h"
-#include "tests/model/vle_compounds.h"
+#include "tests/support/vle_compounds.h"
 
 namespace solvexa {
 namespace {
