@@ -1,8 +1,8 @@
 // Reading and writing DATABASE.SVX. A load only reads the file (an unreadable
-// or short file is first copied to DATABASE.BAK); a save builds the complete
-// new contents in memory, writes them to a temporary file in the same folder,
-// flushes it and renames it over the old file, so that a crash or a failure
-// leaves either the old or the new file, never a mixture.
+// or short file is first copied to DATABASE.BAK); a save writes the new
+// records and the old file's tail to a temporary file of its own in the same
+// folder, flushes it and renames it over the old file, so that a crash or a
+// failure leaves either the old or the new file, never a mixture.
 #include "database/database_file.h"
 
 #include <fcntl.h>
@@ -13,38 +13,18 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <optional>
 #include <system_error>
 #include <utility>
 #include <vector>
 
+#include "database/atomic_file.h"
 #include "database/file_io.h"
 
 namespace solvexa {
 
-namespace file_io {
-namespace {
-FaultInjector& Injector() {
-  static FaultInjector injector;
-  return injector;
-}
-}  // namespace
-
-void SetFaultInjector(FaultInjector injector) { Injector() = std::move(injector); }
-
-// The injected errno value for `step`, 0 when the step is to run normally.
-static int Injected(Step step) {
-  const FaultInjector& injector = Injector();
-  return injector ? injector(step) : 0;
-}
-}  // namespace file_io
-
 namespace {
 
 using file_io::Step;
-
-constexpr std::string_view kTempName =
-    "DATABASE.SVX.tmp";  // beside the file, so that rename is atomic
 
 std::string Describe(const std::string& what, const std::filesystem::path& path, int error) {
   return what + " " + path.string() + ": " + std::strerror(error);
@@ -70,65 +50,66 @@ class Descriptor {
   int fd_;
 };
 
-// The whole file, or the errno value of the failure.
-struct ReadResult {
-  std::string bytes;
-  int error = 0;
-};
+// Opens the database file for reading; O_NONBLOCK so that a FIFO put in its
+// place cannot stop the program, the type check refusing it.
+int OpenForReading(const std::filesystem::path& path, int& error) {
+  error = file_io::Injected(Step::kReadFile);
+  if (error != 0) return -1;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    error = errno;
+    return -1;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    error = S_ISREG(info.st_mode) ? errno : EINVAL;
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
 
-ReadResult ReadWholeFile(const std::filesystem::path& path) {
-  ReadResult result;
-  if (const int injected = file_io::Injected(Step::kReadFile)) {
-    result.error = injected;
-    return result;
-  }
-  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) {
-    result.error = errno;
-    return result;
-  }
-  char buffer[65536];
-  for (;;) {
-    const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+// Reads up to `size` bytes from the current position; fewer only at the end
+// of the file. The errno value of a failure in `error`.
+std::string ReadUpTo(int fd, std::size_t size, int& error) {
+  std::string bytes(size, '\0');
+  std::size_t done = 0;
+  error = 0;
+  while (done < size) {
+    const ssize_t got = ::read(fd, bytes.data() + done, size - done);
     if (got == 0) break;
     if (got < 0) {
       if (errno == EINTR) continue;
-      result.error = errno;
-      result.bytes.clear();
-      return result;
+      error = errno;
+      return {};
     }
-    result.bytes.append(buffer, static_cast<std::size_t>(got));
+    done += static_cast<std::size_t>(got);
   }
-  return result;
+  bytes.resize(done);
+  return bytes;
 }
 
-// Writes all of `bytes`; the errno value of a failure, 0 on success.
-int WriteAll(int fd, std::string_view bytes) {
-  if (const int injected = file_io::Injected(Step::kWriteTemp)) return injected;
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (put == 0) return ENOSPC;
-    done += static_cast<std::size_t>(put);
-  }
-  return 0;
-}
-
-// Copies the unreadable or short file aside before any save can replace it.
-// Returns the empty text, or what went wrong.
+// Copies the unreadable or short file aside before any save can replace it,
+// as a save writes a file: under the folder's lock, to a temporary file of
+// its own, renamed over DATABASE.BAK. Returns the empty text, or what went wrong.
 std::string CopyToBackup(const std::filesystem::path& file,
                          const std::filesystem::path& directory) {
   const std::filesystem::path backup = directory / kDatabaseBackupName;
   if (const int injected = file_io::Injected(Step::kCopyBackup)) {
     return Describe("The copy could not be written to", backup, injected);
   }
-  std::error_code ec;
-  std::filesystem::copy_file(file, backup, std::filesystem::copy_options::overwrite_existing, ec);
-  if (ec) return "The copy could not be written to " + backup.string() + ": " + ec.message();
+  const int raw = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (raw < 0) return Describe("The copy could not be made; cannot read", file, errno);
+  Descriptor source(raw);
+  struct stat info {};
+  if (::fstat(source.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    return "The copy could not be made: " + file.string() + " is not an ordinary file.";
+  }
+  const DatabaseLock lock(directory, file_io::LockWait());
+  // The copy holds what the database holds, so it is no easier to read.
+  AtomicReplacement copy(lock, backup, ExistingFile::kReplace, info.st_mode & 0777);
+  copy.AppendFrom(source.get(), 0);
+  if (!copy.Commit()) return "The copy " + backup.string() + " could not be made. " + copy.reason();
   return {};
 }
 
@@ -186,7 +167,7 @@ LoadReport LoadDatabase(ComponentStore& store, const std::filesystem::path& dire
       if (fd.get() < 0) {
         error = errno;
       } else {
-        error = WriteAll(fd.get(), std::string_view("\0\0", kCountBytes));
+        error = file_io::WriteAll(fd.get(), std::string_view("\0\0", kCountBytes));
         if (error == 0) error = fd.Close();
       }
     }
@@ -195,18 +176,20 @@ LoadReport LoadDatabase(ComponentStore& store, const std::filesystem::path& dire
     return report;
   }
 
-  const ReadResult read = ReadWholeFile(file);
-  if (read.error != 0 || read.bytes.size() < static_cast<std::size_t>(kCountBytes)) {
+  int error = 0;
+  Descriptor fd(OpenForReading(file, error));
+  const std::string head = fd.get() < 0 ? std::string() : ReadUpTo(fd.get(), kCountBytes, error);
+  if (error != 0 || head.size() < static_cast<std::size_t>(kCountBytes)) {
     report.outcome = LoadOutcome::kUnreadable;
-    report.reason = read.error != 0
-                        ? Describe("The database file could not be read:", file, read.error)
+    report.reason = error != 0
+                        ? Describe("The database file could not be read:", file, error)
                         : "The database file " + file.string() + " is too short to hold its count.";
     KeepBackup(report, file, directory);
     return report;
   }
 
-  const auto low = static_cast<std::uint8_t>(read.bytes[0]);
-  const auto high = static_cast<std::uint8_t>(read.bytes[1]);
+  const auto low = static_cast<std::uint8_t>(head[0]);
+  const auto high = static_cast<std::uint8_t>(head[1]);
   const auto count = static_cast<std::int16_t>(static_cast<std::uint16_t>(low | (high << 8)));
   if (count < 0) {
     report.outcome = LoadOutcome::kUnreadable;
@@ -216,11 +199,19 @@ LoadReport LoadDatabase(ComponentStore& store, const std::filesystem::path& dire
     return report;
   }
 
-  const std::size_t whole = (read.bytes.size() - kCountBytes) / kRecordBytes;
-  const std::size_t present = std::min<std::size_t>(whole, static_cast<std::size_t>(count));
+  // Only the records the count states: whatever lies behind them is never read.
+  const std::string body =
+      ReadUpTo(fd.get(), static_cast<std::size_t>(count) * kRecordBytes, error);
+  if (error != 0) {
+    report.outcome = LoadOutcome::kUnreadable;
+    report.reason = Describe("The database file could not be read:", file, error);
+    KeepBackup(report, file, directory);
+    return report;
+  }
+  const std::size_t present = body.size() / kRecordBytes;
   std::vector<ComponentRecord> records(present);
   for (std::size_t k = 0; k < present; ++k) {
-    const char* at = read.bytes.data() + kCountBytes + k * kRecordBytes;  // record k + 1
+    const char* at = body.data() + k * kRecordBytes;  // record k + 1
     std::copy(at, at + kNameChars, records[k].Name.begin());
     std::copy(at + kNameChars, at + kRecordBytes, records[k].Groups.begin());
   }
@@ -237,80 +228,28 @@ LoadReport LoadDatabase(ComponentStore& store, const std::filesystem::path& dire
 }
 
 SaveReport SaveDatabase(const ComponentStore& store, const std::filesystem::path& directory) {
-  const std::filesystem::path file = directory / kDatabaseFileName;
-  const std::filesystem::path temp = directory / kTempName;
-  SaveReport report;
-  const auto fail = [&report](std::string reason) {
-    report.ok = false;
-    report.reason = std::move(reason);
-    return report;
-  };
+  const DatabaseLock lock(directory, file_io::LockWait());
+  if (!lock.ok()) return SaveReport{false, lock.reason()};
+  return SaveDatabase(store, directory, lock);
+}
 
+SaveReport SaveDatabase(const ComponentStore& store, const std::filesystem::path& directory,
+                        const DatabaseLock& lock) {
   if (store.Records().size() > static_cast<std::size_t>(kMaxComponents)) {
-    return fail("The database holds more than " + std::to_string(kMaxComponents) + " components.");
+    return {false, "The database holds more than " + std::to_string(kMaxComponents) +
+                       " components."};
   }
-  std::string contents = Encode(store.Records());
+  const std::string contents = Encode(store.Records());
 
+  AtomicReplacement out(lock, directory / kDatabaseFileName, ExistingFile::kUpdate);
+  out.Append(contents);
   // The old file's bytes behind the new last record stay where they were, as
-  // an in-place write would leave them. Its permissions carry over.
-  std::optional<mode_t> oldMode;
-  if (FileExists(file)) {
-    const ReadResult old = ReadWholeFile(file);
-    if (old.error != 0)
-      return fail(Describe("The old database file could not be read:", file, old.error));
-    if (old.bytes.size() > contents.size()) contents.append(old.bytes, contents.size());
-    struct stat info {};
-    if (::stat(file.c_str(), &info) == 0) oldMode = info.st_mode & 07777;
+  // an in-place write would leave them; they are copied, never held whole.
+  if (out.OldFile() >= 0 && out.OldSize() > contents.size()) {
+    out.AppendFrom(out.OldFile(), contents.size());
   }
-
-  int error = file_io::Injected(Step::kOpenTemp);
-  const int rawFd =
-      error != 0
-          ? -1
-          : ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (error == 0 && rawFd < 0) error = errno;
-  if (error != 0) return fail(Describe("The temporary file could not be created:", temp, error));
-  Descriptor fd(rawFd);
-  const auto discard = [&temp] { ::unlink(temp.c_str()); };
-
-  if (oldMode) ::fchmod(fd.get(), *oldMode);
-  if ((error = WriteAll(fd.get(), contents)) != 0) {
-    discard();
-    return fail(Describe("The database could not be written to", temp, error));
-  }
-  error = file_io::Injected(Step::kSyncTemp);
-  if (error == 0 && ::fsync(fd.get()) != 0) error = errno;
-  if (error != 0) {
-    discard();
-    return fail(Describe("The database could not be flushed to disk:", temp, error));
-  }
-  error = file_io::Injected(Step::kCloseTemp);
-  if (error == 0) {
-    error = fd.Close();
-  }
-  if (error != 0) {
-    discard();
-    return fail(Describe("The database could not be written to", temp, error));
-  }
-  error = file_io::Injected(Step::kRename);
-  if (error == 0 && ::rename(temp.c_str(), file.c_str()) != 0) error = errno;
-  if (error != 0) {
-    discard();
-    return fail(Describe("The database file could not be replaced:", file, error));
-  }
-
-  // Make the rename itself durable. The new contents are in place by now;
-  // a failure here is still reported, since a power loss could undo them.
-  error = file_io::Injected(Step::kSyncFolder);
-  if (error == 0) {
-    Descriptor folder(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.get() < 0 || ::fsync(folder.get()) != 0) error = errno;
-  }
-  if (error != 0) {
-    return fail(Describe("The database was written, but its folder could not be flushed to disk:",
-                         directory, error));
-  }
-  return report;
+  if (!out.Commit()) return {false, out.reason()};
+  return {};
 }
 
 }  // namespace solvexa

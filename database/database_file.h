@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "database/component_store.h"
+#include "database/database_lock.h"
 
 namespace solvexa {
 
@@ -38,7 +39,9 @@ struct LoadReport {
 // creates that file holding the count 0 when it does not exist. Never fails
 // towards its caller: every problem ends in an empty (or, for a short file,
 // partial) store and is described in the report. A file that cannot be read
-// is never changed by the load; it is copied to DATABASE.BAK first.
+// is never changed by the load; it is copied to DATABASE.BAK first, the way
+// a save replaces a file (a link at that name is replaced, never followed).
+// Only the count and the records are read, whatever lies behind them.
 LoadReport LoadDatabase(ComponentStore& store, const std::filesystem::path& directory);
 
 struct SaveReport {
@@ -48,11 +51,22 @@ struct SaveReport {
 
 // Writes the store to `directory`/DATABASE.SVX without ever leaving a
 // half-written file: the new contents (count, records, and the old file's
-// bytes behind the new last record) go to a temporary file in the same
-// folder, which is flushed to disk and renamed over the old one. On failure
-// the old file stays as it was.
+// bytes behind the new last record) go to a temporary file of their own in
+// the same folder, which is flushed to disk and renamed over the old one
+// (AtomicReplacement). Saves of one folder take turns through its lock,
+// DATABASE.LCK, held from reading the old file to the rename; a save that
+// cannot take it within kDatabaseLockWait fails. A DATABASE.SVX that is a
+// symbolic link is saved through it, beside its target. A file its user may
+// not write, or that is no ordinary file, is left as it is and the save
+// fails. On every failure the old file stays as it was.
 [[nodiscard]] SaveReport SaveDatabase(const ComponentStore& store,
                                       const std::filesystem::path& directory);
+
+// The same under a lock of `directory` that the caller already holds, for a
+// caller that saves further files beside the database under the same lock.
+[[nodiscard]] SaveReport SaveDatabase(const ComponentStore& store,
+                                      const std::filesystem::path& directory,
+                                      const DatabaseLock& lock);
 
 // True when `path` names an existing ordinary file; every failure gives false.
 [[nodiscard]] bool FileExists(const std::filesystem::path& path);

@@ -3,7 +3,9 @@
 // makes one of them fail as the system would.
 #pragma once
 
+#include <chrono>
 #include <functional>
+#include <string_view>
 
 namespace solvexa::file_io {
 
@@ -23,5 +25,16 @@ enum class Step {
 // which that step fails. The empty function (the default) injects nothing.
 using FaultInjector = std::function<int(Step)>;
 void SetFaultInjector(FaultInjector injector);
+
+// The injected errno value for `step`, 0 when the step is to run normally.
+[[nodiscard]] int Injected(Step step);
+
+// How long a save waits for the folder's lock (kDatabaseLockWait unless a
+// test shortens it).
+void SetLockWait(std::chrono::milliseconds wait);
+[[nodiscard]] std::chrono::milliseconds LockWait();
+
+// Writes all of `bytes` (the step kWriteTemp); the errno value of a failure, 0 on success.
+[[nodiscard]] int WriteAll(int fd, std::string_view bytes);
 
 }  // namespace solvexa::file_io

@@ -62,6 +62,17 @@ class DatabaseFile : public ::testing::Test {
   }
   fs::path File() const { return folder_ / kDatabaseFileName; }
   fs::path Backup() const { return folder_ / kDatabaseBackupName; }
+  // Entries of the folder other than DATABASE.SVX, DATABASE.BAK and DATABASE.LCK.
+  int EntriesBesides() const {
+    int others = 0;
+    for (const auto& entry : fs::directory_iterator(folder_)) {
+      const std::string name = entry.path().filename().string();
+      if (name != kDatabaseFileName && name != kDatabaseBackupName && name != kDatabaseLockName) {
+        ++others;
+      }
+    }
+    return others;
+  }
   fs::path folder_;
 };
 
@@ -111,8 +122,8 @@ TEST_F(DatabaseFile, SaveWritesTheExactLayoutAndLoadsBack) {
   EXPECT_EQ(report.outcome, LoadOutcome::kRead);
   EXPECT_EQ(loaded.Records(), store.Records());
   EXPECT_EQ(loaded.GetComponentName(7), "caf\u00E9 \u20AC" + std::string(14, ' '));
-  // Nothing but the file is left in the folder.
-  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
+  // Nothing but the file and the folder's lock is left in the folder.
+  EXPECT_EQ(EntriesBesides(), 0);
 }
 
 TEST_F(DatabaseFile, CountAboveThe256BoundaryIsLittleEndian) {
@@ -235,7 +246,7 @@ TEST_F(DatabaseFile, SaveFailingAtAnyStepLeavesTheOldFile) {
     EXPECT_FALSE(report.ok);
     EXPECT_NE(report.reason.find("No space left on device"), std::string::npos) << report.reason;
     EXPECT_EQ(ReadAll(File()), old);
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
+    EXPECT_EQ(EntriesBesides(), 0);
   }
 }
 

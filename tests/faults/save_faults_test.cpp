@@ -15,6 +15,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "database/database_file.h"
 
@@ -56,15 +57,25 @@ class TempFolder {
   fs::path path_;
 };
 
-TEST(SaveFaults, KilledSaveLeavesOldOrNewContents) {
+struct KillCase {
+  const char* what;
+  int savers;  // processes saving at once, each killed at a random moment
+  int rounds;
+};
+
+class KilledSaves : public ::testing::TestWithParam<KillCase> {};
+
+TEST_P(KilledSaves, LeaveOneWholeStateThatLoadsCleanly) {
+  const KillCase& c = GetParam();
   TempFolder folder;
   const fs::path file = folder.path() / solvexa::kDatabaseFileName;
   const ComponentStore small = StoreOf(6, 'a');
   const ComponentStore large = StoreOf(10, 'b');
 
-  // The three contents a file can hold in this loop: the large database, the
-  // small one written over it (the large one's bytes kept behind the last
-  // record), and the large one again.
+  // The two contents a file can hold in this loop: the large database, and
+  // the small one written over it (the large one's bytes kept behind the
+  // last record). The first saver writes both in turn, the second (when
+  // there is one) only the large one, so that the two race over every state.
   ASSERT_TRUE(solvexa::SaveDatabase(large, folder.path()).ok);
   const std::string largeBytes = ReadAll(file);
   ASSERT_TRUE(solvexa::SaveDatabase(small, folder.path()).ok);
@@ -73,20 +84,34 @@ TEST(SaveFaults, KilledSaveLeavesOldOrNewContents) {
   const std::set<std::string> allowed = {largeBytes, smallOverLarge};
 
   std::mt19937 random(20261220);
-  std::uniform_int_distribution<int> delayMicros(0, 3000);
-  for (int round = 0; round < 200; ++round) {
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      for (bool flip = false;; flip = !flip) {
-        if (!solvexa::SaveDatabase(flip ? small : large, folder.path()).ok) ::_exit(3);
+  std::uniform_int_distribution<int> delayMicros(0, 2000);
+  std::bernoulli_distribution killFirstAtOnce(0.5);
+  int failedSaves = 0;
+  for (int round = 0; round < c.rounds; ++round) {
+    std::vector<pid_t> children;
+    for (int s = 0; s < c.savers; ++s) {
+      const pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        for (bool flip = false;; flip = !flip) {
+          const ComponentStore& next = (s == 0 && flip) ? small : large;
+          if (!solvexa::SaveDatabase(next, folder.path()).ok) ::_exit(3);
+        }
       }
+      children.push_back(child);
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child failed in round " << round;
+    // The savers are killed one after the other, each at a moment of its own.
+    for (const pid_t child : children) {
+      if (!killFirstAtOnce(random)) {
+        std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
+      }
+      ::kill(child, SIGKILL);
+    }
+    for (const pid_t child : children) {
+      int status = 0;
+      ::waitpid(child, &status, 0);
+      if (!WIFSIGNALED(status)) ++failedSaves;
+    }
 
     const std::string now = ReadAll(file);
     ASSERT_TRUE(allowed.count(now)) << "round " << round << ": " << now.size() << " bytes";
@@ -95,11 +120,21 @@ TEST(SaveFaults, KilledSaveLeavesOldOrNewContents) {
     ASSERT_EQ(report.outcome, solvexa::LoadOutcome::kRead) << "round " << round;
     ASSERT_TRUE(loaded.Records() == small.Records() || loaded.Records() == large.Records());
   }
-  // Killed saves may leave a temporary file behind, but never more than a few.
-  int entries = 0;
-  for ([[maybe_unused]] const auto& e : fs::directory_iterator(folder.path())) ++entries;
-  EXPECT_LE(entries, 4);
+  EXPECT_EQ(failedSaves, 0) << "saves that failed instead of waiting their turn";
+  // Killed saves leave a temporary file each; the next save removes them.
+  ASSERT_TRUE(solvexa::SaveDatabase(small, folder.path()).ok);
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder.path())) {
+    names.insert(e.path().filename().string());
+  }
+  EXPECT_EQ(names, (std::set<std::string>{"DATABASE.LCK", "DATABASE.SVX"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Savers, KilledSaves,
+                         ::testing::Values(KillCase{"one", 1, 200}, KillCase{"two", 2, 1000}),
+                         [](const ::testing::TestParamInfo<KillCase>& info) {
+                           return std::string(info.param.what);
+                         });
 
 // A small tmpfs of our own; only root may mount one, so the test is skipped
 // elsewhere (and where the sandbox refuses the mount).
