@@ -65,7 +65,7 @@ using file_io::Step;
 constexpr std::string_view kTempSuffix = ".tmp";
 constexpr std::size_t kTempRandomChars = 6;
 constexpr int kTempAttempts = 100;
-constexpr int kMaxLinkHops = 40;                   // as the kernel's own limit
+constexpr int kMaxLinkHops = 40;                  // as the kernel's own limit
 constexpr std::size_t kCopyPieceBytes = 1 << 20;  // what a copy holds in memory at once
 
 std::string Describe(const std::string& what, const std::filesystem::path& path, int error) {
@@ -120,8 +120,7 @@ bool IsTempNameOf(std::string_view name, std::string_view base) {
   if (name.substr(0, base.size()) != base || name[base.size()] != '.') return false;
   if (name.substr(name.size() - kTempSuffix.size()) != kTempSuffix) return false;
   for (const char c : name.substr(base.size() + 1, kTempRandomChars)) {
-    const bool alnum =
-        (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    const bool alnum = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
     if (!alnum) return false;
   }
   return true;
@@ -164,8 +163,9 @@ AtomicReplacement::AtomicReplacement(const DatabaseLock& lock, const std::filesy
   if (existing == ExistingFile::kUpdate) {
     error = file_io::Injected(Step::kReadFile);
     // O_NONBLOCK: a FIFO at the name is refused below, not waited on.
-    oldFd_ = error != 0 ? -1 : ::open(target_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK |
-                                                            O_CLOEXEC | O_NOCTTY);
+    oldFd_ = error != 0 ? -1
+                        : ::open(target_.c_str(),
+                                 O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (error == 0 && oldFd_ < 0 && errno != ENOENT) error = errno;
     if (error != 0) {
       Fail("The old file could not be read:", target_, error);

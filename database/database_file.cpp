@@ -236,8 +236,8 @@ SaveReport SaveDatabase(const ComponentStore& store, const std::filesystem::path
 SaveReport SaveDatabase(const ComponentStore& store, const std::filesystem::path& directory,
                         const DatabaseLock& lock) {
   if (store.Records().size() > static_cast<std::size_t>(kMaxComponents)) {
-    return {false, "The database holds more than " + std::to_string(kMaxComponents) +
-                       " components."};
+    return {false,
+            "The database holds more than " + std::to_string(kMaxComponents) + " components."};
   }
   const std::string contents = Encode(store.Records());
 

@@ -94,7 +94,7 @@ TEST_F(FileSafety, LinksPlantedAtTheNamesASaveUsesAreNeverWrittenThrough) {
     const LoadReport load = LoadDatabase(store, folder_);
     EXPECT_TRUE(load.backupKept) << load.reason;
     EXPECT_EQ(ReadAll(folder_ / kDatabaseBackupName), std::string("\xFF\xFF", 2));
-    ASSERT_TRUE(SaveDatabase(Numbered(3, 'a'), folder_).ok);
+    EXPECT_TRUE(SaveDatabase(Numbered(3, 'a'), folder_).ok);
 
     EXPECT_EQ(ReadAll(Victim()), "the user's own file");
     EXPECT_EQ(Mode(Victim()), fs::perms::owner_read | fs::perms::owner_write);
@@ -204,9 +204,8 @@ long PeakGrowthKiB(const fs::path& folder) {
     const bool saved = SaveDatabase(store, folder).ok;
     rusage after{};
     ::getrusage(RUSAGE_SELF, &after);
-    const long growth = (load.outcome == LoadOutcome::kRead && saved)
-                            ? after.ru_maxrss - before.ru_maxrss
-                            : -2;
+    const long growth =
+        (load.outcome == LoadOutcome::kRead && saved) ? after.ru_maxrss - before.ru_maxrss : -2;
     (void)!::write(pipeFds[1], &growth, sizeof growth);
     ::_exit(0);
   }
