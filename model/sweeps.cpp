@@ -67,36 +67,41 @@ SectionStatus SectionShare(const GroupCountMatrix& groups, const Section& sectio
   return SectionStatus::kOk;
 }
 
-std::vector<MixturePoint> SweepSection(const GroupCountMatrix& groups, const Section& section,
-                                       double temperatureK, int steps, SectionStatus& status) {
-  std::vector<MixturePoint> points;
+SectionStatus VisitSection(const GroupCountMatrix& groups, const Section& section,
+                           double temperatureK, int steps,
+                           const std::function<void(const MixturePoint&)>& visit) {
   double share = 0.0;
-  status = SectionShare(groups, section, share);
-  if (status != SectionStatus::kOk) return points;
-  if (steps < 1) {
-    status = SectionStatus::kBadSteps;
-    return points;
+  if (const SectionStatus status = SectionShare(groups, section, share);
+      status != SectionStatus::kOk) {
+    return status;
   }
+  if (steps < 1) return SectionStatus::kBadSteps;
   const double n = steps;
   std::vector<double> x;
   if (section.varied.size() == 2) {
-    points.reserve(Size(steps) + 1);
     for (int i = 0; i <= steps; ++i) {
       const double t0 = i / n;
       const double t[2] = {t0, 1.0 - t0};
       FillFractions(section, share, t, x);
-      points.push_back(ComputePoint(groups, x, temperatureK));
+      visit(ComputePoint(groups, x, temperatureK));
     }
   } else {
-    points.reserve((Size(steps) + 1) * (Size(steps) + 2) / 2);
     for (int i = 0; i <= steps; ++i) {
       for (int j = 0; j <= steps - i; ++j) {
         const double t[3] = {i / n, j / n, (steps - i - j) / n};
         FillFractions(section, share, t, x);
-        points.push_back(ComputePoint(groups, x, temperatureK));
+        visit(ComputePoint(groups, x, temperatureK));
       }
     }
   }
+  return SectionStatus::kOk;
+}
+
+std::vector<MixturePoint> SweepSection(const GroupCountMatrix& groups, const Section& section,
+                                       double temperatureK, int steps, SectionStatus& status) {
+  std::vector<MixturePoint> points;
+  status = VisitSection(groups, section, temperatureK, steps,
+                        [&points](const MixturePoint& p) { points.push_back(p); });
   return points;
 }
 

@@ -7,6 +7,7 @@
 // single-point calculation of the same mixture to the last bit.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -57,6 +58,13 @@ enum class SectionStatus {
 // The fraction left to the varied components, or the reason there is none.
 [[nodiscard]] SectionStatus SectionShare(const GroupCountMatrix& groups, const Section& section,
                                          double& share);
+
+// Hands every point of the section to `visit` in grid order, one at a time
+// (for output that streams); returns the status, visiting nothing unless it
+// is kOk.
+[[nodiscard]] SectionStatus VisitSection(const GroupCountMatrix& groups, const Section& section,
+                                         double temperatureK, int steps,
+                                         const std::function<void(const MixturePoint&)>& visit);
 
 // Every point of the section in grid order; an empty vector unless the
 // status is kOk.

@@ -18,6 +18,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "app/calc/calculator_parts.h"
+#include "app/calc/diagram_commands.h"
 #include "database/database_file.h"
 #include "database/groupspec.h"
 #include "model/parameter_tables.h"
@@ -34,6 +36,9 @@ constexpr std::string_view kUsage =
     "FRACTION "
     "[COMPONENT FRACTION ...]\n"
     "  solvexa-calc [--unit K|C|F|R] [--database FILE] [--precision N] --batch  < mixtures\n"
+    "  solvexa-calc [OPTIONS] [--format tsv|csv] --sweep STEPS TEMPERATURE A B [C]\n"
+    "  solvexa-calc [OPTIONS] [--format tsv|csv] --tsweep STEPS T1 T2 A B\n"
+    "  solvexa-calc [OPTIONS] [--format tsv|csv] --screen TEMPERATURE A B\n"
     "\n"
     "Activity coefficients of a liquid mixture by the original UNIFAC method.\n"
     "\n"
@@ -47,14 +52,25 @@ constexpr std::string_view kUsage =
     "                   TEMPERATURE COMPONENT FRACTION ...; blank lines and lines starting\n"
     "                   with # are skipped; prints the activity coefficients of each line;\n"
     "                   stops at the first bad line\n"
+    "  --sweep          activity coefficients across the composition range of A and B\n"
+    "                   (STEPS + 1 rows, x1 = 0, 1/STEPS, ..., 1) or of A, B and C (every\n"
+    "                   point of the triangular grid with step 1/STEPS)\n"
+    "  --tsweep         infinite-dilution activity coefficients of A in B and of B in A at\n"
+    "                   STEPS + 1 temperatures from T1 to T2\n"
+    "  --screen         every compound of the database taken as solvent S for A and B:\n"
+    "                   gamma-infinity of A and of B in S, selectivity, capacity;\n"
+    "                   highest selectivity first\n"
+    "  --format F       output of --sweep, --tsweep and --screen: tsv (default, tabs) or\n"
+    "                   csv (RFC 4180: commas, quoted where needed, CR LF line ends)\n"
     "  --help           print this text\n"
     "\n"
     "Output: one line per component: COMPONENT, normalised mole fraction, activity\n"
-    "coefficient, separated by tabs. Exit status: 0 success, 1 a mixture the model\n"
-    "cannot compute, 2 bad input.\n";
+    "coefficient, separated by tabs. The diagram commands print a header line, then\n"
+    "one row per point; a point the model cannot compute shows \"-\" in its value\n"
+    "columns. Exit status: 0 success, 1 a mixture or a point the model cannot\n"
+    "compute, 2 bad input.\n";
 
 constexpr std::string_view kProgramName = "solvexa-calc";
-constexpr int kDefaultPrecision = 6;
 constexpr int kMaxPrecision = 17;
 // Far more than any mixture needs; keeps the group count matrix well inside
 // the range of its int indices.
@@ -68,6 +84,11 @@ void EnsureParameters() {
   }();
   (void)filled;
 }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Shared with the diagram commands (calculator_parts.h)
 
 std::string Quoted(std::string_view text) {
   std::string quoted;
@@ -93,8 +114,6 @@ std::string FormatNumber(double value, int precision) {
 
 // ---------------------------------------------------------------------------
 // Numbers
-
-enum class NumberStatus { kOk, kNotNumber, kTrailing, kOutOfRange };
 
 // A whole token as a decimal number: an optional sign, digits with at most
 // one decimal point, an optional exponent. Nothing may follow, and the value
@@ -157,19 +176,12 @@ double ToKelvin(double t, int unitIndex) {
   }
 }
 
-constexpr std::array<std::string_view, 4> kUnitLetters = {"K", "C", "F", "R"};
-
 // ---------------------------------------------------------------------------
 // The database file, read only. The layout is that of the window program's
 // DATABASE.SVX: a little-endian 16-bit count, then 64-byte records of a
 // 20-byte name and a 44-byte group text in Windows-1252, space-padded.
 
-struct Database {
-  std::filesystem::path path;
-  bool present = false;
-  std::vector<std::string> groups;                         // trimmed group text, UTF-8
-  std::map<std::string, std::size_t, std::less<>> byName;  // trimmed name -> first record
-};
+namespace {
 
 bool ReadDatabase(const std::filesystem::path& path, bool required, Database& db,
                   std::string& error) {
@@ -215,6 +227,7 @@ bool ReadDatabase(const std::filesystem::path& path, bool required, Database& db
     const std::string groups =
         Cp1252ToUtf8(std::string_view(record.data() + kNameChars, kGroupsChars));
     db.byName.emplace(TrimCopy(name), db.groups.size());  // the first record of a name wins
+    db.names.push_back(TrimCopy(name));
     db.groups.push_back(TrimCopy(groups));
   }
   db.present = true;
@@ -245,29 +258,13 @@ bool IsWellFormedGroupText(std::string_view text) {
   return true;
 }
 
+}  // namespace
+
 // ---------------------------------------------------------------------------
 // A mixture
 
-struct Settings {
-  int unitIndex = 0;
-  int precision = kDefaultPrecision;
-};
-
-// Buffers kept from one mixture to the next, so that a batch allocates
-// nothing once its mixtures stop growing.
-struct Workspace {
-  std::vector<GroupPair> pairs;        // the pairs of every component, in order
-  std::vector<std::size_t> firstPair;  // component i owns pairs[firstPair[i] .. firstPair[i + 1])
-  std::vector<GroupPair> parsed;       // one component's parse table
-  std::vector<double> fractions;       // as given, then normalised
-  std::vector<double> modelFractions;  // handed to the model, which may change them
-  std::vector<double> gammas;
-  GroupCountMatrix matrix;
-};
-
-// Appends the pairs of one component to ws.pairs, or describes why not.
-bool AddComponentPairs(std::string_view token, const Database& db, Workspace& ws,
-                       std::string& error) {
+bool AddComponentPairs(std::string_view token, const Database& db, std::vector<GroupPair>& parsed,
+                       std::vector<GroupPair>& pairs, std::string& error) {
   std::string_view text;
   std::string origin;  // how the message names the text
   if (LooksLikeGroupText(token)) {
@@ -288,14 +285,14 @@ bool AddComponentPairs(std::string_view token, const Database& db, Workspace& ws
     origin = "component " + Quoted(token) + " with group text " + Quoted(text);
   }
 
-  ws.parsed.assign(static_cast<std::size_t>(CountGroupPairs(text)), GroupPair{});
+  parsed.assign(static_cast<std::size_t>(CountGroupPairs(text)), GroupPair{});
   std::int16_t flag = -1;
-  ParseGroups(flag, text, ws.parsed);
+  ParseGroups(flag, text, parsed);
   if (flag != 0) {
     error = origin + " does not parse";
     return false;
   }
-  for (const GroupPair& pair : ws.parsed) {
+  for (const GroupPair& pair : parsed) {
     if (pair.subgroup == 0 && pair.count == 0) break;  // a column the parse did not reach
     if (pair.subgroup < 1 || pair.subgroup > kSubgroupCount) {
       error = origin + " names subgroup " + std::to_string(pair.subgroup) + ", outside 1.." +
@@ -307,10 +304,24 @@ bool AddComponentPairs(std::string_view token, const Database& db, Workspace& ws
               std::to_string(pair.count) + ", below 1";
       return false;
     }
-    ws.pairs.push_back(pair);
+    pairs.push_back(pair);
   }
   return true;
 }
+
+namespace {
+
+// Buffers kept from one mixture to the next, so that a batch allocates
+// nothing once its mixtures stop growing.
+struct Workspace {
+  std::vector<GroupPair> pairs;        // the pairs of every component, in order
+  std::vector<std::size_t> firstPair;  // component i owns pairs[firstPair[i] .. firstPair[i + 1])
+  std::vector<GroupPair> parsed;       // one component's parse table
+  std::vector<double> fractions;       // as given, then normalised
+  std::vector<double> modelFractions;  // handed to the model, which may change them
+  std::vector<double> gammas;
+  GroupCountMatrix matrix;
+};
 
 // Computes one mixture from its tokens: TEMPERATURE COMPONENT FRACTION ...
 // On success ws.fractions holds the normalised fractions and ws.gammas the
@@ -355,7 +366,7 @@ int SolveMixture(std::span<const std::string_view> tokens, const Settings& setti
     const std::string_view component = rest[2 * i];
     const std::string_view fractionText = rest[2 * i + 1];
     ws.firstPair.push_back(ws.pairs.size());
-    if (!AddComponentPairs(component, db, ws, error)) return kExitBadInput;
+    if (!AddComponentPairs(component, db, ws.parsed, ws.pairs, error)) return kExitBadInput;
     double x = 0;
     if (const NumberStatus s = ParseNumber(fractionText, x); s != NumberStatus::kOk) {
       error = NumberProblem(s, "fraction", fractionText) + " (component " + Quoted(component) + ")";
@@ -438,6 +449,8 @@ struct Options {
   std::filesystem::path database;
   bool databaseGiven = false;
   bool batch = false;
+  std::string_view diagram;  // "--sweep", "--tsweep" or "--screen"; empty for a mixture
+  bool csv = false;
   std::vector<std::string_view> positional;
 };
 
@@ -462,6 +475,14 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
       options.batch = true;
       continue;
     }
+    if (IsDiagramCommand(arg)) {
+      if (!options.diagram.empty() && options.diagram != arg) {
+        error = std::string(options.diagram) + " and " + std::string(arg) + " exclude each other";
+        return false;
+      }
+      options.diagram = arg;
+      continue;
+    }
     std::string_view name = arg;
     std::string_view value;
     bool hasValue = false;
@@ -471,7 +492,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
       value = arg.substr(eq + 1);
       hasValue = true;
     }
-    if (name != "--unit" && name != "--database" && name != "--precision") {
+    if (name != "--unit" && name != "--database" && name != "--precision" && name != "--format") {
       error = "unknown option " + Quoted(arg) + " (see --help)";
       return false;
     }
@@ -489,6 +510,12 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
         return false;
       }
       options.settings.unitIndex = static_cast<int>(unit - kUnitLetters.begin());
+    } else if (name == "--format") {
+      if (value != "tsv" && value != "csv") {
+        error = "unknown format " + Quoted(value) + " (use tsv or csv)";
+        return false;
+      }
+      options.csv = value == "csv";
     } else if (name == "--database") {
       if (value.empty()) {
         error = "option --database needs a file name";
@@ -519,9 +546,13 @@ bool WantsHelp(const std::vector<std::string>& args) {
   return false;
 }
 
+}  // namespace
+
 void Report(std::ostream& err, std::string_view message) {
   err << kProgramName << ": " << message << '\n';
 }
+
+namespace {
 
 // ---------------------------------------------------------------------------
 // The two forms of a run
@@ -627,13 +658,17 @@ int RunCalculator(const std::vector<std::string>& args, std::istream& in, std::o
     Report(err, error);
     return kExitBadInput;
   }
+  if (options.batch && !options.diagram.empty()) {
+    Report(err, "--batch and " + std::string(options.diagram) + " exclude each other");
+    return kExitBadInput;
+  }
   if (options.batch && !options.positional.empty()) {
     Report(err,
            "--batch reads its mixtures from standard input and takes no TEMPERATURE or COMPONENT "
            "arguments");
     return kExitBadInput;
   }
-  if (!options.batch && options.positional.empty()) {
+  if (!options.batch && options.diagram.empty() && options.positional.empty()) {
     Report(err, "missing TEMPERATURE COMPONENT FRACTION ... (see --help)");
     return kExitBadInput;
   }
@@ -644,6 +679,11 @@ int RunCalculator(const std::vector<std::string>& args, std::istream& in, std::o
   if (!ReadDatabase(path, options.databaseGiven, db, error)) {
     Report(err, error);
     return kExitBadInput;
+  }
+  if (!options.diagram.empty()) {
+    const DiagramRequest request{options.diagram, options.positional, options.settings,
+                                 options.csv};
+    return RunDiagramCommand(request, db, out, err);
   }
   return options.batch ? RunBatch(options, db, in, out, err) : RunOne(options, db, out, err);
 }

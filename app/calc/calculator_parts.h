@@ -1,0 +1,67 @@
+// Pieces of the calculator shared by its commands (calculator.cpp and
+// diagram_commands.cpp): number reading and printing, the temperature
+// units, the read-only database, and the reading of a COMPONENT argument.
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "database/groupspec.h"
+
+namespace solvexa::calc {
+
+inline constexpr int kDefaultPrecision = 6;
+
+// The letters of --unit, in the order of the unit index: K, C (°C), F (°F), R (°R).
+inline constexpr std::array<std::string_view, 4> kUnitLetters = {"K", "C", "F", "R"};
+
+struct Settings {
+  int unitIndex = 0;
+  int precision = kDefaultPrecision;
+};
+
+// The component database as the calculator reads it.
+struct Database {
+  std::filesystem::path path;
+  bool present = false;
+  std::vector<std::string> names;                          // trimmed name, UTF-8, in file order
+  std::vector<std::string> groups;                         // trimmed group text, UTF-8
+  std::map<std::string, std::size_t, std::less<>> byName;  // trimmed name -> first record
+};
+
+// 'text', in single quotes, as messages name what the user typed.
+[[nodiscard]] std::string Quoted(std::string_view text);
+
+// The shortest "%.*g" text of `value` with `precision` significant digits.
+void AppendNumber(std::string& to, double value, int precision);
+[[nodiscard]] std::string FormatNumber(double value, int precision);
+
+enum class NumberStatus { kOk, kNotNumber, kTrailing, kOutOfRange };
+
+// A whole token as a decimal number in the double range.
+[[nodiscard]] NumberStatus ParseNumber(std::string_view text, double& value);
+// "temperature '300x' has characters after the number", etc.
+[[nodiscard]] std::string NumberProblem(NumberStatus status, std::string_view what,
+                                        std::string_view text);
+
+// Kelvin from a temperature in unit index 0 K, 1 °C, 2 °F, 3 °R.
+[[nodiscard]] double ToKelvin(double t, int unitIndex);
+
+// Appends the pairs of one COMPONENT argument (a group text or a database
+// name) to `pairs`, parsing through `parsed`; false with `error` set when the
+// argument names nothing or its text does not parse, names a subgroup
+// outside 1..84 or gives a count below 1.
+[[nodiscard]] bool AddComponentPairs(std::string_view token, const Database& db,
+                                     std::vector<GroupPair>& parsed, std::vector<GroupPair>& pairs,
+                                     std::string& error);
+
+// "solvexa-calc: message" on a line of `err`.
+void Report(std::ostream& err, std::string_view message);
+
+}  // namespace solvexa::calc

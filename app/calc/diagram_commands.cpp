@@ -1,0 +1,292 @@
+// --sweep, --tsweep and --screen over the sweeps and the screening of the
+// core. Components are read as every calculator command reads them; the
+// numbers print as the calculator prints them ("%.*g" with --precision
+// digits), grid fractions exactly as the grid makes them.
+#include "app/calc/diagram_commands.h"
+
+#include <charconv>
+#include <ostream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "app/calc/calculator.h"
+#include "database/mixture.h"
+#include "database/screening.h"
+#include "model/sweeps.h"
+
+namespace solvexa::calc {
+namespace {
+
+// Far beyond any useful diagram (a ternary grid of 1000 steps has 501501
+// points), and small enough that a mistyped STEPS ends in seconds.
+constexpr int kMaxSteps = 100'000;
+constexpr int kMaxTernarySteps = 1'000;
+constexpr std::size_t kOutputBlockBytes = 64 * 1024;
+
+// Rows of fields, written as tab-separated lines or RFC 4180 CSV.
+class TableWriter {
+ public:
+  TableWriter(std::ostream& out, bool csv) : out_(out), csv_(csv) {
+    block_.reserve(kOutputBlockBytes + 1024);
+  }
+
+  void Field(std::string_view text) {
+    Separate();
+    if (csv_ && text.find_first_of(",\"\r\n") != std::string_view::npos) {
+      block_ += '"';
+      for (const char c : text) {
+        if (c == '"') block_ += '"';
+        block_ += c;
+      }
+      block_ += '"';
+    } else {
+      block_ += text;
+    }
+  }
+  void Number(double value, int precision) {
+    Separate();
+    AppendNumber(block_, value, precision);
+  }
+  void EndRow() {
+    block_ += csv_ ? "\r\n" : "\n";
+    first_ = true;
+    if (block_.size() >= kOutputBlockBytes) Flush();
+  }
+  // Writes what is held; false when the stream failed.
+  bool Flush() {
+    out_.write(block_.data(), static_cast<std::streamsize>(block_.size()));
+    block_.clear();
+    return static_cast<bool>(out_);
+  }
+
+ private:
+  void Separate() {
+    if (!first_) block_ += csv_ ? ',' : '\t';
+    first_ = false;
+  }
+
+  std::ostream& out_;
+  bool csv_;
+  bool first_ = true;
+  std::string block_;
+};
+
+bool ParseSteps(std::string_view text, int maxSteps, int& steps, std::string& error) {
+  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), steps);
+  if (text.empty() || ec != std::errc() || ptr != text.data() + text.size() || steps < 1 ||
+      steps > maxSteps) {
+    error = "STEPS " + Quoted(text) + " is not a whole number from 1 to " +
+            std::to_string(maxSteps);
+    return false;
+  }
+  return true;
+}
+
+// A temperature argument in the unit of --unit and its kelvin value, which
+// must lie above 0 K.
+bool ParseTemperature(std::string_view text, const Settings& settings, double& value,
+                      double& kelvin, std::string& error) {
+  if (const NumberStatus s = ParseNumber(text, value); s != NumberStatus::kOk) {
+    error = NumberProblem(s, "temperature", text);
+    return false;
+  }
+  kelvin = ToKelvin(value, settings.unitIndex);
+  if (!(kelvin > 0)) {
+    error = "temperature " + Quoted(text) + " " +
+            std::string(kUnitLetters[static_cast<std::size_t>(settings.unitIndex)]) + " is " +
+            FormatNumber(kelvin, settings.precision) + " K, at or below 0 K";
+    return false;
+  }
+  return true;
+}
+
+bool ReadComponents(std::span<const std::string_view> tokens, const Database& db,
+                    std::vector<std::vector<GroupPair>>& components, std::string& error) {
+  std::vector<GroupPair> parsed;
+  for (const std::string_view token : tokens) {
+    components.emplace_back();
+    if (!AddComponentPairs(token, db, parsed, components.back(), error)) return false;
+  }
+  return true;
+}
+
+int Finish(TableWriter& table, std::ostream& err, long long refused, long long points) {
+  if (!table.Flush()) {
+    Report(err, "cannot write the results");
+    return kExitCannotCompute;
+  }
+  if (refused > 0) {
+    Report(err, std::to_string(refused) + " of " + std::to_string(points) +
+                    " points cannot be computed (shown as \"-\")");
+    return kExitCannotCompute;
+  }
+  return kExitOk;
+}
+
+int RunSweep(const DiagramRequest& request, const Database& db, std::ostream& out,
+             std::ostream& err) {
+  const auto args = request.positional;
+  if (args.size() != 4 && args.size() != 5) {
+    Report(err, "--sweep takes STEPS TEMPERATURE A B, or STEPS TEMPERATURE A B C");
+    return kExitBadInput;
+  }
+  std::string error;
+  int steps = 0;
+  double t = 0;
+  double kelvin = 0;
+  std::vector<std::vector<GroupPair>> components;
+  if (!ParseSteps(args[0], args.size() == 4 ? kMaxSteps : kMaxTernarySteps, steps, error) ||
+      !ParseTemperature(args[1], request.settings, t, kelvin, error) ||
+      !ReadComponents(args.subspan(2), db, components, error)) {
+    Report(err, error);
+    return kExitBadInput;
+  }
+  const GroupCountMatrix matrix = MatrixOfPairs(components);
+  const int nc = matrix.Components();
+  const int precision = request.settings.precision;
+
+  TableWriter table(out, request.csv);
+  static constexpr std::string_view kBinary[] = {"x1",         "x2",         "gamma1", "gamma2",
+                                                 "ln_gamma1", "ln_gamma2", "gE_RT"};
+  static constexpr std::string_view kTernary[] = {
+      "x1",     "x2",        "x3",        "gamma1",    "gamma2",
+      "gamma3", "ln_gamma1", "ln_gamma2", "ln_gamma3", "gE_RT"};
+  const std::span<const std::string_view> header =
+      nc == 2 ? std::span<const std::string_view>(kBinary) : std::span<const std::string_view>(kTernary);
+  for (const std::string_view name : header) table.Field(name);
+  table.EndRow();
+
+  long long refused = 0;
+  long long points = 0;
+  const SectionStatus status =
+      VisitSection(matrix, WholeMixture(nc), kelvin, steps, [&](const MixturePoint& p) {
+        ++points;
+        for (const double x : p.x) table.Number(x, precision);
+        if (!p.computed) {
+          ++refused;
+          for (int k = 0; k < 2 * nc + 1; ++k) table.Field("-");
+        } else {
+          for (const double g : p.gamma) table.Number(g, precision);
+          for (const double l : p.lnGamma) table.Number(l, precision);
+          table.Number(p.gERT, precision);
+        }
+        table.EndRow();
+      });
+  (void)status;  // always kOk: two or three components, all varied, steps >= 1
+  return Finish(table, err, refused, points);
+}
+
+int RunTemperatureSweep(const DiagramRequest& request, const Database& db, std::ostream& out,
+                        std::ostream& err) {
+  const auto args = request.positional;
+  if (args.size() != 5) {
+    Report(err, "--tsweep takes STEPS T1 T2 A B");
+    return kExitBadInput;
+  }
+  std::string error;
+  int steps = 0;
+  double t1 = 0;
+  double t2 = 0;
+  double kelvin = 0;
+  std::vector<std::vector<GroupPair>> components;
+  if (!ParseSteps(args[0], kMaxSteps, steps, error) ||
+      !ParseTemperature(args[1], request.settings, t1, kelvin, error) ||
+      !ParseTemperature(args[2], request.settings, t2, kelvin, error) ||
+      !ReadComponents(args.subspan(3), db, components, error)) {
+    Report(err, error);
+    return kExitBadInput;
+  }
+  const GroupCountMatrix matrix = MatrixOfPairs(components);
+  const Section whole = WholeMixture(2);
+  const int precision = request.settings.precision;
+
+  TableWriter table(out, request.csv);
+  for (const std::string_view name : {"T", "gamma1_inf", "gamma2_inf"}) table.Field(name);
+  table.EndRow();
+  long long refused = 0;
+  for (int i = 0; i <= steps; ++i) {
+    // Between T1 and T2, both above 0 K, so every step is too.
+    const double t = t1 + static_cast<double>(i) * (t2 - t1) / steps;
+    const InfiniteDilution values =
+        InfiniteDilutionOf(matrix, whole, ToKelvin(t, request.settings.unitIndex));
+    table.Number(t, precision);
+    for (const std::optional<double>& v : {values.first, values.second}) {
+      if (v) {
+        table.Number(*v, precision);
+      } else {
+        table.Field("-");
+      }
+    }
+    if (!values.first || !values.second) ++refused;
+    table.EndRow();
+  }
+  return Finish(table, err, refused, static_cast<long long>(steps) + 1);
+}
+
+int RunScreen(const DiagramRequest& request, const Database& db, std::ostream& out,
+              std::ostream& err) {
+  const auto args = request.positional;
+  if (args.size() != 3) {
+    Report(err, "--screen takes TEMPERATURE A B");
+    return kExitBadInput;
+  }
+  std::string error;
+  double t = 0;
+  double kelvin = 0;
+  std::vector<std::vector<GroupPair>> components;
+  if (!ParseTemperature(args[0], request.settings, t, kelvin, error) ||
+      !ReadComponents(args.subspan(1), db, components, error)) {
+    Report(err, error);
+    return kExitBadInput;
+  }
+  // The pair as group texts for the screening, from the pairs just checked.
+  auto textOf = [](const std::vector<GroupPair>& pairs) {
+    std::string text;
+    for (const GroupPair& p : pairs) {
+      text += std::to_string(p.subgroup) + ',' + std::to_string(p.count) + ';';
+    }
+    return text;
+  };
+  const NamedComponent a{std::string(args[1]), textOf(components[0])};
+  const NamedComponent b{std::string(args[2]), textOf(components[1])};
+  std::vector<NamedComponent> candidates;
+  candidates.reserve(db.names.size());
+  for (std::size_t k = 0; k < db.names.size(); ++k) candidates.push_back({db.names[k], db.groups[k]});
+
+  const Screening screening = ScreenSolvents(a, b, candidates, kelvin);
+  const int precision = request.settings.precision;
+  TableWriter table(out, request.csv);
+  for (const std::string_view name :
+       {"solvent", "gammaA_inf", "gammaB_inf", "selectivity", "capacity"}) {
+    table.Field(name);
+  }
+  table.EndRow();
+  for (const ScreeningRow& row : screening.rows) {
+    table.Field(candidates[row.solvent].name);
+    for (const double v : {row.gammaA, row.gammaB, row.selectivity, row.capacity})
+      table.Number(v, precision);
+    table.EndRow();
+  }
+  const int status = Finish(table, err, 0, 0);
+  if (status == kExitOk && screening.skipped > 0) {
+    Report(err, std::to_string(screening.skipped) + " of " + std::to_string(candidates.size()) +
+                    " compounds skipped: outside the parameter table or not computable");
+  }
+  return status;
+}
+
+}  // namespace
+
+bool IsDiagramCommand(std::string_view arg) {
+  return arg == "--sweep" || arg == "--tsweep" || arg == "--screen";
+}
+
+int RunDiagramCommand(const DiagramRequest& request, const Database& db, std::ostream& out,
+                      std::ostream& err) {
+  if (request.command == "--sweep") return RunSweep(request, db, out, err);
+  if (request.command == "--tsweep") return RunTemperatureSweep(request, db, out, err);
+  return RunScreen(request, db, out, err);
+}
+
+}  // namespace solvexa::calc
