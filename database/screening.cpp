@@ -91,10 +91,9 @@ Screening ScreenSolvents(const NamedComponent& a, const NamedComponent& b,
     }
     screening.rows.push_back({s, *gammaA, *gammaB, *gammaA / *gammaB, 1.0 / *gammaB});
   }
-  std::stable_sort(screening.rows.begin(), screening.rows.end(),
-                   [](const ScreeningRow& l, const ScreeningRow& r) {
-                     return l.selectivity > r.selectivity;
-                   });
+  std::stable_sort(
+      screening.rows.begin(), screening.rows.end(),
+      [](const ScreeningRow& l, const ScreeningRow& r) { return l.selectivity > r.selectivity; });
   return screening;
 }
 

@@ -29,8 +29,7 @@ MixturePoint ComputePoint(const GroupCountMatrix& groups, std::span<const double
   point.x.assign(x.begin(), x.end());
   std::vector<double> modelX(x.begin(), x.end());
   std::vector<double> gamma(x.size(), 0.0);
-  if (x.size() != Size(groups.Components()) ||
-      !UnifacGamma(groups, modelX, temperatureK, gamma)) {
+  if (x.size() != Size(groups.Components()) || !UnifacGamma(groups, modelX, temperatureK, gamma)) {
     return point;
   }
   point.computed = true;
@@ -122,8 +121,7 @@ InfiniteDilution InfiniteDilutionOf(const GroupCountMatrix& groups, const Sectio
                                     double temperatureK) {
   InfiniteDilution result;
   double share = 0.0;
-  if (section.varied.size() != 2 ||
-      SectionShare(groups, section, share) != SectionStatus::kOk) {
+  if (section.varied.size() != 2 || SectionShare(groups, section, share) != SectionStatus::kOk) {
     return result;
   }
   std::vector<double> x;

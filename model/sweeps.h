@@ -91,9 +91,9 @@ struct TemperaturePoint {
   double temperatureK = 0.0;
   InfiniteDilution values;
 };
-[[nodiscard]] std::vector<TemperaturePoint> SweepTemperature(
-    const GroupCountMatrix& groups, const Section& section,
-    std::span<const double> temperaturesK);
+[[nodiscard]] std::vector<TemperaturePoint> SweepTemperature(const GroupCountMatrix& groups,
+                                                             const Section& section,
+                                                             std::span<const double> temperaturesK);
 
 // The Section in which every component of a two- or three-component matrix
 // varies.

@@ -76,8 +76,8 @@ bool ParseSteps(std::string_view text, int maxSteps, int& steps, std::string& er
   const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), steps);
   if (text.empty() || ec != std::errc() || ptr != text.data() + text.size() || steps < 1 ||
       steps > maxSteps) {
-    error = "STEPS " + Quoted(text) + " is not a whole number from 1 to " +
-            std::to_string(maxSteps);
+    error =
+        "STEPS " + Quoted(text) + " is not a whole number from 1 to " + std::to_string(maxSteps);
     return false;
   }
   return true;
@@ -147,13 +147,14 @@ int RunSweep(const DiagramRequest& request, const Database& db, std::ostream& ou
   const int precision = request.settings.precision;
 
   TableWriter table(out, request.csv);
-  static constexpr std::string_view kBinary[] = {"x1",         "x2",         "gamma1", "gamma2",
+  static constexpr std::string_view kBinary[] = {"x1",        "x2",        "gamma1", "gamma2",
                                                  "ln_gamma1", "ln_gamma2", "gE_RT"};
-  static constexpr std::string_view kTernary[] = {
-      "x1",     "x2",        "x3",        "gamma1",    "gamma2",
-      "gamma3", "ln_gamma1", "ln_gamma2", "ln_gamma3", "gE_RT"};
+  static constexpr std::string_view kTernary[] = {"x1",        "x2",     "x3",        "gamma1",
+                                                  "gamma2",    "gamma3", "ln_gamma1", "ln_gamma2",
+                                                  "ln_gamma3", "gE_RT"};
   const std::span<const std::string_view> header =
-      nc == 2 ? std::span<const std::string_view>(kBinary) : std::span<const std::string_view>(kTernary);
+      nc == 2 ? std::span<const std::string_view>(kBinary)
+              : std::span<const std::string_view>(kTernary);
   for (const std::string_view name : header) table.Field(name);
   table.EndRow();
 
@@ -252,7 +253,8 @@ int RunScreen(const DiagramRequest& request, const Database& db, std::ostream& o
   const NamedComponent b{std::string(args[2]), textOf(components[1])};
   std::vector<NamedComponent> candidates;
   candidates.reserve(db.names.size());
-  for (std::size_t k = 0; k < db.names.size(); ++k) candidates.push_back({db.names[k], db.groups[k]});
+  for (std::size_t k = 0; k < db.names.size(); ++k)
+    candidates.push_back({db.names[k], db.groups[k]});
 
   const Screening screening = ScreenSolvents(a, b, candidates, kelvin);
   const int precision = request.settings.precision;

@@ -155,11 +155,16 @@ TEST_F(DiagramCommandsTest, TernarySweepCoversTheTriangleFromItsIntegers) {
   ASSERT_EQ(table.size(), 11u);
   EXPECT_EQ(table[0], (std::vector<std::string>{"x1", "x2", "x3", "gamma1", "gamma2", "gamma3",
                                                 "ln_gamma1", "ln_gamma2", "ln_gamma3", "gE_RT"}));
-  const std::vector<std::vector<std::string>> grid = {
-      {"0", "0", "1"},        {"0", "0.333333", "0.666667"}, {"0", "0.666667", "0.333333"},
-      {"0", "1", "0"},        {"0.333333", "0", "0.666667"}, {"0.333333", "0.333333", "0.333333"},
-      {"0.333333", "0.666667", "0"}, {"0.666667", "0", "0.333333"}, {"0.666667", "0.333333", "0"},
-      {"1", "0", "0"}};
+  const std::vector<std::vector<std::string>> grid = {{"0", "0", "1"},
+                                                      {"0", "0.333333", "0.666667"},
+                                                      {"0", "0.666667", "0.333333"},
+                                                      {"0", "1", "0"},
+                                                      {"0.333333", "0", "0.666667"},
+                                                      {"0.333333", "0.333333", "0.333333"},
+                                                      {"0.333333", "0.666667", "0"},
+                                                      {"0.666667", "0", "0.333333"},
+                                                      {"0.666667", "0.333333", "0"},
+                                                      {"1", "0", "0"}};
   for (std::size_t k = 0; k < grid.size(); ++k) {
     EXPECT_EQ(std::vector<std::string>(table[k + 1].begin(), table[k + 1].begin() + 3), grid[k]);
   }
@@ -219,7 +224,8 @@ TEST_F(DiagramCommandsTest, ScreenRanksTheDatabaseAndQuotesNamesInCsv) {
     selectivity.push_back(std::stod(line.substr(begin + 1, end - begin - 1)));
   }
   ASSERT_EQ(selectivity.size(), 4u);
-  for (std::size_t k = 1; k < selectivity.size(); ++k) EXPECT_GE(selectivity[k - 1], selectivity[k]);
+  for (std::size_t k = 1; k < selectivity.size(); ++k)
+    EXPECT_GE(selectivity[k - 1], selectivity[k]);
   // The solvent that is A itself gives a selectivity below 1, last of these.
   EXPECT_NE(r.out.find("n-hexane,1,"), std::string::npos);
 }

@@ -34,12 +34,8 @@ double SweepEnd(const NamedComponent& solute, const NamedComponent& solvent, dou
 
 TEST_F(ScreeningTest, RanksCandidatesByTheirPairsOwnInfiniteDilution) {
   const std::vector<NamedComponent> candidates = {
-      {"water", "17,1;"},
-      {"not a group text", "x"},
-      {"ethanol", "1,1;2,1;15,1;"},
-      {"outside the table", ""},
-      {"refused by the model", "4,1;"},
-      {"2-butanone", "1,1;2,1;19,1;"},
+      {"water", "17,1;"},        {"not a group text", "x"},        {"ethanol", "1,1;2,1;15,1;"},
+      {"outside the table", ""}, {"refused by the model", "4,1;"}, {"2-butanone", "1,1;2,1;19,1;"},
       {"acetonitrile", "41,1;"},
   };
   const Screening s = ScreenSolvents(kHexane, kBenzene, candidates, 298.15);
