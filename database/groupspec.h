@@ -34,6 +34,11 @@ void StripThrough(std::string& text, std::string_view delimiter);
 // subgroup nor the sign of a count is checked.
 void ParseGroups(std::int16_t& errorFlag, std::string_view text, std::span<GroupPair> groups);
 
+// ParseGroups that also gives the number of characters it looked at, which
+// never exceeds a small multiple of the text's length (for tests of that bound).
+std::size_t ParseGroupsCounted(std::int16_t& errorFlag, std::string_view text,
+                               std::span<GroupPair> groups);
+
 // The readers' calling order in one step: count the pairs, size the table,
 // parse. `columns` has CountGroupPairs(text) entries; a column the parse did
 // not reach stays (0, 0).

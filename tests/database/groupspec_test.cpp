@@ -76,6 +76,44 @@ TEST(GroupSpec, ReadsAStoredTextPaddedToItsField) {
   EXPECT_EQ(read.columns, (std::vector<GroupPair>{{1, 2}, {2, 6}}));
 }
 
+// The longest texts the system is given (a batch line of a megabyte): the
+// parse looks at each character a bounded number of times, whatever the
+// shape of the text, so its work grows with the length, not its square.
+TEST(GroupSpec, ParseWorkGrowsWithTheLengthOfTheText) {
+  constexpr std::size_t kBytes = 1'000'000;
+  const auto repeat = [](const std::string& piece, std::size_t bytes) {
+    std::string out;
+    while (out.size() < bytes) out += piece;
+    return out;
+  };
+  struct Case {
+    const char* what;
+    std::string text;
+    std::int16_t flag;
+  } const cases[] = {
+      {"pairs", repeat("10,6;", kBytes), 0},
+      {"spaces inside the pairs", repeat("10,     6    ;  ", kBytes), 0},
+      {"no delimiter after a pair", "1,2;" + std::string(kBytes, 'x'), -1},
+      {"no semicolon", "1," + std::string(kBytes, '7'), -1},
+      {"semicolons only", "1,2;" + std::string(kBytes, ';'), -1},
+      {"continuation bytes", "1,2;" + std::string(kBytes, '\x80'), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<GroupPair> table(static_cast<std::size_t>(CountGroupPairs(c.text)));
+    std::int16_t flag = 99;
+    const std::size_t examined = ParseGroupsCounted(flag, c.text, table);
+    EXPECT_EQ(flag, c.flag);
+    EXPECT_LE(examined, 3 * c.text.size());
+  }
+  // Every pair of the long text was read.
+  const std::string pairs = repeat("1,1;2,6;", kBytes);
+  const ParsedGroupSpec read = ReadGroupSpec(pairs);
+  EXPECT_EQ(read.errorFlag, 0);
+  ASSERT_EQ(read.columns.size(), kBytes / 4);
+  EXPECT_EQ(read.columns.back(), (GroupPair{2, 6}));
+}
+
 TEST(GroupSpec, StripThroughCutsUpToAndIncludingTheDelimiter) {
   struct Case {
     const char* text;
