@@ -69,9 +69,9 @@ class Reader {
   // further than the start of the second.
   bool TwoCharactersLeft() {
     int starts = 0;
-    for (std::size_t i = 0; i < rest_.size(); ++i) {
+    for (const char c : rest_) {
       ++examined_;
-      if ((static_cast<std::uint8_t>(rest_[i]) & 0xC0) != 0x80 && ++starts == 2) return true;
+      if ((static_cast<std::uint8_t>(c) & 0xC0) != 0x80 && ++starts == 2) return true;
     }
     return false;
   }
