@@ -20,6 +20,7 @@
 
 #include "app/calc/calculator_parts.h"
 #include "app/calc/diagram_commands.h"
+#include "app/info/program_info.h"
 #include "database/database_file.h"
 #include "database/groupspec.h"
 #include "model/parameter_tables.h"
@@ -46,7 +47,7 @@ constexpr std::string_view kUsage =
     "                   name of a component in the database\n"
     "  FRACTION         its mole fraction (0 or more); the fractions are normalised to sum 1\n"
     "  --unit U         unit of TEMPERATURE: K (default), C, F or R\n"
-    "  --database FILE  the component database (default: DATABASE.SVX beside the program)\n"
+    "  --database FILE  the component database (default: the window program's DATABASE.SVX)\n"
     "  --precision N    significant digits of the output, 1 to 17 (default 6)\n"
     "  --batch          read mixtures from standard input, one a line in the form\n"
     "                   TEMPERATURE COMPONENT FRACTION ...; blank lines and lines starting\n"
@@ -63,6 +64,7 @@ constexpr std::string_view kUsage =
     "  --format F       output of --sweep, --tsweep and --screen: tsv (default, tabs) or\n"
     "                   csv (RFC 4180: commas, quoted where needed, CR LF line ends)\n"
     "  --help           print this text\n"
+    "  --version        print the version\n"
     "\n"
     "Output: one line per component: COMPONENT, normalised mole fraction, activity\n"
     "coefficient, separated by tabs. The diagram commands print a header line, then\n"
@@ -538,14 +540,6 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
   return true;
 }
 
-bool WantsHelp(const std::vector<std::string>& args) {
-  for (const std::string& arg : args) {
-    if (arg == "--") return false;
-    if (arg == "--help") return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 void Report(std::ostream& err, std::string_view message) {
@@ -645,13 +639,18 @@ int RunBatch(const Options& options, const Database& db, std::istream& in, std::
 }  // namespace
 
 int RunCalculator(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-                  std::ostream& err, const std::filesystem::path& programDirectory) {
-  EnsureParameters();
-  if (WantsHelp(args)) {
-    out << kUsage;
-    out.flush();
-    return kExitOk;
+                  std::ostream& err, const std::filesystem::path& databaseDirectory) {
+  switch (FindInfoOption(args)) {
+    case InfoOption::kHelp:
+      out << kUsage << std::flush;
+      return kExitOk;
+    case InfoOption::kVersion:
+      out << VersionText(kProgramName) << std::flush;
+      return kExitOk;
+    case InfoOption::kNone:
+      break;
   }
+  EnsureParameters();
   Options options;
   std::string error;
   if (!ParseOptions(args, options, error)) {
@@ -675,7 +674,7 @@ int RunCalculator(const std::vector<std::string>& args, std::istream& in, std::o
 
   Database db;
   const std::filesystem::path path =
-      options.databaseGiven ? options.database : programDirectory / std::string(kDatabaseFileName);
+      options.databaseGiven ? options.database : databaseDirectory / std::string(kDatabaseFileName);
   if (!ReadDatabase(path, options.databaseGiven, db, error)) {
     Report(err, error);
     return kExitBadInput;

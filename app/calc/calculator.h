@@ -20,13 +20,14 @@ inline constexpr int kExitBadInput = 2;       // bad arguments, bad batch line, 
 // Runs the calculator on `args` (without the program name) and returns its
 // exit status. Results go to `out`, one-line messages to `err`; --batch reads
 // its mixtures from `in`. Without --database the component names are looked
-// up in "DATABASE.SVX" in `programDirectory`; a missing default file means
-// that no names are known. Fills the parameter tables on first use.
+// up in "DATABASE.SVX" in `databaseDirectory` (the window program's database
+// folder); a missing default file means that no names are known. --help and
+// --version are answered first. Fills the parameter tables on first use.
 //
 // A batch stops at its first bad line or mixture that cannot be computed:
 // the results of the lines before it are written, the message names the line
 // number, and the status is that of the failing line.
 int RunCalculator(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-                  std::ostream& err, const std::filesystem::path& programDirectory);
+                  std::ostream& err, const std::filesystem::path& databaseDirectory);
 
 }  // namespace solvexa::calc

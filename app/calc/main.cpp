@@ -1,5 +1,5 @@
-// solvexa-calc: the command-line calculator. Looks up its own directory,
-// where the default component database lies, and hands over to
+// solvexa-calc: the command-line calculator. Looks up its own directory and
+// from it the window program's component database, and hands over to
 // RunCalculator.
 #include <filesystem>
 #include <iostream>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/calc/calculator.h"
+#include "database/database_location.h"
 #include "model/parameter_tables.h"
 
 namespace {
@@ -29,6 +30,8 @@ int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
   solvexa::InitParameters();
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const solvexa::DatabaseLocation location =
+      solvexa::FindDatabaseLocation(ProgramDirectory(argc > 0 ? argv[0] : nullptr));
   return solvexa::calc::RunCalculator(args, std::cin, std::cout, std::cerr,
-                                      ProgramDirectory(argc > 0 ? argv[0] : nullptr));
+                                      solvexa::DatabaseDirectoryToRead(location));
 }

@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# End to end from the Debian package: unpacks the .deb into a throw-away
+# folder (nothing is installed on the machine) and starts the program from it
+# as an ordinary user whose home is a fresh folder, on an X server of its own.
+# The user defines a component, ends the program and starts it again: the
+# component is still there, in that user's ~/.local/share/solvexa/, and the
+# program folder is left as it was unpacked.
+# Run as root, the program runs under a user id of its own (setpriv); run as
+# an ordinary user, it runs as that user with the unpacked program folder
+# made read-only, as an installed one is for them.
+# Usage: package_program_test.sh PACKAGE_DIR
+set -euo pipefail
+deb=$(ls "$1"/solvexa_*.deb)
+work=$(mktemp -d /tmp/solvexa-e2e-package.XXXXXX)
+xvfb_pid=""
+program_pid=""
+cleanup() {
+  [[ -n "$program_pid" ]] && kill "$program_pid" 2>/dev/null || true
+  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
+  chmod -R u+w "$work" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*"
+  for log in "$work"/*.log; do [[ -s "$log" ]] && { echo "--- $log"; cat "$log"; }; done
+  echo "0 passed, 1 failed"
+  exit 1
+}
+
+for tool in Xvfb xdotool dpkg-deb setpriv; do
+  command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup installs it)"
+done
+
+chmod 755 "$work"
+dpkg-deb -x "$deb" "$work/root"
+program_dir=$work/root/usr/lib/solvexa
+home=$work/home
+mkdir -m 700 "$home" "$work/runtime"
+before=$(ls -la "$program_dir")
+
+if [[ $(id -u) -eq 0 ]]; then
+  # A user id that no account has, so that the user owns nothing but its home.
+  uid=23456
+  while getent passwd "$uid" >/dev/null || getent group "$uid" >/dev/null; do uid=$((uid + 1)); done
+  chown "$uid:$uid" "$home" "$work/runtime"
+  as_user=(setpriv --reuid="$uid" --regid="$uid" --clear-groups)
+else
+  chmod -R a-w "$program_dir"
+  as_user=()
+fi
+run_as_user() {
+  "${as_user[@]}" env -i HOME="$home" XDG_RUNTIME_DIR="$work/runtime" DISPLAY="$DISPLAY" \
+    PATH=/usr/bin:/bin LANG=C.UTF-8 "$@"
+}
+
+for n in $(seq 141 190); do
+  [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
+  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  export DISPLAY=":$n"
+  for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+  xdotool getdisplaygeometry >/dev/null 2>&1 && break
+  kill "$xvfb_pid" 2>/dev/null || true
+  xvfb_pid=""
+done
+[[ -n "$xvfb_pid" ]] || fail "no X server could be started"
+
+database=$home/.local/share/solvexa/DATABASE.SVX
+name="Packaged ethane"
+
+wait_window() {  # TITLE: the id of the visible window of that title, or fail
+  local id=""
+  for _ in $(seq 100); do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)
+    [[ -n "$id" ]] && { echo "$id"; return; }
+    sleep 0.1
+  done
+  fail "the window \"$1\" did not appear"
+}
+wait_gone() {  # TITLE
+  for _ in $(seq 100); do
+    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  fail "the window \"$1\" did not close"
+}
+start_program() {  # LOG
+  run_as_user "$work/root/usr/bin/solvexa" >"$work/$1" 2>&1 &
+  program_pid=$!
+  window=$(wait_window Solvexa)
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  # Seven toolbar buttons of one width fill the window's width less 80 twips.
+  button=$(( (WIDTH * 15 - 80) / 7 / 15 ))
+}
+click_button() {  # INDEX of the toolbar button, 0 = Calculate
+  xdotool mousemove --window "$window" $(( button * $1 + button / 2 )) 20 click 1
+}
+end_program() {
+  click_button 6  # Exit
+  for _ in $(seq 50); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$program_pid" 2>/dev/null && fail "Exit did not end the program"
+  wait "$program_pid" || fail "the program ended with status $?"
+  program_pid=""
+}
+
+# First start: the user's database is made, empty.
+start_program first.log
+[[ -f "$database" ]] || fail "no database created in ~/.local/share/solvexa"
+[[ $(od -An -tx1 "$database" | tr -d ' \n') == 0000 ]] || fail "the new database is not empty"
+[[ $(stat -c %u "$database") == "${uid:-$(id -u)}" ]] || fail "the database does not belong to the user"
+
+# Define: the name step, then the first subgroup (CH3) with count 1.
+click_button 3
+step1=$(wait_window "UNIFAC Component Builder - Step 1 of 2")
+xdotool windowfocus --sync "$step1" 2>/dev/null || true
+xdotool type --delay 20 "$name"
+xdotool key Return
+step2=$(wait_window "UNIFAC Component Builder - Step 2 of 2")
+xdotool windowfocus --sync "$step2" 2>/dev/null || true
+xdotool key Home space Return
+wait_gone "UNIFAC Component Builder - Step 2 of 2"
+for _ in $(seq 50); do grep -q "$name" "$database" && break; sleep 0.1; done
+grep -q "$name" "$database" || fail "Define did not store \"$name\" in $database"
+end_program
+
+# Second start: the component is still there, for the window program and
+# for the calculator, which reads the same database by default.
+start_program second.log
+grep -q "$name" "$database" || fail "\"$name\" is gone after the restart"
+end_program
+run_as_user "$work/root/usr/bin/solvexa-calc" 298.15 "$name" 1 >"$work/calc.log" 2>&1 \
+  || fail "solvexa-calc does not find \"$name\""
+grep -q "^$name	1	1$" "$work/calc.log" || fail "solvexa-calc printed $(cat "$work/calc.log")"
+
+[[ $(ls -la "$program_dir") == "$before" ]] || fail "the program folder was changed"
+echo "1 passed, 0 failed"
