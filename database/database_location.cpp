@@ -14,6 +14,7 @@
 #include <system_error>
 #include <vector>
 
+#include "database/component_properties.h"
 #include "database/database_file.h"
 
 namespace solvexa {
@@ -23,7 +24,7 @@ namespace fs = std::filesystem;
 
 // The files a per-user database starts from, taken from the program folder.
 // DATABASE.SVX last: its presence is what marks the database as started.
-constexpr std::array<std::string_view, 2> kStartingFiles = {"DATABASE.PROPS", kDatabaseFileName};
+constexpr std::array<std::string_view, 2> kStartingFiles = {kPropertiesFileName, kDatabaseFileName};
 
 // Folders of the installed system that root owns without their being its own.
 constexpr std::array<std::string_view, 2> kSystemFolders = {"/usr", "/opt"};

@@ -37,7 +37,6 @@ dpkg-deb -x "$deb" "$work/root"
 program_dir=$work/root/usr/lib/solvexa
 home=$work/home
 mkdir -m 700 "$home" "$work/runtime"
-before=$(ls -la "$program_dir")
 
 if [[ $(id -u) -eq 0 ]]; then
   # A user id that no account has, so that the user owns nothing but its home.
@@ -49,6 +48,7 @@ else
   chmod -R a-w "$program_dir"
   as_user=()
 fi
+before=$(ls -la "$program_dir")
 run_as_user() {
   "${as_user[@]}" env -i HOME="$home" XDG_RUNTIME_DIR="$work/runtime" DISPLAY="$DISPLAY" \
     PATH=/usr/bin:/bin LANG=C.UTF-8 "$@"
