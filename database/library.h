@@ -14,9 +14,9 @@ struct LibraryCompound {
   std::string_view name;               // as the databank's CompoundID spells it, "N-hexane"
   std::string_view cas;                // "110-54-3"; empty when the databank gives none
   std::string_view structuralFormula;  // the databank's formula, "HOH"
-  std::string_view formula;            // molecular formula from the SMILES, "H2O"; empty without SMILES
-  std::string_view smiles;             // empty when the databank gives none
-  double molecularWeight = 0.0;        // kg/kmol; NaN when missing (as for every number below)
+  std::string_view formula;      // molecular formula from the SMILES, "H2O"; empty without SMILES
+  std::string_view smiles;       // empty when the databank gives none
+  double molecularWeight = 0.0;  // kg/kmol; NaN when missing (as for every number below)
   double criticalTemperatureK = 0.0;
   double criticalPressurePa = 0.0;
   double normalBoilingPointK = 0.0;

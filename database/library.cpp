@@ -1,0 +1,30 @@
+// Look-up in the compound library; the table itself is generated at build
+// time from database/library.tsv.
+#include "database/library.h"
+
+#include <algorithm>
+
+namespace solvexa {
+namespace {
+
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+}  // namespace
+
+const LibraryCompound* FindLibraryCompound(std::string_view nameOrCas) {
+  if (nameOrCas.empty()) return nullptr;
+  const std::span<const LibraryCompound> compounds = LibraryCompounds();
+  for (const LibraryCompound& compound : compounds) {
+    if (EqualIgnoringAsciiCase(compound.name, nameOrCas)) return &compound;
+  }
+  for (const LibraryCompound& compound : compounds) {
+    if (compound.cas == nameOrCas) return &compound;
+  }
+  return nullptr;
+}
+
+}  // namespace solvexa
