@@ -482,4 +482,15 @@ SaveReport SaveProperties(const PropertiesStore& properties,
   return report;
 }
 
+SaveReport SaveDatabaseAndProperties(const ComponentStore& store, const PropertiesStore& properties,
+                                     const std::filesystem::path& directory) {
+  SaveReport report = SaveDatabase(store, directory);
+  const SaveReport props = SaveProperties(properties, directory);
+  if (!props.ok) {
+    report.reason = report.ok ? props.reason : report.reason + " " + props.reason;
+    report.ok = false;
+  }
+  return report;
+}
+
 }  // namespace solvexa

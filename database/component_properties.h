@@ -155,4 +155,11 @@ PropertiesLoadReport LoadProperties(PropertiesStore& properties,
 [[nodiscard]] SaveReport SaveProperties(const PropertiesStore& properties,
                                         const std::filesystem::path& directory);
 
+// Saves the database and its properties, DATABASE.SVX first: each file is
+// replaced in one step. A failure of either is reported; the other is still
+// written.
+[[nodiscard]] SaveReport SaveDatabaseAndProperties(const ComponentStore& store,
+                                                   const PropertiesStore& properties,
+                                                   const std::filesystem::path& directory);
+
 }  // namespace solvexa
