@@ -1,0 +1,270 @@
+// The plot widgets on the offscreen platform: a binary and a ternary
+// diagram written as PNG, SVG and PDF (sizes, axes, curve and map colours
+// present, the PNG equal to the screen's drawing), zoom by a dragged
+// rectangle and back by double-click, and the read-outs under the mouse.
+#include "ui/plot/plot_widget.h"
+
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "database/mixture.h"
+#include "model/parameter_tables.h"
+#include "model/sweeps.h"
+
+namespace solvexa::plot {
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 440;
+
+std::vector<MixturePoint> Sweep(const std::vector<std::string>& groups, int steps) {
+  InitParameters();
+  int bad = 0;
+  const auto m = MatrixOfGroupTexts(groups, bad);
+  EXPECT_TRUE(m.has_value());
+  return SweepComposition(*m, 333.15, steps);
+}
+
+// gamma1, gamma2 and gE/RT of n-hexane / 2-butanone against x1.
+std::vector<Series> BinarySeries() {
+  const auto points = Sweep({"1,2;2,4;", "1,1;2,1;19,1;"}, 100);
+  std::vector<Series> series(3);
+  series[0].name = QStringLiteral("γ1");
+  series[1].name = QStringLiteral("γ2");
+  series[2].name = QStringLiteral("gᴱ/RT");
+  for (const MixturePoint& p : points) {
+    for (Series& s : series) s.xs.push_back(p.x[0]);
+    series[0].ys.push_back(p.gamma[0]);
+    series[1].ys.push_back(p.gamma[1]);
+    series[2].ys.push_back(p.gERT);
+  }
+  return series;
+}
+
+// Pixels within `tolerance` of `colour` in each channel.
+int CountNear(const QImage& image, QColor colour, int tolerance = 24) {
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (std::abs(c.red() - colour.red()) <= tolerance &&
+          std::abs(c.green() - colour.green()) <= tolerance &&
+          std::abs(c.blue() - colour.blue()) <= tolerance) {
+        ++count;
+      }
+    }
+  }
+  return count;
+}
+
+QColor StyleColour(std::size_t index) {
+  const auto rgb = StyleOfSeries(index).rgb;
+  return {rgb[0], rgb[1], rgb[2]};
+}
+
+// SOLVEXA_KEEP_TEST_FILES=1 keeps the pictures for a look.
+void KeepIfAsked(QTemporaryDir& dir) {
+  if (!qEnvironmentVariableIsEmpty("SOLVEXA_KEEP_TEST_FILES")) {
+    dir.setAutoRemove(false);
+    std::printf("pictures kept in %s\n", qPrintable(dir.path()));
+  }
+}
+
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+  return file.readAll();
+}
+
+TEST(PlotWidget, BinaryDiagramAsPngSvgAndPdf) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  KeepIfAsked(dir);
+  PlotWidget plot;
+  plot.resize(kWidth, kHeight);
+  plot.SetFixedXRange(Range{0, 1});
+  plot.SetData(BinarySeries(), QStringLiteral("x1 (mole fraction of n-hexane)"),
+               QStringLiteral("γ"));
+  EXPECT_EQ(plot.XRange(), (Range{0, 1}));
+  EXPECT_EQ(plot.YRange(), (Range{0, 5}));  // 0 (gE/RT at the ends) up to 4.3285
+
+  const QString png = dir.filePath(QStringLiteral("binary.png"));
+  const QString svg = dir.filePath(QStringLiteral("binary.svg"));
+  const QString pdf = dir.filePath(QStringLiteral("binary.pdf"));
+  ASSERT_TRUE(plot.SavePicture(png, PictureFormat::kPng));
+  ASSERT_TRUE(plot.SavePicture(svg, PictureFormat::kSvg));
+  ASSERT_TRUE(plot.SavePicture(pdf, PictureFormat::kPdf));
+
+  const QImage image(png);
+  ASSERT_EQ(image.size(), QSize(kWidth, kHeight));
+  // The frame of the axes: black along the left edge of the plot area.
+  const QRectF area = PlotWidget::PlotArea(QRectF(0, 0, kWidth, kHeight));
+  const QColor frame =
+      image.pixelColor(static_cast<int>(area.left()), static_cast<int>(area.center().y()));
+  EXPECT_LT(frame.lightness(), 60);
+  // Each curve's colour is drawn.
+  for (std::size_t k = 0; k < 3; ++k) EXPECT_GT(CountNear(image, StyleColour(k)), 100) << k;
+  // The saved PNG is the screen's drawing, pixel for pixel.
+  EXPECT_EQ(plot.grab().toImage().convertToFormat(QImage::Format_RGB32),
+            image.convertToFormat(QImage::Format_RGB32));
+
+  const QByteArray svgText = ReadAll(svg);
+  EXPECT_TRUE(svgText.contains("<svg"));
+  EXPECT_TRUE(svgText.contains("width=\"640"));
+  EXPECT_TRUE(svgText.contains("#003c96"));  // the first curve's colour
+  EXPECT_TRUE(svgText.contains("#d55e00"));  // the second's
+  EXPECT_GT(svgText.size(), 5000);
+  const QByteArray pdfText = ReadAll(pdf);
+  EXPECT_TRUE(pdfText.startsWith("%PDF"));
+  EXPECT_GT(pdfText.size(), 2000);
+
+  EXPECT_FALSE(
+      plot.SavePicture(dir.filePath(QStringLiteral("no/such/folder/x.png")), PictureFormat::kPng));
+  EXPECT_EQ(PictureFormatOf(QStringLiteral("a.PDF")), PictureFormat::kPdf);
+  EXPECT_EQ(PictureFormatOf(QStringLiteral("a.svg")), PictureFormat::kSvg);
+  EXPECT_EQ(PictureFormatOf(QStringLiteral("a.png")), PictureFormat::kPng);
+  EXPECT_EQ(PictureFormatOf(QStringLiteral("a.jpg")), std::nullopt);
+}
+
+TEST(PlotWidget, LogarithmicYLeavesOutWhatIsNotPositive) {
+  PlotWidget plot;
+  plot.resize(kWidth, kHeight);
+  plot.SetData(BinarySeries(), QStringLiteral("x1"), QStringLiteral("γ"));
+  plot.SetLogY(true);
+  EXPECT_EQ(plot.YRange(), (Range{0.01, 10}));  // gE/RT falls towards 0 at the ends
+  const QImage image = plot.grab().toImage();
+  EXPECT_GT(CountNear(image, StyleColour(0)), 100);
+}
+
+TEST(PlotWidget, DragZoomsAndDoubleClickGoesBack) {
+  PlotWidget plot;
+  plot.resize(kWidth, kHeight);
+  plot.SetFixedXRange(Range{0, 1});
+  plot.SetData(BinarySeries(), QStringLiteral("x1"), QStringLiteral("γ"));
+  plot.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&plot));
+  const QRectF area = PlotWidget::PlotArea(QRectF(plot.rect()));
+  const QPoint from(static_cast<int>(area.left() + area.width() * 0.25),
+                    static_cast<int>(area.top() + 20));
+  const QPoint to(static_cast<int>(area.left() + area.width() * 0.5),
+                  static_cast<int>(area.bottom() - 20));
+  QTest::mousePress(&plot, Qt::LeftButton, Qt::NoModifier, from);
+  QTest::mouseMove(&plot, to);
+  QTest::mouseRelease(&plot, Qt::LeftButton, Qt::NoModifier, to);
+  ASSERT_TRUE(plot.Zoomed());
+  EXPECT_NEAR(plot.XRange().lo, 0.25, 0.01);
+  EXPECT_NEAR(plot.XRange().hi, 0.5, 0.01);
+  EXPECT_LT(plot.YRange().hi - plot.YRange().lo, 5);
+
+  // A click without dragging is no zoom.
+  QTest::mouseClick(&plot, Qt::LeftButton, Qt::NoModifier, from);
+  EXPECT_NEAR(plot.XRange().hi, 0.5, 0.01);
+  QTest::mouseDClick(&plot, Qt::LeftButton, Qt::NoModifier, from);
+  EXPECT_FALSE(plot.Zoomed());
+  EXPECT_EQ(plot.XRange(), (Range{0, 1}));
+  plot.hide();
+}
+
+TEST(PlotWidget, ReadOutOfTheNearestPointUnderTheMouse) {
+  PlotWidget plot;
+  plot.resize(kWidth, kHeight);
+  plot.SetFixedXRange(Range{0, 1});
+  plot.SetData(BinarySeries(), QStringLiteral("x1"), QStringLiteral("γ"));
+  plot.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&plot));
+  QSignalSpy spy(&plot, &PlotWidget::ReadOutChanged);
+  // Over gamma1 at x1 = 0: 3.566.
+  const QRectF area = PlotWidget::PlotArea(QRectF(plot.rect()));
+  const AxisMap y{0, 5, area.bottom(), area.top(), false};
+  QTest::mouseMove(&plot,
+                   QPoint(static_cast<int>(area.left()) + 2, static_cast<int>(y.ToPixel(3.566))));
+  ASSERT_GE(spy.count(), 1);
+  EXPECT_EQ(plot.ReadOut(), QStringLiteral("γ1: 0, 3.566"));
+  // Far from every curve: no read-out.
+  QTest::mouseMove(&plot,
+                   QPoint(static_cast<int>(area.center().x()), static_cast<int>(area.top()) + 4));
+  EXPECT_TRUE(plot.ReadOut().isEmpty());
+  plot.hide();
+}
+
+TEST(TernaryWidget, MapAsPngAndSvgWithLegendAndContours) {
+  constexpr int kSteps = 20;
+  const auto points = Sweep({"1,2;2,4;", "1,1;2,1;19,1;", "17,1;"}, kSteps);
+  std::vector<std::optional<double>> values;
+  values.reserve(points.size());
+  for (const MixturePoint& p : points) values.emplace_back(p.gERT);
+  TernaryWidget map;
+  map.resize(kWidth, kHeight);
+  map.SetData(kSteps, values,
+              {QStringLiteral("n-hexane"), QStringLiteral("2-butanone"), QStringLiteral("water")},
+              QStringLiteral("gᴱ/RT at 333.15 K"));
+  EXPECT_FALSE(map.ContourLevels().empty());
+  for (const double level : map.ContourLevels()) {
+    EXPECT_GT(level, map.ValueRange().lo);
+    EXPECT_LT(level, map.ValueRange().hi);
+  }
+
+  QTemporaryDir dir;
+  KeepIfAsked(dir);
+  const QString png = dir.filePath(QStringLiteral("ternary.png"));
+  const QString svg = dir.filePath(QStringLiteral("ternary.svg"));
+  ASSERT_TRUE(map.SavePicture(png, PictureFormat::kPng));
+  ASSERT_TRUE(map.SavePicture(svg, PictureFormat::kSvg));
+  const QImage image(png);
+  ASSERT_EQ(image.size(), QSize(kWidth, kHeight));
+  EXPECT_EQ(map.grab().toImage().convertToFormat(QImage::Format_RGB32),
+            image.convertToFormat(QImage::Format_RGB32));
+
+  // Inside the triangle near corner 2 (pure 2-butanone, gE/RT near 0) the
+  // map has the colour of the low end of the scale; the legend bar shows
+  // both ends of the scale.
+  const auto corners = TernaryWidget::Corners(QRectF(0, 0, kWidth, kHeight));
+  const QPointF nearCorner2 = corners[1] + (corners[0] + corners[2] - 2 * corners[1]) * 0.02;
+  const QColor low = image.pixelColor(nearCorner2.toPoint());
+  const QColor expected = MapColourOf(points[GridIndex(kSteps, 0, kSteps)].gERT, map.ValueRange());
+  EXPECT_NEAR(low.red(), expected.red(), 40);
+  EXPECT_NEAR(low.green(), expected.green(), 40);
+  EXPECT_NEAR(low.blue(), expected.blue(), 40);
+  const auto top = MapColour(1);
+  EXPECT_GT(CountNear(image, QColor(top[0], top[1], top[2]), 10), 20);
+  // The triangle's outline at the middle of its base.
+  const QPointF base = (corners[1] + corners[2]) / 2;
+  EXPECT_LT(image.pixelColor(base.toPoint()).lightness(), 80);
+
+  const QByteArray svgText = ReadAll(svg);
+  EXPECT_TRUE(svgText.contains("<svg"));
+  EXPECT_TRUE(svgText.contains("n-hexane"));
+  EXPECT_GT(svgText.size(), 20000);  // a polygon per cell
+}
+
+TEST(TernaryWidget, MouseGivesTheCompositionUnderIt) {
+  TernaryWidget map;
+  map.resize(kWidth, kHeight);
+  std::vector<std::optional<double>> values(GridIndex(4, 4, 0) + 1, 1.0);
+  map.SetData(4, values, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")},
+              QStringLiteral("value"));
+  map.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&map));
+  QSignalSpy hovered(&map, &TernaryWidget::Hovered);
+  QSignalSpy left(&map, &TernaryWidget::LeftTriangle);
+  const auto c = TernaryWidget::Corners(QRectF(map.rect()));
+  const QPointF centre = (c[0] + c[1] + c[2]) / 3;
+  QTest::mouseMove(&map, centre.toPoint());
+  ASSERT_EQ(hovered.count(), 1);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(hovered.at(0).at(k).toDouble(), 1.0 / 3, 0.01);
+  QTest::mouseMove(&map, QPoint(5, 5));
+  EXPECT_EQ(left.count(), 1);
+  map.hide();
+}
+
+}  // namespace
+}  // namespace solvexa::plot

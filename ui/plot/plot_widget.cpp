@@ -1,0 +1,650 @@
+// Drawing, mouse handling and picture export of the plot widgets.
+#include "ui/plot/plot_widget.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPageSize>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPdfWriter>
+#include <QSvgGenerator>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+namespace solvexa::plot {
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr int kMaxTicks = 8;
+constexpr double kReadOutRadiusPixels = 24;
+constexpr double kMinimumZoomPixels = 6;
+constexpr int kFontPixels = 12;
+constexpr int kLogicalDpi = 96;
+
+// Margins of the x-y plot area inside the widget (logical pixels).
+constexpr double kLeftMargin = 72;
+constexpr double kRightMargin = 18;
+constexpr double kTopMargin = 16;
+constexpr double kBottomMargin = 48;
+
+QFont PlotFont(int pixels = kFontPixels, bool bold = false) {
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPixelSize(pixels);
+  font.setBold(bold);
+  return font;
+}
+
+QColor ColourOf(const std::array<int, 3>& rgb) { return {rgb[0], rgb[1], rgb[2]}; }
+
+QPen SeriesPen(std::size_t index) {
+  const SeriesStyle style = StyleOfSeries(index);
+  QPen pen(ColourOf(style.rgb), 2.0);
+  pen.setCapStyle(Qt::FlatCap);
+  switch (style.dash) {
+    case 1:
+      pen.setDashPattern({6, 3});
+      break;
+    case 2:
+      pen.setDashPattern({1.5, 2.5});
+      break;
+    case 3:
+      pen.setDashPattern({7, 3, 1.5, 3});
+      break;
+    case 4:
+      pen.setDashPattern({7, 2.5, 1.5, 2.5, 1.5, 2.5});
+      break;
+    case 5:
+      pen.setDashPattern({12, 4});
+      break;
+    default:
+      break;
+  }
+  return pen;
+}
+
+void DrawMessage(QPainter& painter, const QRectF& area, const QString& message) {
+  painter.setPen(QColor(80, 80, 80));
+  painter.setFont(PlotFont());
+  painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, message);
+}
+
+}  // namespace
+
+std::optional<PictureFormat> PictureFormatOf(const QString& fileName) {
+  const QString suffix = QFileInfo(fileName).suffix().toLower();
+  if (suffix == QLatin1String("png")) return PictureFormat::kPng;
+  if (suffix == QLatin1String("svg")) return PictureFormat::kSvg;
+  if (suffix == QLatin1String("pdf")) return PictureFormat::kPdf;
+  return std::nullopt;
+}
+
+QColor MapColourOf(double value, Range range) {
+  const double t = range.hi > range.lo ? (value - range.lo) / (range.hi - range.lo) : 0.5;
+  return ColourOf(MapColour(t));
+}
+
+// ---- PlotSurface ---------------------------------------------------------------
+
+PlotSurface::PlotSurface(QWidget* parent) : QWidget(parent) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setMouseTracking(true);
+}
+
+void PlotSurface::paintEvent(QPaintEvent* /*event*/) {
+  QPainter painter(this);
+  Draw(painter, QRectF(rect()));
+}
+
+bool PlotSurface::SavePicture(const QString& fileName, PictureFormat format, int scale) const {
+  const QSize size = this->size();
+  const QRectF area(QPointF(0, 0), QSizeF(size));
+  switch (format) {
+    case PictureFormat::kPng: {
+      scale = std::max(1, scale);
+      QImage image(size * scale, QImage::Format_RGB32);
+      image.setDevicePixelRatio(scale);
+      image.fill(Qt::white);
+      {
+        QPainter painter(&image);
+        Draw(painter, area);
+      }
+      return image.save(fileName, "PNG");
+    }
+    case PictureFormat::kSvg: {
+      QSvgGenerator generator;
+      generator.setFileName(fileName);
+      generator.setSize(size);
+      generator.setViewBox(area);
+      generator.setResolution(kLogicalDpi);
+      generator.setTitle(windowTitle().isEmpty() ? objectName() : windowTitle());
+      QPainter painter;
+      if (!painter.begin(&generator)) return false;
+      Draw(painter, area);
+      return painter.end() && QFileInfo(fileName).size() > 0;
+    }
+    case PictureFormat::kPdf: {
+      QPdfWriter writer(fileName);
+      writer.setResolution(kLogicalDpi);
+      // A page exactly the size of the plot: logical pixels at 96 dpi.
+      writer.setPageSize(QPageSize(QSizeF(size) * 72.0 / kLogicalDpi, QPageSize::Point));
+      writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+      QPainter painter;
+      if (!painter.begin(&writer)) return false;
+      Draw(painter, area);
+      return painter.end() && QFileInfo(fileName).size() > 0;
+    }
+  }
+  return false;
+}
+
+// ---- PlotWidget ----------------------------------------------------------------
+
+PlotWidget::PlotWidget(QWidget* parent) : PlotSurface(parent) {}
+
+void PlotWidget::SetData(std::vector<Series> series, const QString& xTitle, const QString& yTitle) {
+  series_ = std::move(series);
+  xTitle_ = xTitle;
+  yTitle_ = yTitle;
+  zoomX_.reset();
+  zoomY_.reset();
+  marked_.reset();
+  readOut_.clear();
+  update();
+}
+
+void PlotWidget::SetLogY(bool on) {
+  logY_ = on;
+  zoomX_.reset();
+  zoomY_.reset();
+  update();
+}
+
+void PlotWidget::SetEmptyMessage(const QString& message) {
+  emptyMessage_ = message;
+  update();
+}
+
+void PlotWidget::SetFixedXRange(std::optional<Range> range) {
+  fixedX_ = range;
+  update();
+}
+
+Range PlotWidget::XRange() const {
+  if (zoomX_) return *zoomX_;
+  if (fixedX_) return *fixedX_;
+  std::vector<double> all;
+  for (const Series& s : series_) all.insert(all.end(), s.xs.begin(), s.xs.end());
+  return AxisRange(all, false, kMaxTicks);
+}
+
+Range PlotWidget::YRange() const {
+  if (zoomY_) return *zoomY_;
+  std::vector<double> all;
+  for (const Series& s : series_) all.insert(all.end(), s.ys.begin(), s.ys.end());
+  return AxisRange(all, logY_, kMaxTicks);
+}
+
+void PlotWidget::ZoomTo(Range x, Range y) {
+  if (!(x.hi > x.lo) || !(y.hi > y.lo)) return;
+  zoomX_ = x;
+  zoomY_ = y;
+  marked_.reset();
+  update();
+}
+
+void PlotWidget::ResetZoom() {
+  zoomX_.reset();
+  zoomY_.reset();
+  update();
+}
+
+QRectF PlotWidget::PlotArea(const QRectF& area) {
+  return area.adjusted(kLeftMargin, kTopMargin, -kRightMargin, -kBottomMargin);
+}
+
+AxisMap PlotWidget::XMap(const QRectF& plotArea) const {
+  const Range r = XRange();
+  return {r.lo, r.hi, plotArea.left(), plotArea.right(), false};
+}
+
+AxisMap PlotWidget::YMap(const QRectF& plotArea) const {
+  const Range r = YRange();
+  return {r.lo, r.hi, plotArea.bottom(), plotArea.top(), logY_};
+}
+
+void PlotWidget::Draw(QPainter& painter, const QRectF& area) const {
+  painter.save();
+  painter.fillRect(area, Qt::white);
+  bool anyData = false;
+  for (const Series& s : series_) anyData = anyData || !s.xs.empty();
+  if (!anyData) {
+    DrawMessage(painter, area, emptyMessage_);
+    painter.restore();
+    return;
+  }
+  // Axis-parallel lines crisp on whole pixels; the curves smoothed below.
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setRenderHint(QPainter::TextAntialiasing, true);
+  painter.setFont(PlotFont());
+  const QRectF plot = PlotArea(area);
+  const AxisMap xm = XMap(plot);
+  const AxisMap ym = YMap(plot);
+  const Range xr = XRange();
+  const Range yr = YRange();
+  const Ticks xt = LinearTicks(xr.lo, xr.hi, kMaxTicks);
+  const Ticks yt = logY_ ? LogTicks(yr.lo, yr.hi, kMaxTicks) : LinearTicks(yr.lo, yr.hi, kMaxTicks);
+  const QFontMetricsF metrics(painter.font());
+
+  // Grid lines and tick labels.
+  QPen gridPen(QColor(225, 225, 225), 1.0);
+  QPen tickPen(Qt::black, 1.0);
+  for (const double v : xt.values) {
+    const double px = xm.ToPixel(v);
+    painter.setPen(gridPen);
+    painter.drawLine(QPointF(px, plot.top()), QPointF(px, plot.bottom()));
+    painter.setPen(tickPen);
+    painter.drawLine(QPointF(px, plot.bottom()), QPointF(px, plot.bottom() + 5));
+    const QString label = QString::fromStdString(TickLabel(v, xt.step));
+    const double w = metrics.horizontalAdvance(label);
+    painter.drawText(QPointF(px - w / 2, plot.bottom() + 8 + metrics.ascent()), label);
+  }
+  for (const double v : yt.values) {
+    const double py = ym.ToPixel(v);
+    painter.setPen(gridPen);
+    painter.drawLine(QPointF(plot.left(), py), QPointF(plot.right(), py));
+    painter.setPen(tickPen);
+    painter.drawLine(QPointF(plot.left() - 5, py), QPointF(plot.left(), py));
+    const QString label = QString::fromStdString(logY_ ? LogTickLabel(v) : TickLabel(v, yt.step));
+    const double w = metrics.horizontalAdvance(label);
+    painter.drawText(QPointF(plot.left() - 8 - w, py + metrics.ascent() / 2 - 1), label);
+  }
+
+  // The curves, clipped to the plot area; a NaN (or, on a logarithmic axis,
+  // a value that is not positive) breaks a curve.
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setClipRect(plot.adjusted(-1, -1, 1, 1));
+  for (std::size_t k = 0; k < series_.size(); ++k) {
+    const Series& s = series_[k];
+    QPainterPath path;
+    bool open = false;
+    for (std::size_t i = 0; i < std::min(s.xs.size(), s.ys.size()); ++i) {
+      const double y = s.ys[i];
+      if (!std::isfinite(s.xs[i]) || !std::isfinite(y) || (logY_ && !(y > 0))) {
+        open = false;
+        continue;
+      }
+      const QPointF p(xm.ToPixel(s.xs[i]), ym.ToPixel(y));
+      if (open) {
+        path.lineTo(p);
+      } else {
+        path.moveTo(p);
+        open = true;
+      }
+    }
+    painter.setPen(SeriesPen(k));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(path);
+  }
+  painter.restore();
+
+  // Frame and axis titles.
+  painter.setPen(QPen(Qt::black, 1.0));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(plot);
+  painter.drawText(
+      QRectF(plot.left(), area.bottom() - metrics.height() - 4, plot.width(), metrics.height()),
+      Qt::AlignCenter, xTitle_);
+  painter.save();
+  painter.translate(area.left() + 4 + metrics.ascent(), plot.center().y());
+  painter.rotate(-90);
+  painter.drawText(QRectF(-plot.height() / 2, -metrics.ascent(), plot.height(), metrics.height()),
+                   Qt::AlignCenter, yTitle_);
+  painter.restore();
+
+  // Legend, in the top right corner of the plot area.
+  double legendWidth = 0;
+  for (const Series& s : series_)
+    legendWidth = std::max(legendWidth, metrics.horizontalAdvance(s.name));
+  const double rowHeight = metrics.height() + 2;
+  const QRectF legend(plot.right() - legendWidth - 52, plot.top() + 6, legendWidth + 46,
+                      rowHeight * static_cast<double>(series_.size()) + 6);
+  painter.setPen(QPen(QColor(160, 160, 160), 1.0));
+  painter.setBrush(QColor(255, 255, 255, 235));
+  painter.drawRect(legend);
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  for (std::size_t k = 0; k < series_.size(); ++k) {
+    const double y = legend.top() + 3 + rowHeight * static_cast<double>(k) + rowHeight / 2;
+    painter.setPen(SeriesPen(k));
+    painter.drawLine(QPointF(legend.left() + 6, y), QPointF(legend.left() + 34, y));
+    painter.setPen(Qt::black);
+    painter.drawText(QPointF(legend.left() + 40, y + metrics.ascent() / 2 - 1), series_[k].name);
+  }
+
+  // The read-out point and the zoom rectangle.
+  if (marked_) {
+    const QPointF p(xm.ToPixel((*marked_)[0]), ym.ToPixel((*marked_)[1]));
+    painter.setPen(QPen(Qt::black, 1.5));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(p, 4.5, 4.5);
+    const double w = metrics.horizontalAdvance(readOut_) + 10;
+    QRectF box(p.x() + 8, p.y() - metrics.height() - 10, w, metrics.height() + 4);
+    if (box.right() > plot.right()) box.moveRight(p.x() - 8);
+    if (box.top() < plot.top()) box.moveTop(p.y() + 8);
+    painter.setPen(QPen(QColor(120, 120, 120), 1.0));
+    painter.setBrush(QColor(255, 255, 225));
+    painter.drawRect(box);
+    painter.setPen(Qt::black);
+    painter.drawText(box, Qt::AlignCenter, readOut_);
+  }
+  if (dragFrom_) {
+    painter.setPen(QPen(Qt::black, 1.0, Qt::DashLine));
+    painter.setBrush(QColor(0, 60, 150, 30));
+    painter.drawRect(QRectF(*dragFrom_, dragTo_).normalized());
+  }
+  painter.restore();
+}
+
+void PlotWidget::UpdateReadOut(QPointF at) {
+  const QRectF plot = PlotArea(QRectF(rect()));
+  const AxisMap xm = XMap(plot);
+  const AxisMap ym = YMap(plot);
+  std::optional<std::array<double, 2>> best;
+  QString text;
+  double bestDistance = kReadOutRadiusPixels;
+  for (const Series& s : series_) {
+    std::vector<double> px(s.xs.size(), kNaN);
+    std::vector<double> py(s.xs.size(), kNaN);
+    for (std::size_t i = 0; i < std::min(s.xs.size(), s.ys.size()); ++i) {
+      if (logY_ && !(s.ys[i] > 0)) continue;
+      px[i] = xm.ToPixel(s.xs[i]);
+      py[i] = ym.ToPixel(s.ys[i]);
+    }
+    if (const auto k = NearestPoint(px, py, at.x(), at.y(), bestDistance)) {
+      bestDistance = std::hypot(px[*k] - at.x(), py[*k] - at.y());
+      best = std::array<double, 2>{s.xs[*k], s.ys[*k]};
+      text = QStringLiteral("%1: %2, %3")
+                 .arg(s.name, QString::fromStdString(ValueText(s.xs[*k])),
+                      QString::fromStdString(ValueText(s.ys[*k])));
+    }
+  }
+  if (text != readOut_ || best != marked_) {
+    marked_ = best;
+    readOut_ = text;
+    update();
+    emit ReadOutChanged(readOut_);
+  }
+}
+
+void PlotWidget::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && PlotArea(QRectF(rect())).contains(event->position())) {
+    dragFrom_ = event->position();
+    dragTo_ = event->position();
+  }
+}
+
+void PlotWidget::mouseMoveEvent(QMouseEvent* event) {
+  if (dragFrom_) {
+    dragTo_ = event->position();
+    update();
+    return;
+  }
+  UpdateReadOut(event->position());
+}
+
+void PlotWidget::mouseReleaseEvent(QMouseEvent* event) {
+  if (!dragFrom_ || event->button() != Qt::LeftButton) return;
+  const QRectF plot = PlotArea(QRectF(rect()));
+  const QRectF band = QRectF(*dragFrom_, event->position()).normalized().intersected(plot);
+  dragFrom_.reset();
+  if (band.width() >= kMinimumZoomPixels && band.height() >= kMinimumZoomPixels) {
+    const AxisMap xm = XMap(plot);
+    const AxisMap ym = YMap(plot);
+    ZoomTo({xm.ToData(band.left()), xm.ToData(band.right())},
+           {ym.ToData(band.bottom()), ym.ToData(band.top())});
+  }
+  update();
+}
+
+void PlotWidget::mouseDoubleClickEvent(QMouseEvent* /*event*/) {
+  dragFrom_.reset();
+  ResetZoom();
+}
+
+void PlotWidget::leaveEvent(QEvent* /*event*/) {
+  if (marked_ || !readOut_.isEmpty()) {
+    marked_.reset();
+    readOut_.clear();
+    update();
+    emit ReadOutChanged(readOut_);
+  }
+}
+
+// ---- TernaryWidget -------------------------------------------------------------
+
+TernaryWidget::TernaryWidget(QWidget* parent) : PlotSurface(parent) {}
+
+void TernaryWidget::SetData(int steps, std::vector<std::optional<double>> values,
+                            const std::array<QString, 3>& corners, const QString& title) {
+  steps_ = steps;
+  values_ = std::move(values);
+  corners_ = corners;
+  title_ = title;
+  std::vector<double> finite;
+  for (const auto& v : values_) {
+    if (v && std::isfinite(*v)) finite.push_back(*v);
+  }
+  levels_.clear();
+  if (finite.empty()) {
+    valueRange_ = {0, 1};
+  } else {
+    const auto [lo, hi] = std::minmax_element(finite.begin(), finite.end());
+    valueRange_ = {*lo, *hi};
+    // Contours at round values strictly inside the range.
+    if (*hi > *lo) {
+      for (const double level : LinearTicks(*lo, *hi, 9).values) {
+        if (level > *lo && level < *hi) levels_.push_back(level);
+      }
+    }
+  }
+  update();
+}
+
+void TernaryWidget::SetEmptyMessage(const QString& message) {
+  emptyMessage_ = message;
+  update();
+}
+
+void TernaryWidget::SetReadOut(const QString& text) {
+  readOut_ = text;
+  update();
+}
+
+std::array<QPointF, 3> TernaryWidget::Corners(const QRectF& area) {
+  // Room for the title above, the corner labels, and the colour legend on
+  // the right.
+  const QRectF room = area.adjusted(44, 48, -150, -52);
+  const double height = std::sqrt(3.0) / 2;
+  const double side = std::max(10.0, std::min(room.width(), room.height() / height));
+  const double left = room.left() + (room.width() - side) / 2;
+  const double bottom = room.top() + (room.height() + side * height) / 2;
+  return {QPointF(left + side / 2, bottom - side * height), QPointF(left, bottom),
+          QPointF(left + side, bottom)};
+}
+
+void TernaryWidget::Draw(QPainter& painter, const QRectF& area) const {
+  painter.save();
+  painter.fillRect(area, Qt::white);
+  if (steps_ < 1 || values_.size() != GridIndex(steps_, steps_, 0) + 1) {
+    DrawMessage(painter, area, emptyMessage_);
+    painter.restore();
+    return;
+  }
+  const std::array<QPointF, 3> c = Corners(area);
+  const double side = c[2].x() - c[1].x();
+  const double height = std::sqrt(3.0) / 2;
+  // Plane (u, v) of the triangle to the widget.
+  auto toWidget = [&](PlanePoint p) {
+    return QPointF(c[1].x() + p.u * side, c[1].y() - p.v / height * (c[1].y() - c[0].y()));
+  };
+  auto nodePoint = [&](int i, int j) {
+    const double n = steps_;
+    return toWidget(TriangleToPlane(i / n, j / n, (steps_ - i - j) / n));
+  };
+  auto value = [&](int i, int j) { return values_[GridIndex(steps_, i, j)]; };
+
+  // The cells, each in the colour of the mean of its corners.
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  auto fillCell = [&](std::array<std::pair<int, int>, 3> nodes) {
+    double sum = 0;
+    std::array<QPointF, 3> points;
+    for (std::size_t k = 0; k < 3; ++k) {
+      const auto v = value(nodes[k].first, nodes[k].second);
+      if (!v || !std::isfinite(*v)) return;
+      sum += *v;
+      points[k] = nodePoint(nodes[k].first, nodes[k].second);
+    }
+    const QColor colour = MapColourOf(sum / 3, valueRange_);
+    painter.setPen(QPen(colour, 1.0));
+    painter.setBrush(colour);
+    painter.drawPolygon(points.data(), 3);
+  };
+  for (int i = 0; i < steps_; ++i) {
+    for (int j = 0; j < steps_ - i; ++j) {
+      fillCell({{{i, j}, {i + 1, j}, {i, j + 1}}});
+      if (i + j + 2 <= steps_) fillCell({{{i + 1, j}, {i + 1, j + 1}, {i, j + 1}}});
+    }
+  }
+
+  // Contour lines at round values.
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setPen(QPen(QColor(20, 20, 20, 200), 1.0));
+  for (const double level : levels_) {
+    for (const ContourSegment& s : ContourLines(steps_, values_, level)) {
+      painter.drawLine(toWidget(s.a), toWidget(s.b));
+    }
+  }
+
+  // The triangle, its scales (every 0.2 of each fraction) and its corners.
+  painter.setFont(PlotFont());
+  const QFontMetricsF metrics(painter.font());
+  painter.setPen(QPen(Qt::black, 1.5));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawPolygon(c.data(), 3);
+  painter.setPen(QPen(Qt::black, 1.0));
+  for (int k = 1; k < 5; ++k) {
+    const double f = k / 5.0;
+    const QString label = QString::fromStdString(TickLabel(f, 0.2));
+    // x1 along the left edge (corner 2 up to corner 1), x2 along the bottom
+    // (corner 3 to corner 2), x3 along the right edge (corner 1 down to 3).
+    const QPointF left = toWidget(TriangleToPlane(f, 1 - f, 0));
+    const QPointF bottom = toWidget(TriangleToPlane(0, f, 1 - f));
+    const QPointF right = toWidget(TriangleToPlane(1 - f, 0, f));
+    painter.drawLine(left, left + QPointF(-6, 0));
+    painter.drawText(left + QPointF(-10 - metrics.horizontalAdvance(label), metrics.ascent() / 2),
+                     label);
+    painter.drawLine(bottom, bottom + QPointF(0, 6));
+    painter.drawText(bottom + QPointF(-metrics.horizontalAdvance(label) / 2, 8 + metrics.ascent()),
+                     label);
+    painter.drawLine(right, right + QPointF(6, 0));
+    painter.drawText(right + QPointF(10, metrics.ascent() / 2), label);
+  }
+  painter.setFont(PlotFont(kFontPixels + 1, true));
+  const QFontMetricsF bold(painter.font());
+  painter.drawText(c[0] + QPointF(-bold.horizontalAdvance(corners_[0]) / 2, -10), corners_[0]);
+  painter.drawText(c[1] + QPointF(-bold.horizontalAdvance(corners_[1]) / 2, 26 + bold.ascent()),
+                   corners_[1]);
+  painter.drawText(c[2] + QPointF(-bold.horizontalAdvance(corners_[2]) / 2, 26 + bold.ascent()),
+                   corners_[2]);
+  painter.drawText(QPointF(area.left() + 8, area.top() + 6 + bold.ascent()), title_);
+
+  // The colour legend: a bar on the right with the value scale, the
+  // contour levels marked on it.
+  painter.setFont(PlotFont());
+  const QRectF bar(area.right() - 120, c[0].y(), 18, c[1].y() - c[0].y());
+  const int bands = 64;
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  for (int b = 0; b < bands; ++b) {
+    const double t = (b + 0.5) / bands;
+    const QColor colour = ColourOf(MapColour(t));
+    const QRectF band(bar.left(), bar.bottom() - (b + 1) * bar.height() / bands, bar.width(),
+                      bar.height() / bands + 0.5);
+    painter.fillRect(band, colour);
+  }
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setPen(QPen(Qt::black, 1.0));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(bar);
+  const Range r = valueRange_;
+  const AxisMap barMap{r.lo, r.hi > r.lo ? r.hi : r.lo + 1, bar.bottom(), bar.top(), false};
+  const Ticks ticks = LinearTicks(r.lo, r.hi > r.lo ? r.hi : r.lo + 1, 7);
+  for (const double v : ticks.values) {
+    const double y = barMap.ToPixel(v);
+    painter.drawLine(QPointF(bar.right(), y), QPointF(bar.right() + 5, y));
+    painter.drawText(QPointF(bar.right() + 8, y + metrics.ascent() / 2 - 1),
+                     QString::fromStdString(TickLabel(v, ticks.step)));
+  }
+  painter.setPen(QPen(QColor(20, 20, 20), 1.0));
+  for (const double level : levels_) {
+    const double y = barMap.ToPixel(level);
+    painter.drawLine(QPointF(bar.left(), y), QPointF(bar.right(), y));
+  }
+  painter.setPen(Qt::black);
+  painter.drawText(QPointF(bar.left(), bar.top() - 8),
+                   QStringLiteral("min %1  max %2")
+                       .arg(QString::fromStdString(ValueText(r.lo, 4)),
+                            QString::fromStdString(ValueText(r.hi, 4))));
+
+  // The mouse position and the read-out.
+  if (mouse_) {
+    painter.setPen(QPen(Qt::white, 3.0));
+    painter.drawEllipse(*mouse_, 4, 4);
+    painter.setPen(QPen(Qt::black, 1.5));
+    painter.drawEllipse(*mouse_, 4, 4);
+  }
+  if (!readOut_.isEmpty()) {
+    painter.setPen(Qt::black);
+    painter.drawText(QRectF(area.left() + 8, area.bottom() - metrics.height() - 6,
+                            area.width() - 16, metrics.height() + 2),
+                     Qt::AlignLeft | Qt::AlignVCenter, readOut_);
+  }
+  painter.restore();
+}
+
+void TernaryWidget::mouseMoveEvent(QMouseEvent* event) {
+  if (steps_ < 1) return;
+  const std::array<QPointF, 3> c = Corners(QRectF(rect()));
+  const double side = c[2].x() - c[1].x();
+  const double height = std::sqrt(3.0) / 2;
+  const QPointF at = event->position();
+  const PlanePoint p{(at.x() - c[1].x()) / side,
+                     (c[1].y() - at.y()) / (c[1].y() - c[0].y()) * height};
+  const std::array<double, 3> x = PlaneToTriangle(p);
+  if (x[0] < 0 || x[1] < 0 || x[2] < 0) {
+    if (mouse_) {
+      mouse_.reset();
+      readOut_.clear();
+      update();
+      emit LeftTriangle();
+    }
+    return;
+  }
+  mouse_ = at;
+  update();
+  emit Hovered(x[0], x[1], x[2]);
+}
+
+void TernaryWidget::leaveEvent(QEvent* /*event*/) {
+  if (mouse_) {
+    mouse_.reset();
+    readOut_.clear();
+    update();
+    emit LeftTriangle();
+  }
+}
+
+}  // namespace solvexa::plot

@@ -1,0 +1,170 @@
+// The program's plot widgets, drawn with QPainter: an x-y plot of curves
+// (axes with ticks at round numbers, axis titles with their units, a
+// legend, linear or logarithmic y, a read-out of the nearest point under the
+// mouse, zoom by dragging a rectangle and back by double-click) and a
+// ternary map (the Gibbs triangle coloured by a value, with a colour legend,
+// contour lines at round values, labelled corners and the composition under
+// the mouse). Each draws through one Draw(painter, rectangle), so the screen,
+// PNG, SVG and PDF pictures are the same drawing.
+#pragma once
+
+#include <QColor>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "ui/plot/plot_logic.h"
+
+class QPainter;
+
+namespace solvexa::plot {
+
+enum class PictureFormat { kPng, kSvg, kPdf };
+
+// The format of a file name by its extension (".png", ".svg", ".pdf", any
+// case); std::nullopt for any other.
+[[nodiscard]] std::optional<PictureFormat> PictureFormatOf(const QString& fileName);
+
+// What both widgets share: the drawing entry and the picture export.
+class PlotSurface : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit PlotSurface(QWidget* parent = nullptr);
+
+  // Draws the whole plot into `area` (logical pixels) of `painter`.
+  virtual void Draw(QPainter& painter, const QRectF& area) const = 0;
+
+  // Writes the plot at the widget's size (PNG at `scale` times its pixels).
+  // False when the file cannot be written.
+  [[nodiscard]] bool SavePicture(const QString& fileName, PictureFormat format,
+                                 int scale = 1) const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};
+
+struct Series {
+  QString name;
+  std::vector<double> xs;
+  std::vector<double> ys;  // NaN leaves a gap
+};
+
+class PlotWidget : public PlotSurface {
+  Q_OBJECT
+
+ public:
+  explicit PlotWidget(QWidget* parent = nullptr);
+
+  // Replaces the curves and the axis titles; the view returns to the whole
+  // data. An empty `message` is drawn in the middle when there are no curves.
+  void SetData(std::vector<Series> series, const QString& xTitle, const QString& yTitle);
+  void SetLogY(bool on);
+  void SetEmptyMessage(const QString& message);
+
+  // The x range to show however the data lie (a composition axis: 0..1).
+  void SetFixedXRange(std::optional<Range> range);
+
+  [[nodiscard]] const std::vector<Series>& SeriesList() const { return series_; }
+  [[nodiscard]] bool LogY() const { return logY_; }
+  [[nodiscard]] Range XRange() const;  // what the axes show now (zoom included)
+  [[nodiscard]] Range YRange() const;
+  [[nodiscard]] bool Zoomed() const { return zoomX_.has_value(); }
+
+  // Shows [x] x [y] (a zoom); ResetZoom goes back to the whole data.
+  void ZoomTo(Range x, Range y);
+  void ResetZoom();
+
+  // The plot area (inside the axes) for a widget drawn into `area`.
+  [[nodiscard]] static QRectF PlotArea(const QRectF& area);
+
+  void Draw(QPainter& painter, const QRectF& area) const override;
+
+  // The read-out text of the nearest point under the mouse, empty when none.
+  [[nodiscard]] const QString& ReadOut() const { return readOut_; }
+
+ signals:
+  void ReadOutChanged(const QString& text);
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+
+ private:
+  [[nodiscard]] AxisMap XMap(const QRectF& plotArea) const;
+  [[nodiscard]] AxisMap YMap(const QRectF& plotArea) const;
+  void UpdateReadOut(QPointF at);
+
+  std::vector<Series> series_;
+  QString xTitle_;
+  QString yTitle_;
+  QString emptyMessage_;
+  bool logY_ = false;
+  std::optional<Range> fixedX_;
+  std::optional<Range> zoomX_;
+  std::optional<Range> zoomY_;
+  std::optional<QPointF> dragFrom_;
+  QPointF dragTo_;
+  std::optional<std::array<double, 2>> marked_;  // the data point of the read-out
+  QString readOut_;
+};
+
+// A ternary map over the triangular grid of the sweeps.
+class TernaryWidget : public PlotSurface {
+  Q_OBJECT
+
+ public:
+  explicit TernaryWidget(QWidget* parent = nullptr);
+
+  // `values` in grid order (GridIndex); a missing value leaves its cells
+  // blank. `corners` name components 1, 2 and 3; `title` names the value.
+  void SetData(int steps, std::vector<std::optional<double>> values,
+               const std::array<QString, 3>& corners, const QString& title);
+  void SetEmptyMessage(const QString& message);
+
+  [[nodiscard]] int Steps() const { return steps_; }
+  [[nodiscard]] Range ValueRange() const { return valueRange_; }
+  [[nodiscard]] const std::vector<double>& ContourLevels() const { return levels_; }
+
+  // The triangle's corners in a widget drawn into `area`: top (component
+  // 1), bottom left (2), bottom right (3).
+  [[nodiscard]] static std::array<QPointF, 3> Corners(const QRectF& area);
+
+  void Draw(QPainter& painter, const QRectF& area) const override;
+
+  // Set by the window: the text of the read-out (composition and values).
+  void SetReadOut(const QString& text);
+
+ signals:
+  // The mouse stands over the composition (x1, x2, x3) of the triangle.
+  void Hovered(double x1, double x2, double x3);
+  void LeftTriangle();
+
+ protected:
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+
+ private:
+  int steps_ = 0;
+  std::vector<std::optional<double>> values_;
+  std::array<QString, 3> corners_;
+  QString title_;
+  QString emptyMessage_;
+  Range valueRange_;
+  std::vector<double> levels_;
+  QString readOut_;
+  std::optional<QPointF> mouse_;
+};
+
+// The colour of a map value on the widget's scale.
+[[nodiscard]] QColor MapColourOf(double value, Range range);
+
+}  // namespace solvexa::plot
