@@ -20,6 +20,7 @@
 
 #include "app/calc/calculator_parts.h"
 #include "app/calc/diagram_commands.h"
+#include "app/calc/vle_commands.h"
 #include "app/info/program_info.h"
 #include "database/database_file.h"
 #include "database/groupspec.h"
@@ -40,6 +41,10 @@ constexpr std::string_view kUsage =
     "  solvexa-calc [OPTIONS] [--format tsv|csv] --sweep STEPS TEMPERATURE A B [C]\n"
     "  solvexa-calc [OPTIONS] [--format tsv|csv] --tsweep STEPS T1 T2 A B\n"
     "  solvexa-calc [OPTIONS] [--format tsv|csv] --screen TEMPERATURE A B\n"
+    "  solvexa-calc [OPTIONS] [--pressure-unit U] --bubble-p T C1 x1 C2 x2 ...  (and --dew-p)\n"
+    "  solvexa-calc [OPTIONS] [--pressure-unit U] --bubble-t P C1 x1 C2 x2 ...  (and --dew-t)\n"
+    "  solvexa-calc [OPTIONS] [--pressure-unit U] --azeotrope P A B  |  --azeotrope-t T A B\n"
+    "  solvexa-calc [OPTIONS] [--pressure-unit U] --pxy STEPS T A B  |  --txy STEPS P A B\n"
     "\n"
     "Activity coefficients of a liquid mixture by the original UNIFAC method.\n"
     "\n"
@@ -63,6 +68,21 @@ constexpr std::string_view kUsage =
     "                   highest selectivity first\n"
     "  --format F       output of --sweep, --tsweep and --screen: tsv (default, tabs) or\n"
     "                   csv (RFC 4180: commas, quoted where needed, CR LF line ends)\n"
+    "  --bubble-p       bubble pressure at T of the liquid x (modified Raoult's law);\n"
+    "                   prints P, then COMPONENT, x, gamma, y per line\n"
+    "  --bubble-t       bubble temperature at P of the liquid x; prints T, then the same\n"
+    "  --dew-p, --dew-t dew pressure at T or dew temperature at P of the vapour y; lines\n"
+    "                   COMPONENT, y, gamma, x\n"
+    "  --azeotrope      the azeotropes of A and B at P: x1, T and \"minimum-boiling\" or\n"
+    "                   \"maximum-boiling\" per line, or \"none\"; --azeotrope-t the same at\n"
+    "                   T, with the pressure\n"
+    "  --pxy, --txy     the binary diagram at T or at P: x1, y1 and P or T for\n"
+    "                   x1 = 0, 1/STEPS, ..., 1\n"
+    "  --pressure-unit U  unit of pressures read and printed: Pa (default), kPa, bar, atm,\n"
+    "                   mmHg or psia\n"
+    "                   The equilibrium commands take components with vapour-pressure data:\n"
+    "                   database components with data in DATABASE.PROPS or of a library\n"
+    "                   compound of the same name or groups, and library compounds\n"
     "  --help           print this text\n"
     "  --version        print the version\n"
     "\n"
@@ -451,7 +471,10 @@ struct Options {
   std::filesystem::path database;
   bool databaseGiven = false;
   bool batch = false;
-  std::string_view diagram;  // "--sweep", "--tsweep" or "--screen"; empty for a mixture
+  // A command option: "--sweep", "--tsweep", "--screen" or an equilibrium
+  // command (vle_commands.h); empty for a mixture.
+  std::string_view diagram;
+  PressureUnit pressureUnit = PressureUnit::kPa;
   bool csv = false;
   std::vector<std::string_view> positional;
 };
@@ -477,7 +500,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
       options.batch = true;
       continue;
     }
-    if (IsDiagramCommand(arg)) {
+    if (IsDiagramCommand(arg) || IsVleCommand(arg)) {
       if (!options.diagram.empty() && options.diagram != arg) {
         error = std::string(options.diagram) + " and " + std::string(arg) + " exclude each other";
         return false;
@@ -494,7 +517,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
       value = arg.substr(eq + 1);
       hasValue = true;
     }
-    if (name != "--unit" && name != "--database" && name != "--precision" && name != "--format") {
+    if (name != "--unit" && name != "--database" && name != "--precision" && name != "--format" &&
+        name != "--pressure-unit") {
       error = "unknown option " + Quoted(arg) + " (see --help)";
       return false;
     }
@@ -512,6 +536,13 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
         return false;
       }
       options.settings.unitIndex = static_cast<int>(unit - kUnitLetters.begin());
+    } else if (name == "--pressure-unit") {
+      const auto unit = PressureUnitFromName(value);
+      if (!unit) {
+        error = "unknown pressure unit " + Quoted(value) + " (use Pa, kPa, bar, atm, mmHg or psia)";
+        return false;
+      }
+      options.pressureUnit = *unit;
     } else if (name == "--format") {
       if (value != "tsv" && value != "csv") {
         error = "unknown format " + Quoted(value) + " (use tsv or csv)";
@@ -678,6 +709,15 @@ int RunCalculator(const std::vector<std::string>& args, std::istream& in, std::o
   if (!ReadDatabase(path, options.databaseGiven, db, error)) {
     Report(err, error);
     return kExitBadInput;
+  }
+  if (IsVleCommand(options.diagram)) {
+    std::string warning;
+    const PropertiesStore properties = ReadPropertiesIn(path.parent_path(), warning);
+    if (!warning.empty()) Report(err, "warning: " + warning);
+    const VleRequest request{options.diagram, options.positional, options.settings,
+                             options.pressureUnit};
+    return RunVleCommand(request, db, VaporPressureSources{properties, LibraryCompounds()}, out,
+                         err);
   }
   if (!options.diagram.empty()) {
     const DiagramRequest request{options.diagram, options.positional, options.settings,

@@ -1,0 +1,431 @@
+// The phase-equilibrium commands over the core's bubble and dew points,
+// binary curves and azeotrope search. A COMPONENT is read as every command
+// reads it; its vapour pressure comes from its properties entry or the
+// library (database/component_vapour_pressure.h). A group text or a
+// structure has no vapour pressure of its own and is refused.
+#include "app/calc/vle_commands.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "app/calc/calculator.h"
+#include "database/component_vapour_pressure.h"
+#include "database/mixture.h"
+#include "model/phase_equilibrium.h"
+#include "platform/text/text_conventions.h"
+
+namespace solvexa::calc {
+namespace {
+
+constexpr int kMaxSteps = 100'000;
+constexpr std::string_view kSmilesPrefix = "smiles:";
+
+enum class Command { kBubbleP, kBubbleT, kDewP, kDewT, kAzeotrope, kAzeotropeT, kPxy, kTxy };
+
+struct CommandName {
+  std::string_view option;
+  Command command;
+};
+constexpr CommandName kCommands[] = {
+    {"--bubble-p", Command::kBubbleP},
+    {"--bubble-t", Command::kBubbleT},
+    {"--dew-p", Command::kDewP},
+    {"--dew-t", Command::kDewT},
+    {"--azeotrope", Command::kAzeotrope},
+    {"--azeotrope-t", Command::kAzeotropeT},
+    {"--pxy", Command::kPxy},
+    {"--txy", Command::kTxy},
+};
+
+Command CommandOf(std::string_view option) {
+  for (const CommandName& c : kCommands) {
+    if (c.option == option) return c.command;
+  }
+  return Command::kBubbleP;
+}
+
+// A temperature in the unit of --unit from kelvin (the inverse of ToKelvin).
+double FromKelvin(double kelvin, int unitIndex) {
+  switch (unitIndex) {
+    case 1:
+      return kelvin - 273.15;
+    case 2:
+      return (kelvin - 273.15) * 1.8 + 32;
+    case 3:
+      return kelvin * 1.8;
+    default:
+      return kelvin;
+  }
+}
+
+bool ParseTemperatureK(std::string_view text, const Settings& settings, double& kelvin,
+                       std::string& error) {
+  double value = 0;
+  if (const NumberStatus s = ParseNumber(text, value); s != NumberStatus::kOk) {
+    error = NumberProblem(s, "temperature", text);
+    return false;
+  }
+  kelvin = ToKelvin(value, settings.unitIndex);
+  if (!(kelvin > 0)) {
+    error = "temperature " + Quoted(text) + " " +
+            std::string(kUnitLetters[static_cast<std::size_t>(settings.unitIndex)]) + " is " +
+            FormatNumber(kelvin, settings.precision) + " K, at or below 0 K";
+    return false;
+  }
+  return true;
+}
+
+bool ParsePressurePa(std::string_view text, PressureUnit unit, double& pascal, std::string& error) {
+  double value = 0;
+  if (const NumberStatus s = ParseNumber(text, value); s != NumberStatus::kOk) {
+    error = NumberProblem(s, "pressure", text);
+    return false;
+  }
+  pascal = ToPascal(value, unit);
+  if (!(pascal > 0) || !std::isfinite(pascal)) {
+    error = "pressure " + Quoted(text) + " " + std::string(PressureUnitName(unit)) +
+            " is not a positive pressure";
+    return false;
+  }
+  return true;
+}
+
+bool ParseSteps(std::string_view text, int& steps, std::string& error) {
+  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), steps);
+  if (text.empty() || ec != std::errc() || ptr != text.data() + text.size() || steps < 1 ||
+      steps > kMaxSteps) {
+    error =
+        "STEPS " + Quoted(text) + " is not a whole number from 1 to " + std::to_string(kMaxSteps);
+    return false;
+  }
+  return true;
+}
+
+const LibraryCompound* FindInLibrary(std::string_view token,
+                                     std::span<const LibraryCompound> library) {
+  auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+  for (const LibraryCompound& c : library) {
+    if (c.name.size() == token.size() &&
+        std::equal(c.name.begin(), c.name.end(), token.begin(),
+                   [&](char a, char b) { return lower(a) == lower(b); }))
+      return &c;
+  }
+  for (const LibraryCompound& c : library) {
+    if (!c.cas.empty() && c.cas == token) return &c;
+  }
+  return nullptr;
+}
+
+// One COMPONENT of an equilibrium command: its groups and its vapour
+// pressure, or why it cannot take part.
+bool ReadComponent(std::string_view token, const Database& db, const VaporPressureSources& sources,
+                   std::vector<GroupPair>& pairs, VleComponent& component, std::string& error) {
+  const std::string_view trimmed = Trim(token);
+  std::vector<GroupPair> parsed;
+  pairs.clear();
+  if (trimmed.starts_with(kSmilesPrefix) ||
+      (!trimmed.empty() && trimmed.find_first_not_of("0123456789,;") == std::string_view::npos)) {
+    error = "component " + Quoted(token) +
+            " has no vapour pressure of its own: give the name of a component in the database "
+            "or of a library compound";
+    return false;
+  }
+  ComponentVaporPressure data;
+  if (const auto found = db.byName.find(trimmed); found != db.byName.end()) {
+    if (!AddComponentPairs(token, db, parsed, pairs, error)) return false;
+    data = VaporPressureOf(db.names[found->second], db.groups[found->second], sources.properties,
+                           sources.library);
+  } else if (const LibraryCompound* compound = FindInLibrary(trimmed, sources.library)) {
+    if (compound->groups.empty()) {
+      error =
+          "library compound " + Quoted(compound->name) + " lies outside the UNIFAC parameter table";
+      return false;
+    }
+    if (!AddComponentPairs(compound->groups, db, parsed, pairs, error)) return false;
+    data = VaporPressureOf(*compound);
+  } else {
+    error = "unknown component name " + Quoted(token);
+    if (!db.present) error += " (no database file " + Quoted(db.path.string()) + ")";
+    return false;
+  }
+  component.name = std::string(trimmed);
+  component.vaporPressure = data.correlation;
+  component.criticalTemperatureK = data.CriticalTemperatureK();
+  if (data.origin == VaporPressureOrigin::kNone) {
+    error = "component " + Quoted(token) +
+            " has no vapour-pressure data: no entry of DATABASE.PROPS gives it one, and no "
+            "library compound has its name or, alone, its groups";
+    return false;
+  }
+  if (!HasVaporPressure(data.correlation)) {
+    error = "component " + Quoted(token) + ": " +
+            MissingVaporPressureText(data.correlation, component.name);
+    return false;
+  }
+  return true;
+}
+
+bool ReadMixture(std::span<const std::string_view> tokens, const Database& db,
+                 const VaporPressureSources& sources, VleMixture& mixture, std::string& error) {
+  std::vector<std::vector<GroupPair>> groups(tokens.size());
+  mixture.components.assign(tokens.size(), VleComponent{});
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    if (!ReadComponent(tokens[i], db, sources, groups[i], mixture.components[i], error))
+      return false;
+  }
+  mixture.groups = MatrixOfPairs(groups);
+  return true;
+}
+
+void ReportExcursions(std::ostream& err, const VleMixture& mixture,
+                      std::span<const RangeExcursion> excursions) {
+  for (const RangeExcursion& e : excursions) {
+    Report(err, "warning: " + RangeExcursionText(mixture, e));
+  }
+}
+
+bool Write(std::ostream& out, std::ostream& err, const std::string& text) {
+  out << text;
+  out.flush();
+  if (!out) {
+    Report(err, "cannot write the results");
+    return false;
+  }
+  return true;
+}
+
+int RunPoint(Command command, const VleRequest& request, const Database& db,
+             const VaporPressureSources& sources, std::ostream& out, std::ostream& err) {
+  const auto args = request.positional;
+  const bool atTemperature = command == Command::kBubbleP || command == Command::kDewP;
+  const bool bubble = command == Command::kBubbleP || command == Command::kBubbleT;
+  const std::string option(
+      std::find_if(std::begin(kCommands), std::end(kCommands), [&](const CommandName& c) {
+        return c.command == command;
+      })->option);
+  const std::string usage = option + (atTemperature ? " takes T" : " takes P") +
+                            (bubble ? " C1 x1 C2 x2 ..." : " C1 y1 C2 y2 ...") +
+                            " (one to six components)";
+  if (args.size() < 3 || args.size() % 2 == 0 ||
+      (args.size() - 1) / 2 > static_cast<std::size_t>(kMaxEquilibriumComponents)) {
+    Report(err, usage);
+    return kExitBadInput;
+  }
+  std::string error;
+  double fixed = 0;
+  if (!(atTemperature ? ParseTemperatureK(args[0], request.settings, fixed, error)
+                      : ParsePressurePa(args[0], request.pressureUnit, fixed, error))) {
+    Report(err, error);
+    return kExitBadInput;
+  }
+  const std::size_t nc = (args.size() - 1) / 2;
+  std::vector<std::string_view> names;
+  std::vector<double> fractions;
+  for (std::size_t i = 0; i < nc; ++i) {
+    const std::string_view name = args[1 + 2 * i];
+    const std::string_view text = args[2 + 2 * i];
+    double x = 0;
+    if (const NumberStatus s = ParseNumber(text, x); s != NumberStatus::kOk) {
+      Report(err, NumberProblem(s, "fraction", text) + " (component " + Quoted(name) + ")");
+      return kExitBadInput;
+    }
+    if (x < 0) {
+      Report(err, "fraction " + Quoted(text) + " of component " + Quoted(name) + " is negative");
+      return kExitBadInput;
+    }
+    names.push_back(name);
+    fractions.push_back(x == 0 ? 0.0 : x);
+  }
+  double sum = 0;
+  for (const double x : fractions) sum += x;
+  if (sum == 0) {
+    Report(err, "the fractions sum to 0");
+    return kExitBadInput;
+  }
+  VleMixture mixture;
+  if (!ReadMixture(names, db, sources, mixture, error)) {
+    Report(err, error);
+    return kExitBadInput;
+  }
+  EquilibriumOutcome outcome;
+  switch (command) {
+    case Command::kBubbleP:
+      outcome = BubblePressure(mixture, fractions, fixed);
+      break;
+    case Command::kBubbleT:
+      outcome = BubbleTemperature(mixture, fractions, fixed);
+      break;
+    case Command::kDewP:
+      outcome = DewPressure(mixture, fractions, fixed);
+      break;
+    default:
+      outcome = DewTemperature(mixture, fractions, fixed);
+      break;
+  }
+  if (!outcome.point) {
+    Report(err, outcome.reason);
+    return kExitCannotCompute;
+  }
+  const EquilibriumPoint& p = *outcome.point;
+  ReportExcursions(err, mixture, p.excursions);
+  const int precision = request.settings.precision;
+  std::string text = atTemperature ? "P\t" : "T\t";
+  AppendNumber(text,
+               atTemperature ? FromPascal(p.pressurePa, request.pressureUnit)
+                             : FromKelvin(p.temperatureK, request.settings.unitIndex),
+               precision);
+  text += '\n';
+  for (std::size_t i = 0; i < nc; ++i) {
+    text += names[i];
+    for (const double v : {bubble ? p.x[i] : p.y[i], p.gamma[i], bubble ? p.y[i] : p.x[i]}) {
+      text += '\t';
+      AppendNumber(text, v, precision);
+    }
+    text += '\n';
+  }
+  return Write(out, err, text) ? kExitOk : kExitCannotCompute;
+}
+
+int RunAzeotrope(Command command, const VleRequest& request, const Database& db,
+                 const VaporPressureSources& sources, std::ostream& out, std::ostream& err) {
+  const auto args = request.positional;
+  const bool atTemperature = command == Command::kAzeotropeT;
+  if (args.size() != 3) {
+    Report(err, atTemperature ? "--azeotrope-t takes T A B" : "--azeotrope takes P A B");
+    return kExitBadInput;
+  }
+  std::string error;
+  double fixed = 0;
+  VleMixture mixture;
+  if (!(atTemperature ? ParseTemperatureK(args[0], request.settings, fixed, error)
+                      : ParsePressurePa(args[0], request.pressureUnit, fixed, error)) ||
+      !ReadMixture(args.subspan(1), db, sources, mixture, error)) {
+    Report(err, error);
+    return kExitBadInput;
+  }
+  const AzeotropeSearch search = atTemperature ? AzeotropesAtTemperature(mixture, fixed)
+                                               : AzeotropesAtPressure(mixture, fixed);
+  if (!search.completed) {
+    Report(err, search.reason);
+    return kExitCannotCompute;
+  }
+  ReportExcursions(err, mixture, search.excursions);
+  const int precision = request.settings.precision;
+  std::string text;
+  for (const Azeotrope& a : search.azeotropes) {
+    AppendNumber(text, a.x1, precision);
+    text += '\t';
+    AppendNumber(text,
+                 atTemperature ? FromPascal(a.pressurePa, request.pressureUnit)
+                               : FromKelvin(a.temperatureK, request.settings.unitIndex),
+                 precision);
+    text +=
+        a.kind == AzeotropeKind::kMinimumBoiling ? "\tminimum-boiling\n" : "\tmaximum-boiling\n";
+  }
+  if (search.azeotropes.empty()) text = "none\n";
+  return Write(out, err, text) ? kExitOk : kExitCannotCompute;
+}
+
+int RunDiagram(Command command, const VleRequest& request, const Database& db,
+               const VaporPressureSources& sources, std::ostream& out, std::ostream& err) {
+  const auto args = request.positional;
+  const bool isothermal = command == Command::kPxy;
+  if (args.size() != 4) {
+    Report(err, isothermal ? "--pxy takes STEPS T A B" : "--txy takes STEPS P A B");
+    return kExitBadInput;
+  }
+  std::string error;
+  int steps = 0;
+  double fixed = 0;
+  VleMixture mixture;
+  if (!ParseSteps(args[0], steps, error) ||
+      !(isothermal ? ParseTemperatureK(args[1], request.settings, fixed, error)
+                   : ParsePressurePa(args[1], request.pressureUnit, fixed, error)) ||
+      !ReadMixture(args.subspan(2), db, sources, mixture, error)) {
+    Report(err, error);
+    return kExitBadInput;
+  }
+  const BinaryCurve curve =
+      isothermal ? IsothermalCurve(mixture, fixed, steps) : IsobaricCurve(mixture, fixed, steps);
+  ReportExcursions(err, mixture, curve.excursions);
+  const int precision = request.settings.precision;
+  std::string text = isothermal ? "x1\ty1\tP\n" : "x1\ty1\tT\n";
+  for (const BinaryPoint& p : curve.points) {
+    AppendNumber(text, p.x1, precision);
+    if (!p.computed) {
+      text += "\t-\t-\n";
+      continue;
+    }
+    text += '\t';
+    AppendNumber(text, p.y1, precision);
+    text += '\t';
+    AppendNumber(text,
+                 isothermal ? FromPascal(p.pressurePa, request.pressureUnit)
+                            : FromKelvin(p.temperatureK, request.settings.unitIndex),
+                 precision);
+    text += '\n';
+  }
+  if (!Write(out, err, text)) return kExitCannotCompute;
+  if (curve.failed > 0) {
+    const auto first = std::find_if(curve.points.begin(), curve.points.end(),
+                                    [](const BinaryPoint& p) { return !p.computed; });
+    Report(err, std::to_string(curve.failed) + " of " + std::to_string(curve.points.size()) +
+                    " points have no solution (shown as \"-\"); the first: " + first->reason);
+    return kExitCannotCompute;
+  }
+  return kExitOk;
+}
+
+}  // namespace
+
+bool IsVleCommand(std::string_view arg) {
+  return std::any_of(std::begin(kCommands), std::end(kCommands),
+                     [&](const CommandName& c) { return c.option == arg; });
+}
+
+PropertiesStore ReadPropertiesIn(const std::filesystem::path& folder, std::string& warning) {
+  const std::filesystem::path path = folder / std::string(kPropertiesFileName);
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return {};
+  std::ifstream file(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  if (!file && !file.eof()) {
+    warning = "cannot read " + Quoted(path.string()) + "; its vapour pressures are not used";
+    return {};
+  }
+  DecodedProperties decoded = DecodeProperties(bytes);
+  if (!decoded.readable) {
+    warning = Quoted(path.string()) + " cannot be read (" + decoded.reason +
+              "); its vapour pressures are not used";
+    return {};
+  }
+  if (!decoded.badLines.empty()) {
+    warning = Quoted(path.string()) + ": " + std::to_string(decoded.badLines.size()) +
+              " damaged lines are not used (" + decoded.reason + ")";
+  }
+  return std::move(decoded.properties);
+}
+
+int RunVleCommand(const VleRequest& request, const Database& db,
+                  const VaporPressureSources& sources, std::ostream& out, std::ostream& err) {
+  const Command command = CommandOf(request.command);
+  switch (command) {
+    case Command::kAzeotrope:
+    case Command::kAzeotropeT:
+      return RunAzeotrope(command, request, db, sources, out, err);
+    case Command::kPxy:
+    case Command::kTxy:
+      return RunDiagram(command, request, db, sources, out, err);
+    default:
+      return RunPoint(command, request, db, sources, out, err);
+  }
+}
+
+}  // namespace solvexa::calc

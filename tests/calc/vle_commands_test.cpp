@@ -1,0 +1,361 @@
+// The calculator's phase-equilibrium commands: the output forms agree with
+// the core's calculations in the units asked for, components are found with
+// their vapour pressures (database, properties file, library by name or CAS),
+// and what has no vapour pressure or no solution is refused with its status.
+#include "app/calc/vle_commands.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/calc/calculator.h"
+#include "model/parameter_tables.h"
+#include "tests/support/vle_compounds.h"
+
+namespace fs = std::filesystem;
+
+namespace solvexa::calc {
+namespace {
+
+LibraryCompound Entry(std::string_view name, std::string_view cas, std::string_view groups,
+                      const vletest::Compound& data) {
+  LibraryCompound c;
+  c.name = name;
+  c.cas = cas;
+  c.groups = groups;
+  c.vaporPressure = data.vaporPressure;
+  c.criticalTemperatureK = data.criticalTemperatureK;
+  return c;
+}
+
+const std::array<LibraryCompound, 7> kLibrary = {
+    Entry("Ethanol", "64-17-5", "1,1;2,1;15,1;", vletest::kEthanol),
+    Entry("Water", "7732-18-5", "17,1;", vletest::kWater),
+    Entry("Benzene", "71-43-2", "10,6;", vletest::kBenzene),
+    Entry("Cyclohexane", "110-82-7", "2,6;", vletest::kCyclohexane),
+    Entry("N-hexane", "110-54-3", "1,2;2,4;", vletest::kHexane),
+    Entry("N-octane", "111-65-9", "1,2;2,6;", vletest::kOctane),
+    [] {
+      LibraryCompound c =
+          Entry("2-Methyl-2-Heptanol", "625-25-2", "1,3;2,4;4,1;15,1;", vletest::kOctane);
+      c.vaporPressure.equation = 200;
+      return c;
+    }(),
+};
+
+struct Result {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+class VleCommandsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { InitParameters(); }
+
+  void SetUp() override {
+    // A database with a component found by its groups only, one the library
+    // does not know, and one whose vapour pressure the user typed.
+    for (const auto& [name, groups] :
+         {std::pair{"spirit", "15,1;1,1;2,1;"}, std::pair{"mystery", "10,5;12,1;"},
+          std::pair{"my water", "17,1;"}}) {
+      db_.byName.emplace(name, db_.names.size());
+      db_.names.emplace_back(name);
+      db_.groups.emplace_back(groups);
+    }
+    db_.present = true;
+    ComponentProperties typed;
+    // Water, log10(P/mmHg) = 8.07131 - 1730.63/(t/°C + 233.426), as equation 10.
+    typed.vaporPressure =
+        ToCorrelation({8.07131, 1730.63, 233.426, AntoineLogarithm::kBase10, PressureUnit::kMmHg,
+                       AntoineTemperatureUnit::kCelsius, 1, 100});
+    properties_.Set(KeyOf("my water", "17,1;"), typed);
+  }
+
+  Result Run(std::string_view command, std::vector<std::string_view> args, int unitIndex = 0,
+             PressureUnit unit = PressureUnit::kPa, int precision = 6) const {
+    std::ostringstream out;
+    std::ostringstream err;
+    const VleRequest request{command, args, Settings{unitIndex, precision}, unit};
+    Result r;
+    r.status = RunVleCommand(request, db_, VaporPressureSources{properties_, kLibrary}, out, err);
+    r.out = out.str();
+    r.err = err.str();
+    return r;
+  }
+
+  Database db_;
+  PropertiesStore properties_;
+};
+
+std::vector<std::vector<std::string>> Table(const std::string& text) {
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    std::vector<std::string> cells;
+    std::istringstream cellStream(line);
+    for (std::string cell; std::getline(cellStream, cell, '\t');) cells.push_back(cell);
+    rows.push_back(cells);
+  }
+  return rows;
+}
+
+double Number(const std::string& text) { return std::stod(text); }
+
+TEST_F(VleCommandsTest, BubbleAndDewPointsPrintTheOtherPhaseInTheUnitsAsked) {
+  const VleMixture m = vletest::MixtureOf({vletest::kEthanol, vletest::kWater});
+  const std::vector<double> x{0.25, 0.75};
+  const EquilibriumPoint bubbleP = *BubblePressure(m, x, 350.0).point;
+
+  // Library names without regard to case and CAS numbers; fractions normalised.
+  const Result p =
+      Run("--bubble-p", {"350", "ETHANOL", "1", "7732-18-5", "3"}, 0, PressureUnit::kKPa, 12);
+  ASSERT_EQ(p.status, kExitOk) << p.err;
+  EXPECT_EQ(p.err, "");
+  const auto rows = Table(p.out);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0][0], "P");
+  EXPECT_NEAR(Number(rows[0][1]), bubbleP.pressurePa / 1000, 1e-9);
+  EXPECT_EQ(rows[1][0], "ETHANOL");
+  EXPECT_EQ(rows[2][0], "7732-18-5");
+  for (std::size_t i = 0; i < 2; ++i) {
+    ASSERT_EQ(rows[i + 1].size(), 4u);
+    EXPECT_EQ(Number(rows[i + 1][1]), x[i]);
+    EXPECT_NEAR(Number(rows[i + 1][2]), bubbleP.gamma[i], 1e-10);
+    EXPECT_NEAR(Number(rows[i + 1][3]), bubbleP.y[i], 1e-11);
+  }
+
+  // Bubble T at one atmosphere in °C; the dew T of its vapour gives the
+  // liquid back, lines component, y, gamma, x.
+  const Result t =
+      Run("--bubble-t", {"1", "Ethanol", "0.25", "Water", "0.75"}, 1, PressureUnit::kAtm, 15);
+  ASSERT_EQ(t.status, kExitOk) << t.err;
+  const auto bubble = Table(t.out);
+  EXPECT_EQ(bubble[0][0], "T");
+  const EquilibriumPoint bubbleT = *BubbleTemperature(m, x, 101325.0).point;
+  EXPECT_NEAR(Number(bubble[0][1]), bubbleT.temperatureK - 273.15, 1e-9);
+  const Result dew = Run("--dew-t", {"760", "Ethanol", bubble[1][3], "Water", bubble[2][3]}, 1,
+                         PressureUnit::kMmHg, 15);
+  ASSERT_EQ(dew.status, kExitOk) << dew.err;
+  const auto back = Table(dew.out);
+  EXPECT_NEAR(Number(back[0][1]), Number(bubble[0][1]), 1e-8);
+  EXPECT_EQ(back[1][1], bubble[1][3]);  // y as given
+  EXPECT_NEAR(Number(back[1][3]), 0.25, 1e-9);
+  EXPECT_NEAR(Number(back[2][3]), 0.75, 1e-9);
+
+  // Dew P at a temperature in °F.
+  const Result dewP = Run("--dew-p", {"170.33", "Ethanol", "0.5", "Water", "0.5"}, 2);
+  ASSERT_EQ(dewP.status, kExitOk) << dewP.err;
+  const std::vector<double> y{0.5, 0.5};
+  EXPECT_NEAR(Number(Table(dewP.out)[0][1]) /
+                  DewPressure(m, y, (170.33 - 32) / 1.8 + 273.15).point->pressurePa,
+              1.0, 1e-5);
+}
+
+TEST_F(VleCommandsTest, ComponentsGetTheirVapourPressureFromTheirEntryOrTheLibrary) {
+  // "spirit" has ethanol's groups in another order; "my water" its typed form.
+  const Result r =
+      Run("--bubble-t", {"101325", "spirit", "0", "my water", "1"}, 0, PressureUnit::kPa, 15);
+  ASSERT_EQ(r.status, kExitOk) << r.err;
+  const double antoineBoilingK = 1730.63 / (8.07131 - std::log10(760.0)) - 233.426 + 273.15;
+  EXPECT_NEAR(Number(Table(r.out)[0][1]), antoineBoilingK, 1e-6);
+  const Result s =
+      Run("--bubble-t", {"101325", "spirit", "1", "my water", "0"}, 0, PressureUnit::kPa, 15);
+  const std::vector<double> pure{1.0};
+  EXPECT_NEAR(Number(Table(s.out)[0][1]),
+              BubbleTemperature(vletest::MixtureOf({vletest::kEthanol}), pure, 101325.0)
+                  .point->temperatureK,
+              1e-6);
+}
+
+TEST_F(VleCommandsTest, AzeotropesAndDiagrams) {
+  const Result az = Run("--azeotrope", {"101.325", "Ethanol", "Water"}, 0, PressureUnit::kKPa);
+  ASSERT_EQ(az.status, kExitOk) << az.err;
+  const auto rows = Table(az.out);
+  ASSERT_EQ(rows.size(), 1u);
+  ASSERT_EQ(rows[0].size(), 3u);
+  EXPECT_NEAR(Number(rows[0][0]), 0.886, 0.001);
+  EXPECT_NEAR(Number(rows[0][1]), 351.5, 0.1);
+  EXPECT_EQ(rows[0][2], "minimum-boiling");
+
+  const Result azT = Run("--azeotrope-t", {rows[0][1], "Ethanol", "Water"}, 0, PressureUnit::kKPa);
+  ASSERT_EQ(azT.status, kExitOk) << azT.err;
+  EXPECT_NEAR(Number(Table(azT.out)[0][1]), 101.325, 0.01);
+
+  const Result none = Run("--azeotrope", {"1", "N-hexane", "N-octane"}, 0, PressureUnit::kAtm);
+  EXPECT_EQ(none.status, kExitOk);
+  EXPECT_EQ(none.out, "none\n");
+
+  const Result txy = Run("--txy", {"4", "1", "Ethanol", "Water"}, 0, PressureUnit::kAtm);
+  ASSERT_EQ(txy.status, kExitOk) << txy.err;
+  const auto t = Table(txy.out);
+  ASSERT_EQ(t.size(), 6u);
+  EXPECT_EQ(t[0], (std::vector<std::string>{"x1", "y1", "T"}));
+  EXPECT_EQ(t[1][0], "0");
+  EXPECT_EQ(t[2][0], "0.25");
+  EXPECT_EQ(t[5][1], "1");
+  EXPECT_NEAR(Number(t[1][2]), 373.15, 0.05);  // water boils
+
+  const Result pxy = Run("--pxy", {"2", "350", "Benzene", "Cyclohexane"}, 0, PressureUnit::kBar);
+  ASSERT_EQ(pxy.status, kExitOk) << pxy.err;
+  const auto p = Table(pxy.out);
+  ASSERT_EQ(p.size(), 4u);
+  EXPECT_EQ(p[0], (std::vector<std::string>{"x1", "y1", "P"}));
+  EXPECT_NEAR(Number(p[3][2]), VaporPressurePa(vletest::kBenzene.vaporPressure, 350) / 1e5, 1e-5);
+}
+
+TEST_F(VleCommandsTest, RangeWarningsGoToStandardError) {
+  const Result r = Run("--bubble-t", {"1000", "Benzene", "1", "Cyclohexane", "1"});
+  ASSERT_EQ(r.status, kExitOk) << r.err;
+  EXPECT_EQ(Table(r.out).size(), 3u);
+  EXPECT_NE(r.err.find("solvexa-calc: warning: the temperature 2"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(" K is outside the range 272.04\u2013562.16 K of the vapour-pressure data "
+                       "of Benzene\n"),
+            std::string::npos)
+      << r.err;
+}
+
+TEST_F(VleCommandsTest, RefusedInputAndMixturesWithoutSolution) {
+  struct Case {
+    const char* command;
+    std::vector<std::string_view> args;
+    int status;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"--bubble-p",
+       {"350", "10,6;", "1", "Water", "1"},
+       kExitBadInput,
+       "component '10,6;' has no vapour pressure of its own: give the name of a component in the "
+       "database or of a library compound"},
+      {"--bubble-p",
+       {"350", "smiles:CCO", "1"},
+       kExitBadInput,
+       "component 'smiles:CCO' has no vapour pressure of its own"},
+      {"--bubble-p",
+       {"350", "mystery", "1", "Water", "1"},
+       kExitBadInput,
+       "component 'mystery' has no vapour-pressure data: no entry of DATABASE.PROPS gives it "
+       "one, and no library compound has its name or, alone, its groups"},
+      {"--bubble-t",
+       {"1e5", "2-methyl-2-heptanol", "1"},
+       kExitBadInput,
+       "component '2-methyl-2-heptanol': the vapour-pressure data of 2-methyl-2-heptanol use "
+       "equation 200, which the program does not read"},
+      {"--bubble-p", {"350", "nothing", "1"}, kExitBadInput, "unknown component name 'nothing'"},
+      {"--bubble-t",
+       {"0", "Water", "1"},
+       kExitBadInput,
+       "pressure '0' Pa is not a positive pressure"},
+      {"--bubble-t",
+       {"1e12", "Ethanol", "1", "Water", "1"},
+       kExitCannotCompute,
+       "no bubble point between 100 K and 513.92 K (the critical temperature of Ethanol)"},
+      {"--azeotrope",
+       {"1e12", "Ethanol", "Water"},
+       kExitCannotCompute,
+       "no bubble point at x1 = 0: "},
+      {"--bubble-p",
+       {"350", "Water"},
+       kExitBadInput,
+       "--bubble-p takes T C1 x1 C2 x2 ... (one to six components)"},
+      {"--dew-t",
+       {"1", "Water", "1", "Water", "1", "Water", "1", "Water", "1", "Water", "1", "Water", "1",
+        "Water", "1"},
+       kExitBadInput,
+       "--dew-t takes P C1 y1 C2 y2 ... (one to six components)"},
+      {"--bubble-p",
+       {"350", "Water", "0", "Ethanol", "0"},
+       kExitBadInput,
+       "the fractions sum to 0"},
+      {"--azeotrope", {"1e5", "Water"}, kExitBadInput, "--azeotrope takes P A B"},
+      {"--txy",
+       {"0", "1e5", "Water", "Ethanol"},
+       kExitBadInput,
+       "STEPS '0' is not a whole number from 1 to 100000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.command) + " " + std::string(c.args[0]));
+    const Result r = Run(c.command, c.args);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind(std::string("solvexa-calc: ") + c.message, 0), 0u) << r.err;
+  }
+  // A diagram with points that have no solution prints them as "-".
+  const Result partly = Run("--txy", {"2", "7e6", "Ethanol", "Water"});
+  EXPECT_EQ(partly.status, kExitCannotCompute);
+  const auto rows = Table(partly.out);
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[1].size(), 3u);  // water alone boils below its critical temperature
+  EXPECT_NE(rows[1][1], "-");
+  EXPECT_EQ(rows[3], (std::vector<std::string>{"1", "-", "-"}));
+  EXPECT_EQ(partly.err,
+            "solvexa-calc: 2 of 3 points have no solution (shown as \"-\"); the first: no bubble "
+            "point between 100 K and 513.92 K (the critical temperature of Ethanol)\n");
+}
+
+// Through the whole program: the option, and the properties file beside the
+// database, which is read and never written.
+class VleProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("solvexa-vle-test-" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path dir_;
+};
+
+TEST_F(VleProgramTest, PressureUnitOptionAndPropertiesFile) {
+  std::string svx;
+  svx += '\x01';
+  svx += '\x00';
+  const std::string name = "boiler";
+  const std::string groups = "17,1;";
+  svx += name + std::string(20 - name.size(), ' ') + groups + std::string(44 - groups.size(), ' ');
+  std::ofstream(dir_ / "DATABASE.SVX", std::ios::binary) << svx;
+  const std::string props =
+      "Solvexa component properties 1\n"
+      "name=boiler\tgroups=17,1;\tvapour-pressure=10 23 3000 -50 0 0 300 400\n"
+      "this line is damaged\n";
+  std::ofstream(dir_ / "DATABASE.PROPS", std::ios::binary) << props;
+
+  auto run = [&](const std::vector<std::string>& args, std::string& out, std::string& err) {
+    std::istringstream in;
+    std::ostringstream o;
+    std::ostringstream e;
+    const int status = RunCalculator(args, in, o, e, dir_);
+    out = o.str();
+    err = e.str();
+    return status;
+  };
+  std::string out;
+  std::string err;
+  // ln(P/Pa) = 23 - 3000/(T - 50) gives 1 bar at T = 50 + 3000/(23 - ln 1e5).
+  ASSERT_EQ(run({"--pressure-unit", "bar", "--precision", "15", "--bubble-t", "1", "boiler", "1"},
+                out, err),
+            kExitOk)
+      << err;
+  EXPECT_NEAR(Number(Table(out)[0][1]), 50 + 3000 / (23 - std::log(1e5)), 1e-9);
+  EXPECT_NE(err.find("warning: '"), std::string::npos) << err;  // the damaged line
+  EXPECT_FALSE(fs::exists(dir_ / "DATABASE.PROPS.BAK"));
+  std::ifstream file(dir_ / "DATABASE.PROPS", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), props);
+
+  EXPECT_EQ(run({"--pressure-unit=torr", "--bubble-t", "1", "boiler", "1"}, out, err),
+            kExitBadInput);
+  EXPECT_EQ(err,
+            "solvexa-calc: unknown pressure unit 'torr' (use Pa, kPa, bar, atm, mmHg or psia)\n");
+  EXPECT_EQ(run({"--bubble-t", "1", "boiler", "1", "--sweep"}, out, err), kExitBadInput);
+}
+
+}  // namespace
+}  // namespace solvexa::calc
