@@ -1,7 +1,9 @@
 // The previous-copy check over a per-user local socket.
 //
-// The socket and a lock file beside it live in the user's runtime directory
-// (mode 0700), named after the application title and the user id. Probing
+// The socket and a lock file beside it live in a folder that only the user
+// may enter (ChooseSocketFolder: the runtime folder, else the program's state
+// folder), named after the application title and the user id. A copy that
+// answers is believed only when it runs as the same user (SO_PEERCRED). Probing
 // for a running copy and starting to listen happen under the lock, so two
 // copies started at the same moment cannot both become the first. The
 // exchange is one line each way: the later copy sends "activate", the first
@@ -11,6 +13,9 @@
 // at the end removed only while it is still this copy's: a copy that took
 // the name over from a hung one keeps it when the hung one finally ends.
 #include "platform/forms/previous_instance.h"
+
+#include "platform/forms/socket_folder.h"
+#include "platform/forms/x11_activation.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -25,6 +30,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,14 +46,23 @@ constexpr int kReplyMs = 1500;           // a first copy that does not answer by
 constexpr int kServerSideIdleMs = 3000;  // a peer that sends nothing is dropped
 const QByteArray kActivate = "activate\n";
 
-QString SocketPath(const QString& title) {
-  QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-  if (dir.isEmpty()) dir = QDir::tempPath();
+// The socket's path in `folder`; empty when there is no folder to use.
+QString SocketPath(const QString& title, const QString& folder) {
+  if (folder.isEmpty()) return {};
   QString safe;
   for (const QChar c : title) {
     safe.append(c.isLetterOrNumber() && c.unicode() < 128 ? c : QChar(u'_'));
   }
-  return QDir(dir).filePath(QStringLiteral("%1-%2.socket").arg(safe).arg(::getuid()));
+  return QDir(folder).filePath(QStringLiteral("%1-%2.socket").arg(safe).arg(::getuid()));
+}
+
+// Whether the process at the other end of `socket` runs as this user.
+bool PeerIsThisUser(const QLocalSocket& socket) {
+  ucred peer{};
+  socklen_t size = sizeof peer;
+  const auto fd = static_cast<int>(socket.socketDescriptor());
+  return fd >= 0 && ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 &&
+         size == sizeof peer && peer.uid == ::geteuid();
 }
 
 // Reads one line within the time left; empty when none came.
@@ -70,7 +85,8 @@ ino_t InodeOf(const QString& path) {
 }  // namespace
 
 struct PreviousInstance::State {
-  QString socketPath;
+  QString socketPath;  // empty when no folder passed the check
+  QString problem;
   QLocalServer* server = nullptr;
   ino_t socketInode = 0;
   QPointer<QWidget> mainWindow;
@@ -78,8 +94,12 @@ struct PreviousInstance::State {
 
 PreviousInstance::PreviousInstance(const QString& applicationTitle, QObject* parent)
     : QObject(parent), state_(std::make_unique<State>()) {
-  state_->socketPath = SocketPath(applicationTitle);
+  const SocketFolder folder = ChooseSocketFolder(SocketEnvironment::FromProcess());
+  state_->socketPath = SocketPath(applicationTitle, QString::fromStdString(folder.path));
+  state_->problem = QString::fromStdString(folder.problem);
 }
+
+QString PreviousInstance::Problem() const { return state_->problem; }
 
 PreviousInstance::~PreviousInstance() {
   if (state_->server == nullptr) return;
@@ -95,6 +115,12 @@ bool PreviousInstance::ActivatePrevInstance(QWidget* window, qint64& other) {
   other = 0;
   if (state_->mainWindow.isNull()) state_->mainWindow = window;
   if (state_->server != nullptr) return false;  // this copy is the first already
+  if (state_->socketPath.isEmpty()) {
+    // No folder that only this user may enter: no check rather than one
+    // that another user could answer or block. Problem() says why.
+    std::fprintf(stderr, "%s\n", state_->problem.toLocal8Bit().constData());
+    return false;
+  }
 
   QLockFile lock(state_->socketPath + QStringLiteral(".lock"));
   // A lock left by a copy that died is taken over at once (QLockFile checks
@@ -103,7 +129,7 @@ bool PreviousInstance::ActivatePrevInstance(QWidget* window, qint64& other) {
 
   QLocalSocket probe;
   probe.connectToServer(state_->socketPath);
-  if (probe.waitForConnected(kConnectMs)) {
+  if (probe.waitForConnected(kConnectMs) && PeerIsThisUser(probe)) {
     probe.write(kActivate);
     probe.waitForBytesWritten(kConnectMs);
     bool ok = false;
@@ -160,6 +186,7 @@ bool PreviousInstance::ActivatePrevInstance(QWidget* window, qint64& other) {
           if (target->isMinimized()) target->showNormal();
           target->raise();
           target->activateWindow();
+          ActivateOnX11(static_cast<std::uint32_t>(target->winId()));
         }
         emit Activated();
       });

@@ -1,6 +1,6 @@
 // The previous-copy check. Each running copy listens on a per-user local
-// socket named after the application title ("Gammix"), readable and
-// writable by its user only. A second copy that reaches it asks it to come
+// socket named after the application title ("Gammix"), in a folder that
+// only its user may enter. A second copy that reaches it asks it to come
 // forward (the first raises, restores and activates its main window) and
 // ends. A socket left behind by a copy that crashed never stops a new copy.
 #pragma once
@@ -31,6 +31,10 @@ class PreviousInstance : public QObject {
   // with `other` set to that copy's process id. Otherwise this copy starts
   // listening, `other` is 0, and false is returned.
   bool ActivatePrevInstance(QWidget* window, qint64& other);
+
+  // Why the check cannot run (no folder that only this user may enter);
+  // empty when it can. Without the check, ActivatePrevInstance gives false.
+  [[nodiscard]] QString Problem() const;
 
   // The window brought forward when a later copy asks (the main window).
   void SetMainWindow(QWidget* window);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End to end: installs the program into a fresh prefix, starts the installed
 # window program on its own X server, finds its window "Solvexa", starts a
-# second copy that must end at once and bring the first forward, and ends the
+# second copy that must end at once and bring the first forward as the active
+# window (the one with the keyboard focus), and ends the
 # first through the toolbar's Exit button.
 # Usage: installed_program_test.sh BUILD_DIR
 set -euo pipefail
@@ -66,6 +67,10 @@ cover_pid=$!
 top_window() { xwininfo -root -children | grep -E '^ +0x[0-9a-f]+ "' | head -n 1 | awk '{print $1}'; }
 for _ in $(seq 50); do [[ $(top_window) != $(printf '0x%x' "$window") ]] && break; sleep 0.1; done
 [[ $(top_window) != $(printf '0x%x' "$window") ]] || fail "the covering window did not come up"
+# The covering window takes the keyboard focus, as a click into it would.
+cover=$(xdotool search --sync --onlyvisible --class Xmessage | head -n 1)
+xdotool windowfocus --sync "$cover" || fail "the covering window did not take the focus"
+[[ $(xdotool getwindowfocus) == "$cover" ]] || fail "the focus is not in the covering window"
 start=$(date +%s%N)
 timeout 10 "$program" >"$work/second.log" 2>&1 || fail "the second copy did not end by itself"
 elapsed_ms=$(( ($(date +%s%N) - start) / 1000000 ))
@@ -75,6 +80,9 @@ count=$(xdotool search --onlyvisible --name '^Solvexa$' | wc -l)
 (( count == 1 )) || fail "$count windows named Solvexa after the second copy"
 for _ in $(seq 30); do [[ $(top_window) == $(printf '0x%x' "$window") ]] && break; sleep 0.1; done
 [[ $(top_window) == $(printf '0x%x' "$window") ]] || fail "the first copy was not brought forward"
+for _ in $(seq 30); do [[ $(xdotool getwindowfocus) == "$window" ]] && break; sleep 0.1; done
+[[ $(xdotool getwindowfocus) == "$window" ]] ||
+  fail "the first copy is not the active window (the focus is in $(xdotool getwindowfocus), not $window)"
 kill "$cover_pid" 2>/dev/null || true
 
 # Exit is the last of the seven toolbar buttons, all of one width, which

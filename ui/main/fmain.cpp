@@ -276,6 +276,11 @@ void fMain::StartUp(forms::PreviousInstance* previous) {
   if (std::optional<UserMessage> notice = StartupNotice(loadReport_)) {
     forms::MsgBox(notice->text, notice->style, notice->title);
   }
+  if (previous != nullptr) {
+    if (auto notice = SingleCopyNotice(previous->Problem().toStdString())) {
+      forms::MsgBox(notice->text, notice->style, notice->title);
+    }
+  }
 }
 
 void fMain::LayOut() {

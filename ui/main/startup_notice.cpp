@@ -26,4 +26,11 @@ std::optional<UserMessage> StartupNotice(const LoadReport& report) {
   return std::nullopt;
 }
 
+std::optional<UserMessage> SingleCopyNotice(const std::string& problem) {
+  if (problem.empty()) return std::nullopt;
+  return UserMessage{"Whether another copy of the program is running cannot be checked." +
+                         std::string(kLineBreak) + problem,
+                     "Please note", kStyleExclamation};
+}
+
 }  // namespace solvexa

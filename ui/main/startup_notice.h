@@ -5,6 +5,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "database/database_file.h"
 #include "ui/main/user_message.h"
@@ -12,5 +13,9 @@
 namespace solvexa {
 
 [[nodiscard]] std::optional<UserMessage> StartupNotice(const LoadReport& report);
+
+// The notice when the previous-copy check cannot run (`problem` says why,
+// empty when it runs): a second copy would then start beside this one.
+[[nodiscard]] std::optional<UserMessage> SingleCopyNotice(const std::string& problem);
 
 }  // namespace solvexa
