@@ -41,13 +41,17 @@ std::string_view WindowProgramUsage() {
          "Other arguments are those of the Qt toolkit (such as -display or -platform).\n"
          "\n"
          "Files:\n"
-         "  DATABASE.SVX  the component database. It lies beside the program when the\n"
-         "                program's folder is the user's own and the user may write in\n"
-         "                it (a per-user install, a build folder). For a system-wide\n"
-         "                install it is the user's own, in $XDG_DATA_HOME/solvexa/\n"
-         "                (by default ~/.local/share/solvexa/), made at the first start\n"
-         "                from a DATABASE.SVX shipped beside the program, if any.\n"
-         "  DATABASE.BAK  beside it: a copy of a database that could not be read.\n";
+         "  DATABASE.SVX    the component database. It lies beside the program when\n"
+         "                  the program's folder is the user's own and the user may\n"
+         "                  write in it (a per-user install, a build folder). For a\n"
+         "                  system-wide install it is the user's own, in\n"
+         "                  $XDG_DATA_HOME/solvexa/ (by default ~/.local/share/solvexa/),\n"
+         "                  made at the first start from a DATABASE.SVX shipped beside\n"
+         "                  the program, if any.\n"
+         "  DATABASE.PROPS  beside it: the CAS number, SMILES and vapour-pressure\n"
+         "                  correlation of components, one entry per component.\n"
+         "  DATABASE.LCK    beside it: the lock through which saves take turns.\n"
+         "  DATABASE.BAK    beside it: a copy of a database that could not be read.\n";
 }
 
 }  // namespace solvexa
