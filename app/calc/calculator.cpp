@@ -27,6 +27,7 @@
 #include "model/parameter_tables.h"
 #include "model/unifac.h"
 #include "platform/text/codepage.h"
+#include "platform/text/message_text.h"
 #include "platform/text/text_conventions.h"
 
 namespace solvexa::calc {
@@ -112,14 +113,7 @@ void EnsureParameters() {
 // ---------------------------------------------------------------------------
 // Shared with the diagram commands (calculator_parts.h)
 
-std::string Quoted(std::string_view text) {
-  std::string quoted;
-  quoted.reserve(text.size() + 2);
-  quoted += '\'';
-  quoted += text;
-  quoted += '\'';
-  return quoted;
-}
+std::string Quoted(std::string_view text) { return QuotedForMessage(text); }
 
 void AppendNumber(std::string& to, double value, int precision) {
   std::array<char, 64> buffer{};

@@ -35,7 +35,8 @@ struct Database {
   std::map<std::string, std::size_t, std::less<>> byName;  // trimmed name -> first record
 };
 
-// 'text', in single quotes, as messages name what the user typed.
+// 'text', in single quotes, as messages name what the user typed: escaped
+// and cut (QuotedForMessage), so that a message stays one line.
 [[nodiscard]] std::string Quoted(std::string_view text);
 
 // The shortest "%.*g" text of `value` with `precision` significant digits.

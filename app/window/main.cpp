@@ -10,6 +10,7 @@
 #include "database/database_location.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/previous_instance.h"
+#include "platform/text/message_text.h"
 #include "ui/main/fmain.h"
 
 int main(int argc, char** argv) {
@@ -35,7 +36,7 @@ int main(int argc, char** argv) {
       solvexa::FindDatabaseLocation(solvexa::forms::ProgramDirectory());
   if (const solvexa::PrepareReport prepared = solvexa::PrepareDatabaseLocation(location);
       !prepared.ok) {
-    std::cerr << "solvexa: " << prepared.reason << '\n';
+    std::cerr << "solvexa: " << solvexa::EscapedForMessage(prepared.reason) << '\n';
   }
   solvexa::fMain window(store, location.directory, &previous);
   if (window.EndedAtStartup()) return 0;

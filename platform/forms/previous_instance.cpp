@@ -16,6 +16,7 @@
 
 #include "platform/forms/socket_folder.h"
 #include "platform/forms/x11_activation.h"
+#include "platform/text/message_text.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -118,7 +119,7 @@ bool PreviousInstance::ActivatePrevInstance(QWidget* window, qint64& other) {
   if (state_->socketPath.isEmpty()) {
     // No folder that only this user may enter: no check rather than one
     // that another user could answer or block. Problem() says why.
-    std::fprintf(stderr, "%s\n", state_->problem.toLocal8Bit().constData());
+    std::fprintf(stderr, "%s\n", EscapedForMessage(state_->problem.toStdString()).c_str());
     return false;
   }
 

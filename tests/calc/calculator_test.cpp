@@ -349,6 +349,37 @@ TEST_F(CalculatorTest, BadInputIsRefusedWithOneLine) {
   }
 }
 
+// What the user typed comes back in a message escaped and cut, so the
+// message stays one line of printable text however odd or long the input.
+TEST_F(CalculatorTest, EchoedInputIsEscapedAndCut) {
+  const std::string w = "17,1;";
+  struct Case {
+    std::vector<std::string> args;
+    std::string expect;
+  } const cases[] = {
+      {{"298.15", "ben\nzene", "1", w, "1"}, "unknown component name 'ben\\nzene'"},
+      {{"298.15", "\x1B]0;title\x07", "1", w, "1"}, "'\\x1B]0;title\\x07'"},
+      {{"298.15", "caf\xE9", "1", w, "1"}, "'caf\\xE9'"},
+      {{"298.15\r", "10,6;", "1", w, "1"}, "temperature '298.15\\r'"},
+      {{"298.15", std::string(1 << 20, 'x'), "1", w, "1"},
+       "'" + std::string(80, 'x') + "...' (1048576 bytes)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expect);
+    const Result r = Calc(c.args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(c.expect), std::string::npos) << r.err.substr(0, 300);
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1);
+    EXPECT_LT(r.err.size(), 400u);
+    for (const char ch : r.err.substr(0, r.err.size() - 1)) {
+      EXPECT_TRUE(static_cast<unsigned char>(ch) >= 0x20 && ch != 0x7F) << int(ch);
+    }
+  }
+  // A batch line is echoed the same way.
+  const Result batch = Calc({"--batch"}, "298.15 bad\x1Bname 1 17,1; 1\n");
+  EXPECT_NE(batch.err.find("'bad\\x1Bname'"), std::string::npos) << batch.err;
+}
+
 TEST_F(CalculatorTest, StoredGroupTextsAreChecked) {
   WriteDatabase(dir_ / "DATABASE.SVX", {{"ok", "  10,6;  "},
                                         {"stray", "10,6;;"},
