@@ -4,7 +4,10 @@
 # as an ordinary user whose home is a fresh folder, on an X server of its own.
 # The user defines a component, ends the program and starts it again: the
 # component is still there, in that user's ~/.local/share/solvexa/, and the
-# program folder is left as it was unpacked.
+# program folder is left as it was unpacked. While it runs, every file the
+# program has mapped (libraries, Qt plugins, fonts) must come from a package
+# that the .deb's Depends reach, and every package it names directly must be
+# among them: the package depends on exactly what the program loads.
 # Run as root, the program runs under a user id of its own (setpriv); run as
 # an ordinary user, it runs as that user with the unpacked program folder
 # made read-only, as an installed one is for them.
@@ -53,6 +56,12 @@ run_as_user() {
   "${as_user[@]}" env -i HOME="$home" XDG_RUNTIME_DIR="$work/runtime" DISPLAY="$DISPLAY" \
     PATH=/usr/bin:/bin LANG=C.UTF-8 "$@"
 }
+# The same in place of the calling (background) shell, so that $! is the
+# program's own process.
+exec_as_user() {
+  exec "${as_user[@]}" env -i HOME="$home" XDG_RUNTIME_DIR="$work/runtime" DISPLAY="$DISPLAY" \
+    PATH=/usr/bin:/bin LANG=C.UTF-8 "$@"
+}
 
 for n in $(seq 141 190); do
   [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
@@ -86,7 +95,7 @@ wait_gone() {  # TITLE
   fail "the window \"$1\" did not close"
 }
 start_program() {  # LOG
-  run_as_user "$work/root/usr/bin/solvexa" >"$work/$1" 2>&1 &
+  exec_as_user "$work/root/usr/bin/solvexa" >"$work/$1" 2>&1 &
   program_pid=$!
   window=$(wait_window Solvexa)
   eval "$(xdotool getwindowgeometry --shell "$window")"
@@ -109,6 +118,38 @@ start_program first.log
 [[ -f "$database" ]] || fail "no database created in ~/.local/share/solvexa"
 [[ $(od -An -tx1 "$database" | tr -d ' \n') == 0000 ]] || fail "the new database is not empty"
 [[ $(stat -c %u "$database") == "${uid:-$(id -u)}" ]] || fail "the database does not belong to the user"
+
+# What the running program has loaded, against what the package depends on.
+check_dependencies() {
+  local direct loaded missing unused
+  direct=$(dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed 's/(.*)//; s/ //g' | sort -u)
+  # Every installed package reachable from Depends (alternatives all taken)
+  # or essential (which no package needs to name), from one listing of the
+  # installed packages' own dependencies.
+  reachable=$(
+    { echo "$direct" | sed 's/^/@ /'; dpkg-query -W -f='${Package} ${Essential} ${Depends},${Pre-Depends}\n'; } |
+    awk '$1 == "@" { queue[$2] = 1; next }
+         { if ($2 == "yes") queue[$1] = 1
+           deps = $0; sub(/^[^ ]+ [^ ]* /, "", deps); gsub(/\([^)]*\)|:any| /, "", deps); gsub(/\|/, ",", deps)
+           depends[$1] = deps }
+         END {
+           while (length(queue)) {
+             for (p in queue) { delete queue[p]; if (p in seen) continue; seen[p] = 1
+               n = split(depends[p], d, ","); for (i = 1; i <= n; i++) if (d[i] != "") queue[d[i]] = 1 }
+           }
+           for (p in seen) print p
+         }' | sort -u)
+  # dpkg knows the files of merged-/usr packages by their old paths (/lib/...).
+  mapfile -t files < <(awk '$6 ~ /^\// { print $6 }' "/proc/$program_pid/maps" | grep -v "^$work/" |
+    sort -u | sed 'p; s|^/usr/|/|')
+  loaded=$( (dpkg -S "${files[@]}" 2>/dev/null || true) | sed 's/: .*//; s/:[a-z0-9]*//g; s/, /\n/g' | sort -u)
+  [[ -n "$loaded" ]] || fail "no mapped file of the running program belongs to a package"
+  missing=$(comm -23 <(echo "$loaded") <(echo "$reachable"))
+  [[ -z "$missing" ]] || fail "the program loads files of packages it does not depend on: $missing"
+  unused=$(comm -23 <(echo "$direct") <(echo "$loaded"))
+  [[ -z "$unused" ]] || fail "the package depends on packages the program does not load: $unused"
+}
+check_dependencies
 
 # Define: the name step, then the first subgroup (CH3) with count 1.
 click_button 3
