@@ -1,0 +1,203 @@
+// The Diagrams window driven as a user drives it: opened with the main
+// window's components, the curves and the values at infinite dilution, ln
+// gamma, pictures, CSV and the clipboard; a third component and the
+// triangle with its read-out; a component the database manager renamed;
+// "Take from main window" as the only way the main window's choice comes in.
+#include "ui/diagrams/fdiagrams.h"
+
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/parameter_tables.h"
+#include "platform/text/text_conventions.h"
+
+namespace solvexa {
+namespace {
+
+class DiagramsWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitParameters();
+    ASSERT_EQ(store_.AddComponent("n-hexane", "1,2;2,4;"), StoreStatus::kOk);
+    ASSERT_EQ(store_.AddComponent("2-butanone", "1,1;2,1;19,1;"), StoreStatus::kOk);
+    ASSERT_EQ(store_.AddComponent("water", "17,1;"), StoreStatus::kOk);
+    selection_.temperatureText = "333.15";
+    selection_.unitIndex = 0;
+    selection_.rows = {Row(1, "0.5", true), Row(2, "0.5", true)};
+  }
+  void TearDown() override { forms::SetMessageBoxSeam({}); }
+
+  // The main window's row of database record `position`.
+  DiagramRow Row(int position, const std::string& fraction, bool varied) const {
+    DiagramRow row;
+    row.component =
+        DiagramComponent{TrimCopy(store_.GetComponentName(position)),
+                         TrimCopy(store_.GetComponentGroups(position)), ComponentSource::kDatabase};
+    row.fractionText = fraction;
+    row.varied = varied;
+    return row;
+  }
+
+  std::unique_ptr<fDiagrams> Window() {
+    auto w = std::make_unique<fDiagrams>(store_, LibraryCompounds(), [this] {
+      ++taken_;
+      return selection_;
+    });
+    w->SetSaveFileAsker([this](const QString&, const QString& filters, QString& chosen) {
+      const QStringList list = filters.split(QStringLiteral(";;"));
+      chosen = list.value(filterIndex_);
+      return nextPath_;
+    });
+    return w;
+  }
+
+  ComponentStore store_;
+  MainSelection selection_;
+  int taken_ = 0;
+  QString nextPath_;
+  int filterIndex_ = 0;
+};
+
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST_F(DiagramsWindowTest, BinaryCurvesPicturesDataAndClipboard) {
+  auto w = Window();
+  w->Open(DiagramView::kCompositionCurves);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+  EXPECT_FALSE(w->isModal());
+  EXPECT_EQ(taken_, 1);
+  EXPECT_TRUE(w->Plot->isVisible());
+  EXPECT_FALSE(w->Ternary->isVisible());
+  ASSERT_EQ(w->Plot->SeriesList().size(), 3u);
+  EXPECT_EQ(w->Plot->SeriesList()[0].ys.size(), 101u);
+  EXPECT_TRUE(w->InfDilution->Caption().contains(QStringLiteral("= 3.566")));
+  EXPECT_TRUE(w->InfDilution->Caption().contains(QStringLiteral("= 4.3285")));
+  EXPECT_EQ(w->Plot->XRange(), (plot::Range{0, 1}));
+
+  w->Quantity->setCurrentIndex(1);  // ln gamma
+  EXPECT_NEAR(w->Plot->SeriesList()[0].ys.front(), std::log(3.566), 1e-4);
+  EXPECT_TRUE(w->Plot->SeriesList()[0].name.startsWith(QStringLiteral("ln ")));
+
+  QTemporaryDir dir;
+  nextPath_ = dir.filePath(QStringLiteral("binary.png"));
+  QTest::mouseClick(w->SavePicture, Qt::LeftButton);
+  const QImage png(nextPath_);
+  EXPECT_EQ(png.size(), w->Plot->size());
+  // No extension typed: the chosen filter's is added.
+  nextPath_ = dir.filePath(QStringLiteral("binary"));
+  filterIndex_ = 1;
+  QTest::mouseClick(w->SavePicture, Qt::LeftButton);
+  EXPECT_TRUE(ReadAll(dir.filePath(QStringLiteral("binary.svg"))).contains("<svg"));
+  filterIndex_ = 2;
+  nextPath_ = dir.filePath(QStringLiteral("binary.pdf"));
+  QTest::mouseClick(w->SavePicture, Qt::LeftButton);
+  EXPECT_TRUE(ReadAll(nextPath_).startsWith("%PDF"));
+
+  nextPath_ = dir.filePath(QStringLiteral("binary"));
+  filterIndex_ = 0;
+  QTest::mouseClick(w->SaveData, Qt::LeftButton);
+  const QByteArray csv = ReadAll(dir.filePath(QStringLiteral("binary.csv")));
+  EXPECT_EQ(csv.toStdString(), CsvText(w->Outcome().data));
+  EXPECT_TRUE(csv.startsWith("x1,x2,gamma1,gamma2,ln_gamma1,ln_gamma2,gE_RT\r\n0,1,"));
+
+  QTest::mouseClick(w->Copy, Qt::LeftButton);
+  const QString clip = forms::ClipboardText();
+  EXPECT_TRUE(clip.startsWith(QStringLiteral("x1\tx2\tgamma1\t")));
+  EXPECT_EQ(clip.count(QStringLiteral("\n\r")), 102);
+
+  QTest::mouseClick(w->Close, Qt::LeftButton);
+  EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(DiagramsWindowTest, AThirdComponentGivesTheTriangleAndItsReadOut) {
+  auto w = Window();
+  w->Open(DiagramView::kCompositionCurves);
+  // Water, the database's third entry, into the third row.
+  w->Component[2]->setCurrentIndex(3);
+  EXPECT_EQ(w->Component[2]->currentText(), QStringLiteral("water"));
+  w->View->setCurrentIndex(1);
+  ASSERT_EQ(w->Outcome().kind, PlotKind::kTriangle) << w->Outcome().error;
+  EXPECT_TRUE(w->Ternary->isVisible());
+  EXPECT_FALSE(w->Plot->isVisible());
+  EXPECT_EQ(w->Ternary->Steps(), 100);
+  const auto corners = plot::TernaryWidget::Corners(QRectF(w->Ternary->rect()));
+  QTest::mouseMove(w->Ternary, ((corners[0] + corners[1] + corners[2]) / 3).toPoint());
+  EXPECT_TRUE(w->ReadOut->Caption().contains(QString::fromUtf8("g\u1d31/RT")))
+      << w->ReadOut->Caption().toStdString();
+
+  QTemporaryDir dir;
+  nextPath_ = dir.filePath(QStringLiteral("ternary.png"));
+  QTest::mouseClick(w->SavePicture, Qt::LeftButton);
+  EXPECT_EQ(QImage(nextPath_).size(), w->Ternary->size());
+  w->hide();
+}
+
+TEST_F(DiagramsWindowTest, AComponentGoneFromTheDatabaseIsSaidSoNotReplaced) {
+  auto w = Window();
+  w->Open(DiagramView::kCompositionCurves);
+  ASSERT_EQ(store_.SetComponentName(1, "hexane"), StoreStatus::kOk);  // renamed meanwhile
+  store_.SwapComponents(1, 3);
+  w->ReloadChoices();
+  w->Redraw();
+  EXPECT_EQ(w->Component[0]->currentText(), QStringLiteral("n-hexane (no longer in the database)"));
+  EXPECT_EQ(w->Component[1]->currentText(), QStringLiteral("2-butanone"));
+  EXPECT_EQ(w->Outcome().kind, PlotKind::kNone);
+  EXPECT_NE(w->Outcome().error.find("no longer in the database"), std::string::npos);
+  EXPECT_FALSE(w->SaveData->isEnabled());
+  // Choosing it again under its new name draws again.
+  w->Component[0]->setCurrentIndex(w->Component[0]->findText(QStringLiteral("hexane")));
+  EXPECT_EQ(w->Outcome().kind, PlotKind::kCurves);
+  w->hide();
+}
+
+TEST_F(DiagramsWindowTest, TheMainWindowsChoiceComesInOnlyWhenAskedFor) {
+  auto w = Window();
+  w->Open(DiagramView::kCompositionCurves);
+  selection_.rows = {Row(3, "0.5", true), Row(2, "0.5", true)};
+  selection_.temperatureText = "25";
+  selection_.unitIndex = 1;
+  w->Redraw();
+  EXPECT_EQ(w->Component[0]->currentText(), QStringLiteral("n-hexane"));
+  EXPECT_EQ(taken_, 1);
+  QTest::mouseClick(w->TakeFromMain, Qt::LeftButton);
+  EXPECT_EQ(taken_, 2);
+  EXPECT_EQ(w->Component[0]->currentText(), QStringLiteral("water"));
+  EXPECT_EQ(w->Temp->text(), QStringLiteral("25"));
+  EXPECT_EQ(w->TempUnits->currentIndex(), 1);
+  EXPECT_EQ(w->TempFrom->text(), QStringLiteral("0"));  // the default range in °C
+  EXPECT_EQ(w->TempTo->text(), QStringLiteral("100"));
+  w->hide();
+}
+
+TEST_F(DiagramsWindowTest, AFailedSaveIsReported) {
+  std::vector<forms::MessageBoxCall> boxes;
+  forms::SetMessageBoxSeam([&boxes](const forms::MessageBoxCall& call) {
+    boxes.push_back(call);
+    return forms::kIdOk;
+  });
+  auto w = Window();
+  w->Open(DiagramView::kCompositionCurves);
+  nextPath_ = QStringLiteral("/nonexistent-folder/diagram.png");
+  QTest::mouseClick(w->SavePicture, Qt::LeftButton);
+  nextPath_ = QStringLiteral("/nonexistent-folder/diagram.csv");
+  QTest::mouseClick(w->SaveData, Qt::LeftButton);
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].title, "Error");
+  EXPECT_NE(boxes[0].text.find("picture could not be written"), std::string::npos);
+  EXPECT_NE(boxes[1].text.find("data could not be written"), std::string::npos);
+  w->hide();
+}
+
+}  // namespace
+}  // namespace solvexa

@@ -1,0 +1,456 @@
+// The Diagrams window: its controls, the redraw on every change, and the export.
+#include "ui/diagrams/fdiagrams.h"
+
+#include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "platform/text/text_conventions.h"
+
+namespace solvexa {
+namespace {
+
+// The window's geometry, in logical pixels (15 twips each).
+constexpr int kWindowWidth = 1000;
+constexpr int kWindowHeight = 610;
+constexpr int kRowTop = 86;
+constexpr int kRowPitch = 28;
+constexpr int kPlotLeft = 310;
+constexpr int kPlotTop = 8;
+constexpr int kPlotWidth = 540;
+constexpr int kPlotHeight = 540;
+
+constexpr int kEmptyEntry = -1;  // item data of "<< empty >>"
+constexpr int kGoneEntry = -2;   // item data of a held component no longer offered
+
+const char* const kPictureFilters =
+    "PNG picture (*.png);;SVG drawing (*.svg);;PDF document (*.pdf)";
+const char* const kDataFilters = "CSV table (*.csv)";
+
+void PlacePixels(QWidget* control, int left, int top, int width, int height) {
+  forms::Place(control, left * forms::kTwipsPerPixel, top * forms::kTwipsPerPixel,
+               width * forms::kTwipsPerPixel, height * forms::kTwipsPerPixel);
+}
+
+QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
+QString FromView(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The extension a filter names ("PNG picture (*.png)" gives "png").
+QString FilterSuffix(const QString& filter) {
+  const qsizetype star = filter.indexOf(QLatin1String("*."));
+  if (star < 0) return {};
+  const qsizetype close = filter.indexOf(QLatin1Char(')'), star);
+  return filter.mid(star + 2, close < 0 ? -1 : close - star - 2);
+}
+
+void FillTable(QTableWidget* table, const DataTable& data, bool numbersFrom1) {
+  table->setSortingEnabled(false);
+  table->clear();
+  table->setColumnCount(static_cast<int>(data.header.size()));
+  table->setRowCount(static_cast<int>(data.rows.size()));
+  QStringList header;
+  for (const std::string& h : data.header) header << FromUtf8(h);
+  table->setHorizontalHeaderLabels(header);
+  for (std::size_t r = 0; r < data.rows.size(); ++r) {
+    for (std::size_t c = 0; c < data.rows[r].size(); ++c) {
+      auto* item = new QTableWidgetItem;
+      const std::string& cell = data.rows[r][c];
+      bool isNumber = false;
+      const double value = QString::fromStdString(cell).toDouble(&isNumber);
+      if (numbersFrom1 && c >= 1 && isNumber) {
+        // Numbers sort as numbers; shown with six digits.
+        item->setData(Qt::DisplayRole, value);
+        item->setText(QString::number(value, 'g', 6));
+        item->setData(Qt::UserRole, value);
+      } else {
+        item->setText(FromUtf8(cell));
+      }
+      item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+      table->setItem(static_cast<int>(r), static_cast<int>(c), item);
+    }
+  }
+  table->resizeColumnsToContents();
+}
+
+}  // namespace
+
+fDiagrams::fDiagrams(const ComponentStore& store, std::span<const LibraryCompound> library,
+                     std::function<MainSelection()> takeFromMain, QWidget* parent)
+    : forms::Form(parent),
+      store_(store),
+      library_(library),
+      takeFromMain_(std::move(takeFromMain)),
+      askSaveFile_([this](const QString& caption, const QString& filters, QString& chosen) {
+        return QFileDialog::getSaveFileName(this, caption, QString(), filters, &chosen);
+      }) {
+  CreateControls();
+  DescribeControls();
+  ReloadChoices();
+}
+
+void fDiagrams::CreateControls() {
+  setObjectName(QStringLiteral("fDiagrams"));
+  setWindowTitle(QStringLiteral("Diagrams"));
+  SetControlBox(true);  // a window of its own beside the main window, with a close box
+  const QFont windowFont = forms::MakeFont(QStringLiteral("MS Sans Serif"), 8.25);
+  setFont(windowFont);
+  SetOuterSize((kWindowWidth + 8) * forms::kTwipsPerPixel,
+               (kWindowHeight + 27) * forms::kTwipsPerPixel);
+
+  auto label = [&](const char* name, const char* caption, int left, int top, int width) {
+    auto* l = new forms::Label(QString::fromUtf8(caption), this);
+    l->setObjectName(QString::fromLatin1(name));
+    PlacePixels(l, left, top, width, 20);
+    return l;
+  };
+  label("Label1", "View", 8, 10, 60);
+  View = new QComboBox(this);
+  View->setObjectName(QStringLiteral("View"));
+  for (const DiagramViewSpec& spec : DiagramViews()) View->addItem(FromView(spec.caption));
+  PlacePixels(View, 70, 8, 230, 24);
+
+  label("Label2", "Show", 8, 38, 60);
+  Quantity = new QComboBox(this);
+  Quantity->setObjectName(QStringLiteral("Quantity"));
+  PlacePixels(Quantity, 70, 36, 230, 24);
+
+  label("Label3", "Component", 8, 66, 170);
+  label("Label4", "Mole fraction", 188, 66, 80);
+  label("Label5", "Vary", 266, 66, 34);
+  for (int r = 0; r < kDiagramRows; ++r) {
+    const QString index = QStringLiteral("(%1)").arg(r);
+    const int top = kRowTop + kRowPitch * r;
+    Component[r] = new QComboBox(this);
+    Component[r]->setObjectName(QStringLiteral("Component") + index);
+    PlacePixels(Component[r], 8, top, 176, 24);
+    MoleFract[r] = new forms::TextBox(this);
+    MoleFract[r]->setObjectName(QStringLiteral("MoleFract") + index);
+    PlacePixels(MoleFract[r], 188, top, 72, 24);
+    Vary[r] = new QCheckBox(this);
+    Vary[r]->setObjectName(QStringLiteral("Vary") + index);
+    PlacePixels(Vary[r], 272, top + 2, 24, 20);
+  }
+  TakeFromMain = new QPushButton(QStringLiteral("Take from main window"), this);
+  TakeFromMain->setObjectName(QStringLiteral("TakeFromMain"));
+  PlacePixels(TakeFromMain, 8, kRowTop + kRowPitch * kDiagramRows + 2, 292, 26);
+
+  const int settingsTop = kRowTop + kRowPitch * kDiagramRows + 40;
+  label("Label6", "Temperature", 8, settingsTop + 2, 90);
+  Temp = new forms::TextBox(this);
+  Temp->setObjectName(QStringLiteral("Temp"));
+  Temp->setText(QStringLiteral("298.15"));
+  PlacePixels(Temp, 100, settingsTop, 90, 24);
+  TempUnits = new QComboBox(this);
+  TempUnits->setObjectName(QStringLiteral("TempUnits"));
+  TempUnits->addItems({QStringLiteral("K"), QString::fromUtf8("°C"), QString::fromUtf8("°F"),
+                       QString::fromUtf8("°R")});
+  PlacePixels(TempUnits, 196, settingsTop, 60, 24);
+
+  label("Label7", "Points", 8, settingsTop + 30, 90);
+  Points = new forms::TextBox(this);
+  Points->setObjectName(QStringLiteral("Points"));
+  Points->setText(QString::number(kDefaultPoints));
+  PlacePixels(Points, 100, settingsTop + 28, 90, 24);
+
+  label("Label8", "T from", 8, settingsTop + 58, 90);
+  TempFrom = new forms::TextBox(this);
+  TempFrom->setObjectName(QStringLiteral("TempFrom"));
+  PlacePixels(TempFrom, 100, settingsTop + 56, 90, 24);
+  label("Label9", "to", 196, settingsTop + 58, 18);
+  TempTo = new forms::TextBox(this);
+  TempTo->setObjectName(QStringLiteral("TempTo"));
+  PlacePixels(TempTo, 216, settingsTop + 56, 84, 24);
+  const auto range = DefaultTemperatureRange(0);
+  TempFrom->setText(FromUtf8(range[0]));
+  TempTo->setText(FromUtf8(range[1]));
+
+  auto button = [&](const char* name, const char* caption, int left, int top) {
+    auto* b = new QPushButton(QString::fromUtf8(caption), this);
+    b->setObjectName(QString::fromLatin1(name));
+    PlacePixels(b, left, top, 144, 26);
+    return b;
+  };
+  SavePicture = button("SavePicture", "Save picture\u2026", 8, kWindowHeight - 70);
+  SaveData = button("SaveData", "Save data\u2026", 156, kWindowHeight - 70);
+  Copy = button("Copy", "Copy", 8, kWindowHeight - 38);
+  Close = button("Close", "Close", 156, kWindowHeight - 38);
+
+  Plot = new plot::PlotWidget(this);
+  Plot->setObjectName(QStringLiteral("Plot"));
+  PlacePixels(Plot, kPlotLeft, kPlotTop, kPlotWidth, kPlotHeight);
+  Ternary = new plot::TernaryWidget(this);
+  Ternary->setObjectName(QStringLiteral("Ternary"));
+  PlacePixels(Ternary, kPlotLeft, kPlotTop, kPlotWidth, kPlotHeight);
+  Dilution = new QTableWidget(this);
+  Dilution->setObjectName(QStringLiteral("Dilution"));
+  PlacePixels(Dilution, kPlotLeft, kPlotTop, kPlotWidth, 150);
+  Screening = new QTableWidget(this);
+  Screening->setObjectName(QStringLiteral("Screening"));
+  PlacePixels(Screening, kPlotLeft, kPlotTop + 156, kPlotWidth, kPlotHeight - 156);
+  for (QTableWidget* table : {Dilution, Screening}) {
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->verticalHeader()->setVisible(false);
+  }
+  InfDilution = new forms::Label(this);
+  InfDilution->setObjectName(QStringLiteral("InfDilution"));
+  InfDilution->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  InfDilution->setWordWrap(true);
+  PlacePixels(InfDilution, kPlotLeft + kPlotWidth + 8, kPlotTop,
+              kWindowWidth - kPlotLeft - kPlotWidth - 16, kPlotHeight);
+  Note = new forms::Label(this);
+  Note->setObjectName(QStringLiteral("Note"));
+  PlacePixels(Note, kPlotLeft, kPlotTop + kPlotHeight + 6, kWindowWidth - kPlotLeft - 8, 20);
+  ReadOut = new forms::Label(this);
+  ReadOut->setObjectName(QStringLiteral("ReadOut"));
+  PlacePixels(ReadOut, kPlotLeft, kPlotTop + kPlotHeight + 30, kWindowWidth - kPlotLeft - 8, 20);
+
+  // Every change redraws; the program's own changes are fenced by filling_.
+  connect(View, &QComboBox::currentIndexChanged, this, [this](int) { ViewChange(); });
+  connect(Quantity, &QComboBox::currentIndexChanged, this, [this](int) { Redraw(); });
+  for (int r = 0; r < kDiagramRows; ++r) {
+    connect(Component[r], &QComboBox::currentIndexChanged, this,
+            [this, r](int) { ComponentChange(r); });
+    connect(MoleFract[r], &QLineEdit::textChanged, this, [this] { Redraw(); });
+    connect(Vary[r], &QCheckBox::toggled, this, [this] { Redraw(); });
+  }
+  for (forms::TextBox* box : {Temp, Points, TempFrom, TempTo}) {
+    connect(box, &QLineEdit::textChanged, this, [this] { Redraw(); });
+  }
+  connect(TempUnits, &QComboBox::currentIndexChanged, this, [this](int) { Redraw(); });
+  connect(TakeFromMain, &QPushButton::clicked, this, &fDiagrams::Take);
+  connect(SavePicture, &QPushButton::clicked, this, &fDiagrams::SavePictureClick);
+  connect(SaveData, &QPushButton::clicked, this, &fDiagrams::SaveDataClick);
+  connect(Copy, &QPushButton::clicked, this, &fDiagrams::CopyClick);
+  connect(Close, &QPushButton::clicked, this, &QWidget::hide);
+  connect(Plot, &plot::PlotWidget::ReadOutChanged, this,
+          [this](const QString& text) { ReadOut->SetCaption(text); });
+  connect(Ternary, &plot::TernaryWidget::Hovered, this, &fDiagrams::TernaryHovered);
+  connect(Ternary, &plot::TernaryWidget::LeftTriangle, this,
+          [this] { ReadOut->SetCaption(QString()); });
+  ViewChange();
+}
+
+void fDiagrams::Open(DiagramView view) {
+  Take();
+  const auto views = DiagramViews();
+  for (std::size_t k = 0; k < views.size(); ++k) {
+    if (views[k].view == view) View->setCurrentIndex(static_cast<int>(k));
+  }
+  show();
+  raise();
+  activateWindow();
+}
+
+void fDiagrams::Take() {
+  if (!takeFromMain_) return;
+  const MainSelection selection = takeFromMain_();
+  filling_ = true;
+  held_.fill(std::nullopt);
+  for (int r = 0; r < kDiagramRows; ++r) {
+    const bool taken = static_cast<std::size_t>(r) < selection.rows.size();
+    const DiagramRow row = taken ? selection.rows[static_cast<std::size_t>(r)] : DiagramRow{};
+    held_[r] = row.component;
+    MoleFract[r]->setText(FromUtf8(row.fractionText));
+    Vary[r]->setChecked(row.varied);
+  }
+  // An empty temperature in the main window leaves the window's own.
+  if (!Trim(selection.temperatureText).empty()) Temp->setText(FromUtf8(selection.temperatureText));
+  if (selection.unitIndex != TempUnits->currentIndex()) {
+    TempUnits->setCurrentIndex(std::clamp(selection.unitIndex, 0, 3));
+    const auto range = DefaultTemperatureRange(TempUnits->currentIndex());
+    TempFrom->setText(FromUtf8(range[0]));
+    TempTo->setText(FromUtf8(range[1]));
+  }
+  filling_ = false;
+  ReloadChoices();
+  Redraw();
+}
+
+void fDiagrams::ReloadChoices() {
+  choices_ = ComponentChoices(store_, library_);
+  const bool wasFilling = filling_;
+  filling_ = true;
+  for (int r = 0; r < kDiagramRows; ++r) {
+    QComboBox* list = Component[r];
+    list->clear();
+    list->addItem(QStringLiteral("<< empty >>"), kEmptyEntry);
+    int selected = 0;
+    for (std::size_t k = 0; k < choices_.size(); ++k) {
+      list->addItem(FromUtf8(ChoiceText(choices_[k])), static_cast<int>(k));
+      if (held_[r] && choices_[k] == *held_[r]) selected = list->count() - 1;
+    }
+    if (held_[r] && selected == 0) {
+      // Gone from the database: kept, and said so, until the user chooses again.
+      list->addItem(FromUtf8(held_[r]->name + " (no longer in the database)"), kGoneEntry);
+      selected = list->count() - 1;
+    }
+    list->setCurrentIndex(selected);
+  }
+  filling_ = wasFilling;
+}
+
+void fDiagrams::ComponentChange(int row) {
+  if (filling_) return;
+  const int data = Component[row]->currentData().toInt();
+  if (data == kEmptyEntry) {
+    held_[row].reset();
+  } else if (data >= 0 && static_cast<std::size_t>(data) < choices_.size()) {
+    held_[row] = choices_[static_cast<std::size_t>(data)];
+  }
+  Redraw();
+}
+
+void fDiagrams::ViewChange() {
+  const DiagramViewSpec& spec =
+      DiagramViews()[static_cast<std::size_t>(std::max(0, View->currentIndex()))];
+  const bool wasFilling = filling_;
+  filling_ = true;
+  Quantity->clear();
+  for (const std::string_view q : spec.quantities) Quantity->addItem(FromView(q));
+  Quantity->setCurrentIndex(0);
+  const bool temperatureRange = spec.view == DiagramView::kTemperatureDependence;
+  TempFrom->setEnabled(temperatureRange);
+  TempTo->setEnabled(temperatureRange);
+  Temp->setEnabled(!temperatureRange);
+  Points->setEnabled(spec.view != DiagramView::kSolventScreening);
+  filling_ = wasFilling;
+  Redraw();
+}
+
+DiagramInput fDiagrams::Input() const {
+  DiagramInput input;
+  input.view = DiagramViews()[static_cast<std::size_t>(std::max(0, View->currentIndex()))].view;
+  input.quantity = std::max(0, Quantity->currentIndex());
+  for (int r = 0; r < kDiagramRows; ++r) {
+    input.rows[r].component = held_[r];
+    input.rows[r].fractionText = MoleFract[r]->text().toStdString();
+    input.rows[r].varied = Vary[r]->isChecked();
+  }
+  input.temperatureText = Temp->text().toStdString();
+  input.unitIndex = TempUnits->currentIndex();
+  input.pointsText = Points->text().toStdString();
+  input.fromText = TempFrom->text().toStdString();
+  input.toText = TempTo->text().toStdString();
+  return input;
+}
+
+void fDiagrams::Redraw() {
+  if (filling_) return;
+  outcome_ = DrawDiagram(Input(), store_, library_);
+  ShowOutcome();
+}
+
+void fDiagrams::ShowOutcome() {
+  const DiagramOutcome& o = outcome_;
+  const bool curves = o.kind == PlotKind::kCurves || o.kind == PlotKind::kNone;
+  Plot->setVisible(curves);
+  Ternary->setVisible(o.kind == PlotKind::kTriangle);
+  Dilution->setVisible(o.kind == PlotKind::kTable);
+  Screening->setVisible(o.kind == PlotKind::kTable);
+  ReadOut->SetCaption(QString());
+  if (o.kind == PlotKind::kNone) {
+    Plot->SetData({}, QString(), QString());
+    Plot->SetEmptyMessage(FromUtf8(o.error));
+  } else if (o.kind == PlotKind::kCurves) {
+    std::vector<plot::Series> series;
+    series.reserve(o.curves.size());
+    for (const CurveData& c : o.curves) series.push_back({FromUtf8(c.name), c.xs, c.ys});
+    Plot->SetFixedXRange(
+        o.fixedX ? std::optional<plot::Range>(plot::Range{(*o.fixedX)[0], (*o.fixedX)[1]})
+                 : std::nullopt);
+    Plot->SetLogY(o.logY);
+    Plot->SetData(std::move(series), FromUtf8(o.xTitle), FromUtf8(o.yTitle));
+  } else if (o.kind == PlotKind::kTriangle) {
+    Ternary->SetData(o.steps, o.mapValues,
+                     {FromUtf8(o.corners[0]), FromUtf8(o.corners[1]), FromUtf8(o.corners[2])},
+                     FromUtf8(o.mapTitle));
+    Ternary->SetReadOut(QString());
+  } else {
+    FillTable(Dilution, o.dilution, false);
+    FillTable(Screening, o.data, true);
+    Screening->setSortingEnabled(true);
+  }
+  InfDilution->SetCaption(FromUtf8(o.sideText));
+  Note->SetCaption(FromUtf8(o.note));
+  const bool drawn = o.kind == PlotKind::kCurves || o.kind == PlotKind::kTriangle;
+  SavePicture->setEnabled(drawn);
+  SaveData->setEnabled(!o.data.header.empty());
+  Copy->setEnabled(!o.data.header.empty());
+}
+
+plot::PlotSurface* fDiagrams::CurrentSurface() const {
+  if (outcome_.kind == PlotKind::kTriangle) return Ternary;
+  if (outcome_.kind == PlotKind::kCurves) return Plot;
+  return nullptr;
+}
+
+void fDiagrams::SavePictureClick() {
+  plot::PlotSurface* surface = CurrentSurface();
+  if (surface == nullptr) return;
+  QString filter;
+  QString path =
+      askSaveFile_(QStringLiteral("Save picture"), QString::fromLatin1(kPictureFilters), filter);
+  if (path.isEmpty()) return;
+  std::optional<plot::PictureFormat> format = plot::PictureFormatOf(path);
+  if (!format) {
+    // No known extension: the one of the chosen filter (PNG when none).
+    const QString suffix = FilterSuffix(filter);
+    path += QLatin1Char('.') + (suffix.isEmpty() ? QStringLiteral("png") : suffix);
+    format = plot::PictureFormatOf(path);
+  }
+  if (!format || !surface->SavePicture(path, *format)) {
+    forms::MsgBox("The picture could not be written to \"" + path.toStdString() + "\".",
+                  forms::kMbExclamation, "Error");
+  }
+}
+
+void fDiagrams::SaveDataClick() {
+  if (outcome_.data.header.empty()) return;
+  QString filter;
+  QString path =
+      askSaveFile_(QStringLiteral("Save data"), QString::fromLatin1(kDataFilters), filter);
+  if (path.isEmpty()) return;
+  if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".csv");
+  const std::string text = CsvText(outcome_.data);
+  QSaveFile file(path);
+  const bool written = file.open(QIODevice::WriteOnly) &&
+                       file.write(text.data(), static_cast<qint64>(text.size())) ==
+                           static_cast<qint64>(text.size()) &&
+                       file.commit();
+  if (!written) {
+    forms::MsgBox("The data could not be written to \"" + path.toStdString() + "\".",
+                  forms::kMbExclamation, "Error");
+  }
+}
+
+void fDiagrams::CopyClick() {
+  if (outcome_.data.header.empty()) return;
+  forms::SetClipboardText(FromUtf8(TabText(outcome_.data)));
+}
+
+void fDiagrams::TernaryHovered(double x1, double x2, double x3) {
+  const QString text = FromUtf8(TernaryReadOut(Input(), store_, {x1, x2, x3}));
+  ReadOut->SetCaption(text);
+  Ternary->SetReadOut(text);
+}
+
+void fDiagrams::SystemClose() { hide(); }
+
+void fDiagrams::changeEvent(QEvent* event) {
+  forms::Form::changeEvent(event);
+  // Coming back from the database manager: its changes show at once.
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+    ReloadChoices();
+    Redraw();
+  }
+}
+
+}  // namespace solvexa
