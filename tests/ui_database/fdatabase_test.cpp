@@ -22,6 +22,7 @@
 #include "ui/builder/funame.h"
 #include "ui/database/fdatabase.h"
 #include "ui/database/frename.h"
+#include "ui/library/library_window.h"
 #include "window_driver.h"
 
 namespace solvexa {
@@ -56,7 +57,7 @@ class FDatabaseTest : public ::testing::Test {
 
   // The dialog, loaded and shown (not modally: the tests drive it directly).
   fDatabase& Open() {
-    dialog_ = std::make_unique<fDatabase>(store_, folder_.Path(), mainWindow_);
+    dialog_ = std::make_unique<fDatabase>(store_, properties_, folder_.Path(), mainWindow_);
     dialog_->show();
     return *dialog_;
   }
@@ -93,6 +94,7 @@ class FDatabaseTest : public ::testing::Test {
 
   TemporaryFolder folder_;
   ComponentStore store_;
+  PropertiesStore properties_;
   forms::Form mainWindow_;
   MessageBoxRecorder boxes_;
   std::unique_ptr<fDatabase> dialog_;
@@ -115,9 +117,12 @@ TEST_F(FDatabaseTest, LoadsCentredOverTheMainWindowWithTheFirstEntrySelected) {
   EXPECT_EQ(d.MoveUp->text(), QString::fromUtf8("\u2191"));
   EXPECT_EQ(d.MoveDown->text(), QString::fromUtf8("\u2193"));
 
-  const std::vector<QWidget*> tabOrder{d.ComponentList, d.Add,    d.Edit,     d.Rename, d.Reset,
-                                       d.Exit,          d.MoveUp, d.MoveDown, d.Delete};
+  const std::vector<QWidget*> tabOrder{d.ComponentList, d.Add,  d.Edit,   d.Rename,   d.Reset,
+                                       d.Library,       d.Exit, d.MoveUp, d.MoveDown, d.Delete};
   EXPECT_EQ(testing::TabSequence(tabOrder), tabOrder);
+  EXPECT_EQ(d.Library->text(), "Library ...");
+  EXPECT_EQ(d.Library->geometry(), QRect(forms::TwipsToPixels(3180), forms::TwipsToPixels(2820),
+                                         forms::TwipsToPixels(1032), forms::TwipsToPixels(372)));
   d.hide();
 }
 
@@ -550,7 +555,7 @@ TEST_F(FDatabaseTest, EscSavesAndCloses) {
 TEST_F(FDatabaseTest, SaveFailureAtExitIsReportedAndKeepsTheChanges) {
   const std::filesystem::path notAFolder = folder_.Path() / "plain-file";
   std::ofstream(notAFolder) << "x";
-  dialog_ = std::make_unique<fDatabase>(store_, notAFolder, mainWindow_);
+  dialog_ = std::make_unique<fDatabase>(store_, properties_, notAFolder, mainWindow_);
   dialog_->show();
   Click(dialog_->Reset);
   Click(dialog_->Exit);
@@ -565,10 +570,95 @@ TEST_F(FDatabaseTest, SaveFailureAtExitIsReportedAndKeepsTheChanges) {
   EXPECT_EQ(store_.ComponentCount(), 6);
 
   // The next Exit tries again and, with a folder to write to, succeeds.
-  dialog_ = std::make_unique<fDatabase>(store_, folder_.Path(), mainWindow_);
+  dialog_ = std::make_unique<fDatabase>(store_, properties_, folder_.Path(), mainWindow_);
   dialog_->show();
   Click(dialog_->Exit);
   EXPECT_EQ(FileBytes(folder_.Path() / kDatabaseFileName).size(), 386u);
+}
+
+// The properties follow each change of a component's name or groups, go
+// with it when it is deleted, and a reset links the six defaults to their
+// library compounds; Exit writes them beside the database.
+TEST_F(FDatabaseTest, PropertiesFollowRenameEditDeleteAndReset) {
+  Fill(three_);
+  ComponentProperties toluene;
+  toluene.cas = "108-88-3";
+  properties_.Set({"toluene", "10,5;12,1;"}, toluene);
+  properties_.Set({"water", "17,1;"}, ComponentProperties{"7732-18-5", "O", {}, {}});
+  fDatabase& d = Open();
+
+  d.ComponentList->setCurrentRow(1);
+  WhenShown("fRename", [](QWidget* w) {
+    auto& r = *static_cast<fRename*>(w);
+    QTest::keyClicks(r.NewName, "methylbenzene");
+    QTest::mouseClick(r.Command2, Qt::LeftButton);
+  });
+  Click(d.Rename);
+  EXPECT_EQ(properties_.Find({"toluene", "10,5;12,1;"}), nullptr);
+  ASSERT_NE(properties_.Find({"methylbenzene", "10,5;12,1;"}), nullptr);
+
+  WhenShown("fBuilder", [](QWidget* w) {
+    auto& b = *static_cast<fBuilder*>(w);
+    b.NumSub[0]->setText("4");
+    QTest::mouseClick(b.Command3, Qt::LeftButton);
+  });
+  Click(d.Edit);
+  EXPECT_EQ(properties_.Find({"methylbenzene", "10,5;12,1;"}), nullptr);
+  ASSERT_NE(properties_.Find({"methylbenzene", "10,4;12,1;"}), nullptr);
+  EXPECT_EQ(properties_.Find({"methylbenzene", "10,4;12,1;"})->cas, "108-88-3");
+
+  d.ComponentList->setCurrentRow(2);
+  Click(d.Delete);  // answered Yes
+  EXPECT_EQ(properties_.Find({"water", "17,1;"}), nullptr);
+
+  Click(d.Reset);  // answered Yes
+  EXPECT_EQ(properties_.Entries().size(), 6u);
+  EXPECT_EQ(properties_.Find({"methylbenzene", "10,4;12,1;"}), nullptr);
+  const struct {
+    const char* name;
+    const char* groups;
+    const char* cas;
+  } defaults[] = {{"benzene", "10,6;", "71-43-2"},
+                  {"chlorobenzene", "10,5;54,1;", "108-90-7"},
+                  {"ethylbenzene", "1,1;10,5;13,1;", "100-41-4"},
+                  {"n-octane", "1,2;2,6;", "111-65-9"},
+                  {"toluene", "10,5;12,1;", "108-88-3"},
+                  {"water", "17,1;", "7732-18-5"}};
+  for (const auto& c : defaults) {
+    const ComponentProperties* linked = properties_.Find({c.name, c.groups});
+    ASSERT_NE(linked, nullptr) << c.name;
+    EXPECT_EQ(linked->cas, c.cas);
+    EXPECT_FALSE(linked->smiles.empty()) << c.name;
+    EXPECT_EQ(linked->vaporPressure.equation, 101) << c.name;
+  }
+
+  Click(d.Exit);
+  PropertiesStore saved;
+  ASSERT_EQ(LoadProperties(saved, folder_.Path()).outcome, PropertiesLoadOutcome::kRead);
+  EXPECT_EQ(EncodeProperties(saved), EncodeProperties(properties_));
+}
+
+TEST_F(FDatabaseTest, LibraryAddsAndTheListShowsTheNewComponentSelected) {
+  Fill(three_);
+  fDatabase& d = Open();
+  bool driven = false;
+  WhenShown("LibraryWindow", [&driven](QWidget* w) {
+    driven = true;
+    auto& library = *static_cast<LibraryWindow*>(w);
+    QTest::keyClicks(library.Search, "n-hexane");
+    ASSERT_EQ(library.CompoundList->topLevelItemCount(), 1);
+    library.CompoundList->topLevelItem(0)->setSelected(true);
+    QTest::mouseClick(library.Add, Qt::LeftButton);
+    QTest::mouseClick(library.Close, Qt::LeftButton);
+  });
+  Click(d.Library);
+  EXPECT_TRUE(driven);
+  ASSERT_EQ(store_.ComponentCount(), 4);
+  EXPECT_EQ(ListTexts().back(), Padded("N-hexane"));
+  EXPECT_EQ(Selected(), 3);
+  EXPECT_EQ(PreviewText(), "2 x CH3 ; 4 x CH2");
+  EXPECT_EQ(properties_.Find(store_, 4)->cas, "110-54-3");
+  d.hide();
 }
 
 }  // namespace

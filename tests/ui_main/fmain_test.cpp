@@ -26,6 +26,7 @@
 #include "ui/builder/fbuilder.h"
 #include "ui/builder/funame.h"
 #include "ui/database/fdatabase.h"
+#include "ui/library/library_window.h"
 #include "ui/main/fmain.h"
 #include "ui/main/layout.h"
 
@@ -118,6 +119,15 @@ class MainWindow : public ::testing::Test {
     items.reserve(static_cast<std::size_t>(list->count()));
     for (int i = 0; i < list->count(); ++i) items.push_back(list->itemText(i));
     return items;
+  }
+  // Alt and the menu title's letter open a menu; the item's letter runs it.
+  void RunMenu(Qt::Key title, Qt::Key item) {
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(QApplication::focusWidget(), title, Qt::AltModifier);
+    QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr) << "no menu opened";
+    QTest::keyClick(menu, item);
   }
   static int StoredCount(const std::filesystem::path& dir) {
     ComponentStore reread;
@@ -588,15 +598,7 @@ TEST_F(MainWindow, MenuBarRunsTheCommandsFromTheKeyboard) {
   for (QMenu* menu : window->MenuBar->findChildren<QMenu*>())
     EXPECT_EQ(menu->accessibleDescription(), menu->objectName());
 
-  // Alt and the title's letter open a menu; the item's letter runs it.
-  const auto run = [this](Qt::Key title, Qt::Key item) {
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    QTest::keyClick(QApplication::focusWidget(), title, Qt::AltModifier);
-    QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    ASSERT_NE(menu, nullptr) << "no menu opened";
-    QTest::keyClick(menu, item);
-  };
+  const auto run = [this](Qt::Key title, Qt::Key item) { RunMenu(title, item); };
   bool shown = false;
   WhenModal<fAbout>([&shown](fAbout& about) {
     shown = true;
@@ -613,6 +615,79 @@ TEST_F(MainWindow, MenuBarRunsTheCommandsFromTheKeyboard) {
   run(Qt::Key_F, Qt::Key_X);
   EXPECT_EQ(unloaded.count(), 1);
   EXPECT_FALSE(window->isVisible());
+}
+
+// As a new user would: the library from the menu, "tolu", Add; the new
+// component joins the lists, calculates, and is there again after a restart
+// with its properties.
+TEST_F(MainWindow, LibraryCompoundAddedFromTheMenuCalculatesAndOutlivesARestart) {
+  WriteDefaults();
+  Start();
+  Choose(0, 4);  // n-octane: the rows keep their components
+  bool driven = false;
+  WhenModal<LibraryWindow>([&driven](LibraryWindow& library) {
+    driven = true;
+    QTest::keyClicks(library.Search, "tolu");
+    // "tolu" finds the toluidines and others too; the user picks toluene.
+    for (int i = 0; i < library.CompoundList->topLevelItemCount(); ++i) {
+      QTreeWidgetItem* item = library.CompoundList->topLevelItem(i);
+      if (item->text(kLibraryNameColumn) != QLatin1String("Toluene")) continue;
+      library.CompoundList->scrollToItem(item);
+      const QRect at = library.CompoundList->visualItemRect(item);
+      QTest::mouseClick(library.CompoundList->viewport(), Qt::LeftButton, {}, at.center());
+    }
+    QTest::mouseClick(library.Add, Qt::LeftButton);
+    QTest::mouseClick(library.Close, Qt::LeftButton);
+  });
+  RunMenu(Qt::Key_C, Qt::Key_L);
+  ASSERT_TRUE(driven);
+  for (QComboBox* list : window->Component) {
+    ASSERT_EQ(list->count(), 8);
+    EXPECT_EQ(list->itemText(7), QStringLiteral("Toluene") + QString(13, ' '));
+  }
+  EXPECT_EQ(window->Component[0]->currentIndex(), 4);
+
+  // The library's toluene has the groups of the default one: the worked
+  // example's results.
+  window->TempUnits->setCurrentIndex(1);
+  QTest::keyClicks(window->Temp, "25");
+  QTest::keyClicks(window->MoleFract[0], "0.5");
+  Choose(1, 7);
+  QTest::keyClicks(window->MoleFract[1], "0.5");
+  Click("Calculate");
+  EXPECT_EQ(window->ActCoeff[0]->Caption(), QStringLiteral("   1.1037E00"));
+  EXPECT_EQ(window->ActCoeff[1]->Caption(), QStringLiteral("   1.1246E00"));
+
+  window.reset();
+  store = ComponentStore{};
+  MessageRecorder messages;
+  Start();
+  EXPECT_TRUE(messages.calls.empty());
+  ASSERT_EQ(store.ComponentCount(), 7);
+  EXPECT_EQ(window->Component[3]->itemText(7), QStringLiteral("Toluene") + QString(13, ' '));
+  const ComponentProperties* properties = window->Properties().Find(store, 7);
+  ASSERT_NE(properties, nullptr);
+  EXPECT_EQ(properties->cas, "108-88-3");
+  EXPECT_EQ(properties->vaporPressure.equation, 101);
+}
+
+TEST_F(MainWindow, UnreadablePropertiesAreNotedAndKeptAside) {
+  WriteDefaults();
+  {
+    std::ofstream file(Dir() / "DATABASE.PROPS", std::ios::binary);
+    file << "not the properties";
+  }
+  MessageRecorder messages;
+  Start();
+  ASSERT_EQ(messages.calls.size(), 1u);
+  EXPECT_EQ(messages.calls[0].text,
+            "The components' properties (CAS number, SMILES, vapour pressure)\n\r"
+            "could not be read; the components themselves are not affected.\n\r"
+            "A copy of the file has been kept as DATABASE.PROPS.BAK.");
+  EXPECT_EQ(messages.calls[0].title, "Please note");
+  EXPECT_TRUE(messages.mainWindowShown[0]);
+  EXPECT_TRUE(FileExists(Dir() / "DATABASE.PROPS.BAK"));
+  EXPECT_EQ(store.ComponentCount(), 6);  // the components are all there
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "database/database_file.h"
 #include "database/groupspec.h"
+#include "database/library.h"
 #include "platform/text/text_conventions.h"
 #include "ui/builder/builder_protocol.h"
 #include "ui/builder/fbuilder.h"
@@ -15,6 +16,7 @@
 #include "ui/database/frename.h"
 #include "ui/database/preview.h"
 #include "ui/database/save_failure.h"
+#include "ui/library/library_window.h"
 
 namespace solvexa {
 
@@ -54,10 +56,12 @@ QString NameOf(const ComponentStore& store, int position) {
 
 }  // namespace
 
-fDatabase::fDatabase(ComponentStore& store, std::filesystem::path databaseDirectory,
-                     const forms::Form& mainWindow, QWidget* parent)
+fDatabase::fDatabase(ComponentStore& store, PropertiesStore& properties,
+                     std::filesystem::path databaseDirectory, const forms::Form& mainWindow,
+                     QWidget* parent)
     : forms::Form(parent),
       store_(store),
+      properties_(properties),
       databaseDirectory_(std::move(databaseDirectory)),
       mainWindow_(mainWindow) {
   setObjectName("fDatabase");
@@ -88,6 +92,7 @@ fDatabase::fDatabase(ComponentStore& store, std::filesystem::path databaseDirect
 
   MoveDown = MakeButton(this, "MoveDown", QString::fromUtf8("\u2193"), 2460, 1440, 252, 312);
   Reset = MakeButton(this, "Reset", "Reset Database ...", 2580, 2400, 1632, 372);
+  Library = MakeButton(this, "Library", "Library ...", 3180, 2820, 1032, 372);
 
   Label3 = new forms::Label("Preview", this);
   Label3->setObjectName("Label3");
@@ -103,7 +108,8 @@ fDatabase::fDatabase(ComponentStore& store, std::filesystem::path databaseDirect
 
   SetDefaultButton(Add);
   SetCancelButton(Exit);
-  QWidget* tabOrder[] = {ComponentList, Add, Edit, Rename, Reset, Exit, MoveUp, MoveDown, Delete};
+  QWidget* tabOrder[] = {ComponentList, Add,  Edit,   Rename,   Reset,
+                         Library,       Exit, MoveUp, MoveDown, Delete};
   for (std::size_t i = 1; i < std::size(tabOrder); ++i)
     QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
@@ -115,6 +121,7 @@ fDatabase::fDatabase(ComponentStore& store, std::filesystem::path databaseDirect
   connect(MoveUp, &QPushButton::clicked, this, &fDatabase::MoveUpClick);
   connect(MoveDown, &QPushButton::clicked, this, &fDatabase::MoveDownClick);
   connect(Reset, &QPushButton::clicked, this, &fDatabase::ResetClick);
+  connect(Library, &QPushButton::clicked, this, &fDatabase::LibraryClick);
   connect(Exit, &QPushButton::clicked, this, &fDatabase::ExitClick);
 
   DescribeControls();
@@ -201,6 +208,7 @@ void fDatabase::EditClick() {
   }
 
   const ParsedGroupSpec parsed = ReadGroupSpec(groups);  // its flag is not examined
+  const PropertiesKey before = KeyOf(store_, k);
 
   auto builder = std::make_unique<fBuilder>(store_, mainWindow_, this);
   builder->CompName->SetCaption(NameOf(store_, k));
@@ -228,6 +236,7 @@ void fDatabase::EditClick() {
   builder->UpdateRQ();
   builder->ShowModal();
   builder.reset();
+  properties_.Rekey(before, KeyOf(store_, k), store_);
 
   ComponentListClick();
 }
@@ -244,7 +253,9 @@ void fDatabase::RenameClick() {
     // The name is taken as typed. The box holds at most 20 characters, all
     // of them representable in the file, so the store refuses nothing; a
     // refusal would leave the name as it was.
+    const PropertiesKey before = KeyOf(store_, k);
     if (store_.SetComponentName(k, dialog->NewName->text().toStdString()) == StoreStatus::kOk) {
+      properties_.Rekey(before, KeyOf(store_, k), store_);
       {
         const QSignalBlocker quiet(ComponentList);
         delete ComponentList->takeItem(k - 1);
@@ -264,7 +275,9 @@ void fDatabase::DeleteClick() {
   if (forms::MsgBox(question, forms::kMbYesNoExclamationNo, "Delete component") != forms::kIdYes)
     return;
 
+  const PropertiesKey deleted = KeyOf(store_, k);
   store_.DeleteComponent(k);
+  properties_.Forget(deleted, store_);
   {
     const QSignalBlocker quiet(ComponentList);
     delete ComponentList->takeItem(a);
@@ -315,14 +328,29 @@ void fDatabase::ResetClick() {
       return;
   }
   ResetToDefaultComponents(store_);
+  LinkDefaultComponents(properties_, store_, LibraryCompounds());
   UpdateDBList();
   SelectEntry(0);
+}
+
+// As Add: the list is rebuilt and the last new component selected.
+void fDatabase::LibraryClick() {
+  const int countBefore = store_.ComponentCount();
+  {
+    LibraryWindow library(store_, properties_, databaseDirectory_, LibraryCompounds(),
+                          AssignGroups{}, *this, this);
+    library.ShowModal();
+  }
+  if (store_.ComponentCount() > countBefore) {
+    UpdateDBList();
+    SelectEntry(ComponentList->count() - 1);
+  }
 }
 
 // Every change stays in the store when the save fails, so the next Exit
 // tries again.
 void fDatabase::ExitClick() {
-  const SaveReport report = SaveDatabase(store_, databaseDirectory_);
+  const SaveReport report = SaveDatabaseAndProperties(store_, properties_, databaseDirectory_);
   if (!report.ok) ReportSaveFailure(report);
   hide();
 }

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 
+#include "database/component_properties.h"
 #include "database/component_store.h"
 #include "platform/forms/forms.h"
 
@@ -20,9 +21,11 @@ class fDatabase : public forms::Form {
 
  public:
   // The load: centres over `mainWindow`, fills the list, selects entry 0 or,
-  // on an empty store, disables the record buttons.
-  fDatabase(ComponentStore& store, std::filesystem::path databaseDirectory,
-            const forms::Form& mainWindow, QWidget* parent = nullptr);
+  // on an empty store, disables the record buttons. The components'
+  // properties follow every rename, edit, delete and reset.
+  fDatabase(ComponentStore& store, PropertiesStore& properties,
+            std::filesystem::path databaseDirectory, const forms::Form& mainWindow,
+            QWidget* parent = nullptr);
 
   // Refills the list with the padded names of the store, in order; no entry
   // is selected afterwards.
@@ -41,6 +44,7 @@ class fDatabase : public forms::Form {
   forms::Label* Label4 = nullptr;
   QPushButton* MoveDown = nullptr;
   QPushButton* Reset = nullptr;
+  QPushButton* Library = nullptr;
   forms::Label* Label3 = nullptr;
   forms::Label* Preview = nullptr;
   QPushButton* Exit = nullptr;
@@ -58,6 +62,7 @@ class fDatabase : public forms::Form {
   void MoveUpClick();
   void MoveDownClick();
   void ResetClick();
+  void LibraryClick();
   void ExitClick();
 
   void DisableRecordButtons();
@@ -65,6 +70,7 @@ class fDatabase : public forms::Form {
   void SelectEntry(int entry);
 
   ComponentStore& store_;
+  PropertiesStore& properties_;
   std::filesystem::path databaseDirectory_;
   const forms::Form& mainWindow_;
 };

@@ -141,6 +141,7 @@ void LibraryWindow::FillList() {
       items.push_back(item);
     }
     CompoundList->addTopLevelItems(items);
+    CompoundList->scrollToTop();
     for (QTreeWidgetItem* item : items) {
       const auto i =
           static_cast<std::size_t>(item->data(kLibraryNameColumn, kCompoundRole).toULongLong());

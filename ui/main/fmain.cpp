@@ -10,12 +10,14 @@
 #include <limits>
 #include <utility>
 
+#include "database/library.h"
 #include "model/parameter_tables.h"
 #include "platform/forms/previous_instance.h"
 #include "ui/about/fabout.h"
 #include "ui/builder/builder_protocol.h"
 #include "ui/database/fdatabase.h"
 #include "ui/database/save_failure.h"
+#include "ui/library/library_window.h"
 #include "ui/main/clipboard_text.h"
 #include "ui/main/input_filters.h"
 #include "ui/main/layout.h"
@@ -265,6 +267,7 @@ void fMain::StartUp(forms::PreviousInstance* previous) {
   InitParameters();
   forms::DoEvents();
   loadReport_ = LoadDatabase(store_, databaseDirectory_);
+  propertiesReport_ = LoadProperties(properties_, databaseDirectory_);
   forms::DoEvents();
   TempUnits->setCurrentIndex(kUnitKelvin);
   LoadComponentLists();
@@ -274,6 +277,9 @@ void fMain::StartUp(forms::PreviousInstance* previous) {
   LayOut();
   ClearForm();
   if (std::optional<UserMessage> notice = StartupNotice(loadReport_)) {
+    forms::MsgBox(notice->text, notice->style, notice->title);
+  }
+  if (std::optional<UserMessage> notice = PropertiesNotice(propertiesReport_)) {
     forms::MsgBox(notice->text, notice->style, notice->title);
   }
   if (previous != nullptr) {
@@ -362,7 +368,13 @@ void fMain::ButtonClick(const QString& key) {
   }
 }
 
-void fMain::MenuCommand(const QString& key) { ButtonClick(key); }
+void fMain::MenuCommand(const QString& key) {
+  if (key == QLatin1String("Library")) {
+    OpenLibrary();
+  } else {
+    ButtonClick(key);
+  }
+}
 
 void fMain::Calculate() {
   CalculationInput input;
@@ -428,11 +440,26 @@ void fMain::Define() {
 
 void fMain::OpenDatabase() {
   {
-    fDatabase manager(store_, databaseDirectory_, *this, this);
+    fDatabase manager(store_, properties_, databaseDirectory_, *this, this);
     manager.ShowModal();
   }
   LoadComponentLists();
   ClearForm();
+}
+
+// As Define: the new components join every list at the end, and the rows
+// keep their components, fractions and results. The window has saved them.
+void fMain::OpenLibrary() {
+  const int countBefore = store_.ComponentCount();
+  {
+    LibraryWindow library(store_, properties_, databaseDirectory_, LibraryCompounds(),
+                          AssignGroups{}, *this, this);
+    library.ShowModal();
+  }
+  for (int k = countBefore + 1; k <= store_.ComponentCount(); ++k) {
+    const QString name = FromUtf8(store_.GetComponentName(k));
+    for (QComboBox* list : Component) list->addItem(name);
+  }
 }
 
 void fMain::ShowAbout() {

@@ -16,6 +16,7 @@
 #include <array>
 #include <filesystem>
 
+#include "database/component_properties.h"
 #include "database/component_store.h"
 #include "database/database_file.h"
 #include "platform/forms/forms.h"
@@ -48,6 +49,9 @@ class fMain : public forms::Form {
   [[nodiscard]] bool EndedAtStartup() const { return endedAtStartup_; }
   // What LoadDatabase reported at start-up.
   [[nodiscard]] const LoadReport& DatabaseLoadReport() const { return loadReport_; }
+  // The components' properties (DATABASE.PROPS), loaded at start-up.
+  [[nodiscard]] PropertiesStore& Properties() { return properties_; }
+  [[nodiscard]] const PropertiesLoadReport& PropertiesReport() const { return propertiesReport_; }
 
   // Empties the six result labels.
   void ClearActCoeff();
@@ -99,12 +103,15 @@ class fMain : public forms::Form {
   void CopyToClipboard();
   void Define();
   void OpenDatabase();
+  void OpenLibrary();
   void ShowAbout();
   void Exit();
 
   ComponentStore& store_;
   std::filesystem::path databaseDirectory_;
   LoadReport loadReport_;
+  PropertiesStore properties_;
+  PropertiesLoadReport propertiesReport_;
   bool endedAtStartup_ = false;
 };
 

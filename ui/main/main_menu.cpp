@@ -14,9 +14,10 @@ constexpr std::array<MainMenuItem, 3> kEditItems = {{
     {"C&lear", "Clear", "MenuClear"},
     {"Co&py results", "Clipboard", "MenuClipboard"},
 }};
-constexpr std::array<MainMenuItem, 2> kComponentItems = {{
+constexpr std::array<MainMenuItem, 3> kComponentItems = {{
     {"&Define\u2026", "Define", "MenuDefine"},
     {"Data&base\u2026", "Database", "MenuDatabase"},
+    {"&Library\u2026", "Library", "MenuLibrary"},
 }};
 constexpr std::array<MainMenuItem, 1> kHelpItems = {{
     {"&About", "About", "MenuAbout"},

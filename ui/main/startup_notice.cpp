@@ -33,4 +33,27 @@ std::optional<UserMessage> SingleCopyNotice(const std::string& problem) {
                      "Please note", kStyleExclamation};
 }
 
+std::optional<UserMessage> PropertiesNotice(const PropertiesLoadReport& report) {
+  const std::string kept = report.backupKept
+                               ? "A copy of the file has been kept as DATABASE.PROPS.BAK."
+                               : "No copy of the file could be kept as DATABASE.PROPS.BAK.";
+  std::string first;
+  switch (report.outcome) {
+    case PropertiesLoadOutcome::kRead:
+    case PropertiesLoadOutcome::kMissing:
+      return std::nullopt;
+    case PropertiesLoadOutcome::kUnreadable:
+      first = "The components' properties (CAS number, SMILES, vapour pressure)";
+      first += kLineBreak;
+      first += "could not be read; the components themselves are not affected.";
+      break;
+    case PropertiesLoadOutcome::kDamaged:
+      first = "Some of the components' properties (CAS number, SMILES, vapour";
+      first += kLineBreak;
+      first += "pressure) could not be read; the others have been kept.";
+      break;
+  }
+  return UserMessage{first + kLineBreak + kept, "Please note", kStyleExclamation};
+}
+
 }  // namespace solvexa
