@@ -9,9 +9,9 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <utility>
-#include <vector>
 
 #include "database/file_io.h"
 
@@ -66,7 +66,7 @@ constexpr std::string_view kTempSuffix = ".tmp";
 constexpr std::size_t kTempRandomChars = 6;
 constexpr int kTempAttempts = 100;
 constexpr int kMaxLinkHops = 40;                  // as the kernel's own limit
-constexpr std::size_t kCopyPieceBytes = 1 << 20;  // what a copy holds in memory at once
+constexpr std::size_t kCopyPieceBytes = 64 * 1024;  // what a copy holds in memory at once
 
 std::string Describe(const std::string& what, const std::filesystem::path& path, int error) {
   return what + " " + path.string() + ": " + std::strerror(error);
@@ -240,17 +240,17 @@ bool AtomicReplacement::Append(std::string_view bytes) {
 
 bool AtomicReplacement::AppendFrom(int fd, std::uint64_t offset) {
   if (!ok()) return false;
-  std::vector<char> piece(kCopyPieceBytes);
+  const auto piece = std::make_unique_for_overwrite<char[]>(kCopyPieceBytes);
   auto at = static_cast<off_t>(offset);
   for (;;) {
-    const ssize_t got = ::pread(fd, piece.data(), piece.size(), at);
+    const ssize_t got = ::pread(fd, piece.get(), kCopyPieceBytes, at);
     if (got == 0) return true;
     if (got < 0) {
       if (errno == EINTR) continue;
       return Fail("The old file could not be read:", target_, errno);
     }
     at += got;
-    if (!Append(std::string_view(piece.data(), static_cast<std::size_t>(got)))) return false;
+    if (!Append(std::string_view(piece.get(), static_cast<std::size_t>(got)))) return false;
   }
 }
 

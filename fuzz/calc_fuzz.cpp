@@ -105,6 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (a == "--") {
       optionsEnded = true;
+      positional = true;  // what follows is no option, whatever it looks like
     } else if (a == "--unit" || a == "--precision") {
       if (a == "--precision" && i + 1 < args.size()) precision = std::atoi(args[i + 1].c_str());
       ++i;  // its value
