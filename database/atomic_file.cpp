@@ -65,7 +65,7 @@ using file_io::Step;
 constexpr std::string_view kTempSuffix = ".tmp";
 constexpr std::size_t kTempRandomChars = 6;
 constexpr int kTempAttempts = 100;
-constexpr int kMaxLinkHops = 40;                  // as the kernel's own limit
+constexpr int kMaxLinkHops = 40;                    // as the kernel's own limit
 constexpr std::size_t kCopyPieceBytes = 64 * 1024;  // what a copy holds in memory at once
 
 std::string Describe(const std::string& what, const std::filesystem::path& path, int error) {

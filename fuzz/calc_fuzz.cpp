@@ -80,9 +80,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return f;
   }();
   static const bool removedAtExit = std::atexit([] {
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
-  }) == 0;
+                                      std::error_code ec;
+                                      std::filesystem::remove_all(folder, ec);
+                                    }) == 0;
   (void)removedAtExit;
 
   const std::string input(reinterpret_cast<const char*>(data), size);

@@ -25,8 +25,8 @@ namespace fs = std::filesystem;
 const fs::path& Folder() {
   static const fs::path folder = [] {
     std::error_code ec;
-    const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm")
-                                                           : fs::temp_directory_path();
+    const fs::path base =
+        fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
     auto f = base / ("solvexa-fuzz-db-" + std::to_string(::getpid()));
     fs::create_directories(f);
     return f;
@@ -34,9 +34,9 @@ const fs::path& Folder() {
   // Registered after the folder was made, so it runs before the folder's
   // name is destroyed.
   static const bool removedAtExit = std::atexit([] {
-    std::error_code ec;
-    fs::remove_all(Folder(), ec);
-  }) == 0;
+                                      std::error_code ec;
+                                      fs::remove_all(Folder(), ec);
+                                    }) == 0;
   (void)removedAtExit;
   return folder;
 }
@@ -63,9 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // What the file holds, by the layout: a signed little-endian count, then
   // 64-byte records.
   const bool countPresent = size >= static_cast<std::size_t>(solvexa::kCountBytes);
-  const int count = countPresent ? static_cast<std::int16_t>(static_cast<std::uint16_t>(
-                                       data[0] | (data[1] << 8)))
-                                 : 0;
+  const int count =
+      countPresent ? static_cast<std::int16_t>(static_cast<std::uint16_t>(data[0] | (data[1] << 8)))
+                   : 0;
   const std::size_t whole =
       countPresent ? (size - solvexa::kCountBytes) / solvexa::kRecordBytes : 0;
   const bool refused = !countPresent || count < 0;
@@ -77,8 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (static_cast<std::size_t>(first.ComponentCount()) != present) std::abort();
   for (std::size_t k = 0; k < present; ++k) {
     const solvexa::ComponentRecord& r = first.Records()[k];
-    const std::string_view bytes = input.substr(solvexa::kCountBytes + k * solvexa::kRecordBytes,
-                                                solvexa::kRecordBytes);
+    const std::string_view bytes =
+        input.substr(solvexa::kCountBytes + k * solvexa::kRecordBytes, solvexa::kRecordBytes);
     if (bytes.substr(0, solvexa::kNameChars) != std::string_view(r.Name.data(), r.Name.size()) ||
         bytes.substr(solvexa::kNameChars) != std::string_view(r.Groups.data(), r.Groups.size())) {
       std::abort();

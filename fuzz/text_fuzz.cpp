@@ -87,8 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (number && *number != 0.0) std::abort();
     } else if (ec != std::errc() || end != prefix.data() + prefix.size()) {
       std::abort();  // the prefix is a number by construction
-    } else if (!number || *number != expected ||
-               std::signbit(*number) != std::signbit(expected)) {
+    } else if (!number || *number != expected || std::signbit(*number) != std::signbit(expected)) {
       std::abort();
     }
   }
