@@ -32,6 +32,20 @@ class GroupCountMatrix {
     return cells_[Index(row, column)];
   }
 
+  // Cells 0..Columns() of one row, 0 <= row <= Components().
+  [[nodiscard]] std::span<const std::int16_t> Row(int row) const {
+    return {cells_.data() + Index(row, 0), static_cast<std::size_t>(columns_) + 1};
+  }
+
+  // Makes this the matrix of `components` x `columns` with every cell 0, as
+  // a newly made one is, keeping the storage it already has.
+  void Reset(int components, int columns) {
+    components_ = components;
+    columns_ = columns;
+    cells_.assign(static_cast<std::size_t>(components + 1) * static_cast<std::size_t>(columns + 1),
+                  0);
+  }
+
  private:
   [[nodiscard]] std::size_t Index(int row, int column) const {
     return static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_ + 1) +

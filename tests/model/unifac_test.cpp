@@ -308,7 +308,30 @@ TEST_F(UnifacTest, EqualsThePlainEvaluationBitForBit) {
        {0.5, 0.5},
        kRoomK},
       {"overflowing component", {{{1, 2}, {2, 1000}}, test_support::kWater}, {0.0, 1.0}, kRoomK},
+      {"one component", {test_support::kToluene}, {1.0}, kRoomK},
+      {"three components, three main groups",
+       {test_support::kOctane, test_support::kToluene, test_support::kWater},
+       {0.2, 0.3, 0.5},
+       kRoomK},
+      {"five components",
+       {test_support::kOctane,
+        test_support::kToluene,
+        test_support::kWater,
+        test_support::kBenzene,
+        {{15, 1}, {1, 1}, {2, 1}}},
+       {0.1, 0.2, 0.3, 0.15, 0.25},
+       350.0},
+      {"seven components",
+       {test_support::kSixComponents[0], test_support::kSixComponents[1],
+        test_support::kSixComponents[2], test_support::kSixComponents[3],
+        test_support::kSixComponents[4], test_support::kSixComponents[5], test_support::kWater},
+       {0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.4},
+       kRoomK},
   };
+  // A refused mixture first, so that the workspace holds what it left behind.
+  std::vector<double> refusedX{0.5, 0.5}, refusedGamma(2);
+  ASSERT_FALSE(UnifacGamma(MatrixOf({test_support::kOctane, {{1, 2}, {17, -1}}}), refusedX, kRoomK,
+                           refusedGamma));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const GroupCountMatrix groups = MatrixOf(c.mixture);
