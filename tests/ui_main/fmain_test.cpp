@@ -26,6 +26,7 @@
 #include "ui/builder/fbuilder.h"
 #include "ui/builder/funame.h"
 #include "ui/database/fdatabase.h"
+#include "ui/diagrams/fdiagrams.h"
 #include "ui/library/library_window.h"
 #include "ui/main/fmain.h"
 #include "ui/main/layout.h"
@@ -594,7 +595,7 @@ TEST_F(MainWindow, MenuBarRunsTheCommandsFromTheKeyboard) {
   Start();
   std::vector<QString> titles;
   for (QAction* menu : window->MenuBar->actions()) titles.push_back(menu->text());
-  EXPECT_EQ(titles, (std::vector<QString>{"&File", "&Edit", "&Components", "&Help"}));
+  EXPECT_EQ(titles, (std::vector<QString>{"&File", "&Edit", "&Components", "&Diagrams", "&Help"}));
   for (QMenu* menu : window->MenuBar->findChildren<QMenu*>())
     EXPECT_EQ(menu->accessibleDescription(), menu->objectName());
 
@@ -688,6 +689,36 @@ TEST_F(MainWindow, UnreadablePropertiesAreNotedAndKeptAside) {
   EXPECT_TRUE(messages.mainWindowShown[0]);
   EXPECT_TRUE(FileExists(Dir() / "DATABASE.PROPS.BAK"));
   EXPECT_EQ(store.ComponentCount(), 6);  // the components are all there
+TEST_F(MainWindow, DiagramsMenuOpensTheWindowWithTheChosenComponents) {
+  WriteDefaults();
+  Start();
+  EnterWorkedExample();
+  window->MenuCommand(QStringLiteral("CompositionCurves"));
+  fDiagrams* diagrams = window->DiagramsWindow();
+  ASSERT_NE(diagrams, nullptr);
+  EXPECT_TRUE(diagrams->isVisible());
+  EXPECT_FALSE(diagrams->isModal());
+  EXPECT_EQ(diagrams->Component[0]->currentText(), QStringLiteral("n-octane"));
+  EXPECT_EQ(diagrams->Component[1]->currentText(), QStringLiteral("toluene"));
+  EXPECT_EQ(diagrams->Temp->text(), QStringLiteral("25"));
+  EXPECT_EQ(diagrams->TempUnits->currentIndex(), 1);
+  EXPECT_EQ(diagrams->Outcome().kind, PlotKind::kCurves) << diagrams->Outcome().error;
+
+  // Working in the Diagrams window changes nothing in the main window.
+  diagrams->Temp->setText(QStringLiteral("80"));
+  diagrams->Component[1]->setCurrentIndex(
+      diagrams->Component[1]->findText(QStringLiteral("water")));
+  diagrams->View->setCurrentIndex(2);
+  EXPECT_EQ(window->Temp->text(), QStringLiteral("25"));
+  EXPECT_EQ(window->Component[1]->currentIndex(), 5);
+  EXPECT_EQ(window->MoleFract[1]->text(), QStringLiteral("0.5"));
+
+  // The other Diagrams commands open the same window on their view.
+  window->MenuCommand(QStringLiteral("SolventScreening"));
+  EXPECT_EQ(window->DiagramsWindow(), diagrams);
+  EXPECT_EQ(diagrams->View->currentText(), QStringLiteral("Solvent screening"));
+  EXPECT_EQ(diagrams->Component[1]->currentText(), QStringLiteral("toluene"));  // taken again
+  diagrams->hide();
 }
 
 }  // namespace

@@ -13,10 +13,12 @@
 #include "database/library.h"
 #include "model/parameter_tables.h"
 #include "platform/forms/previous_instance.h"
+#include "platform/text/text_conventions.h"
 #include "ui/about/fabout.h"
 #include "ui/builder/builder_protocol.h"
 #include "ui/database/fdatabase.h"
 #include "ui/database/save_failure.h"
+#include "ui/diagrams/fdiagrams.h"
 #include "ui/library/library_window.h"
 #include "ui/main/clipboard_text.h"
 #include "ui/main/input_filters.h"
@@ -371,9 +373,41 @@ void fMain::ButtonClick(const QString& key) {
 void fMain::MenuCommand(const QString& key) {
   if (key == QLatin1String("Library")) {
     OpenLibrary();
+  } else if (key == QLatin1String("CompositionCurves")) {
+    OpenDiagrams(static_cast<int>(DiagramView::kCompositionCurves));
+  } else if (key == QLatin1String("TemperatureDependence")) {
+    OpenDiagrams(static_cast<int>(DiagramView::kTemperatureDependence));
+  } else if (key == QLatin1String("SolventScreening")) {
+    OpenDiagrams(static_cast<int>(DiagramView::kSolventScreening));
   } else {
     ButtonClick(key);
   }
+}
+
+MainSelection fMain::Selection() const {
+  MainSelection selection;
+  selection.temperatureText = Temp->text().toStdString();
+  selection.unitIndex = TempUnits->currentIndex();
+  for (int r = 0; r < kMainRows; ++r) {
+    const int position = Component[r]->currentIndex();
+    if (position < 1 || position > store_.ComponentCount()) continue;
+    DiagramRow row;
+    row.component =
+        DiagramComponent{TrimCopy(store_.GetComponentName(position)),
+                         TrimCopy(store_.GetComponentGroups(position)), ComponentSource::kDatabase};
+    row.fractionText = MoleFract[r]->text().toStdString();
+    row.varied = selection.rows.size() < 2;  // the first two vary, the others keep theirs
+    selection.rows.push_back(std::move(row));
+  }
+  return selection;
+}
+
+void fMain::OpenDiagrams(int view) {
+  if (diagrams_ == nullptr) {
+    diagrams_ = new fDiagrams(
+        store_, LibraryCompounds(), [this] { return Selection(); }, this);
+  }
+  diagrams_->Open(static_cast<DiagramView>(view));
 }
 
 void fMain::Calculate() {

@@ -28,6 +28,9 @@ class PreviousInstance;
 
 namespace solvexa {
 
+class fDiagrams;
+struct MainSelection;
+
 inline constexpr int kMainButtons = 7;
 
 // The toolbar buttons' keys, which are also their captions, from the left.
@@ -65,8 +68,13 @@ class fMain : public forms::Form {
 
   // The toolbar's click: runs the command of `key`; any other key does nothing.
   void ButtonClick(const QString& key);
-  // A menu item's command: the toolbar's keys, and "Library".
+  // A menu item's command: the toolbar's keys, "Library", and the Diagrams
+  // window's "CompositionCurves", "TemperatureDependence" and
+  // "SolventScreening".
   void MenuCommand(const QString& key);
+
+  // The Diagrams window, once a Diagrams command has opened it (else null).
+  [[nodiscard]] fDiagrams* DiagramsWindow() const { return diagrams_; }
 
   // Above the toolbar; the window is taller by its height.
   QMenuBar* MenuBar = nullptr;
@@ -106,6 +114,10 @@ class fMain : public forms::Form {
   void OpenLibrary();
   void ShowAbout();
   void Exit();
+  // Opens the Diagrams window (not modal) on view `view` of DiagramViews().
+  void OpenDiagrams(int view);
+  // The chosen rows, temperature and unit, for the Diagrams window.
+  [[nodiscard]] MainSelection Selection() const;
 
   ComponentStore& store_;
   std::filesystem::path databaseDirectory_;
@@ -113,6 +125,7 @@ class fMain : public forms::Form {
   PropertiesStore properties_;
   PropertiesLoadReport propertiesReport_;
   bool endedAtStartup_ = false;
+  fDiagrams* diagrams_ = nullptr;  // a child of this window
 };
 
 // Colours of the rows.

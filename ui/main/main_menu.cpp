@@ -19,14 +19,20 @@ constexpr std::array<MainMenuItem, 3> kComponentItems = {{
     {"Data&base\u2026", "Database", "MenuDatabase"},
     {"&Library\u2026", "Library", "MenuLibrary"},
 }};
+constexpr std::array<MainMenuItem, 3> kDiagramItems = {{
+    {"&Composition curves\u2026", "CompositionCurves", "MenuCompositionCurves"},
+    {"&Temperature dependence\u2026", "TemperatureDependence", "MenuTemperatureDependence"},
+    {"&Solvent screening\u2026", "SolventScreening", "MenuSolventScreening"},
+}};
 constexpr std::array<MainMenuItem, 1> kHelpItems = {{
     {"&About", "About", "MenuAbout"},
 }};
 
-constexpr std::array<MainMenu, 4> kMenus = {{
+constexpr std::array<MainMenu, 5> kMenus = {{
     {"&File", "FileMenu", kFileItems},
     {"&Edit", "EditMenu", kEditItems},
     {"&Components", "ComponentsMenu", kComponentItems},
+    {"&Diagrams", "DiagramsMenu", kDiagramItems},
     {"&Help", "HelpMenu", kHelpItems},
 }};
 

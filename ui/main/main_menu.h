@@ -1,8 +1,8 @@
 // The main window's menu bar as data: each menu's title and its items, each
 // item naming the command it runs by the command's key (the toolbar's keys,
-// and "Library"). Every title and item carries a mnemonic ("&File"), unique
-// among the titles and within its menu, so that every command can be
-// reached from the keyboard.
+// "Library", and the views of the Diagrams window). Every title and item carries a mnemonic
+// ("&File"), unique among the titles and within its menu, so that every command can be reached from
+// the keyboard.
 #pragma once
 
 #include <span>
