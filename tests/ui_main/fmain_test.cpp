@@ -689,6 +689,8 @@ TEST_F(MainWindow, UnreadablePropertiesAreNotedAndKeptAside) {
   EXPECT_TRUE(messages.mainWindowShown[0]);
   EXPECT_TRUE(FileExists(Dir() / "DATABASE.PROPS.BAK"));
   EXPECT_EQ(store.ComponentCount(), 6);  // the components are all there
+}
+
 TEST_F(MainWindow, DiagramsMenuOpensTheWindowWithTheChosenComponents) {
   WriteDefaults();
   Start();
