@@ -168,6 +168,11 @@ void PlotWidget::SetEmptyMessage(const QString& message) {
   update();
 }
 
+void PlotWidget::SetMarks(std::vector<PlotMark> marks) {
+  marks_ = std::move(marks);
+  update();
+}
+
 void PlotWidget::SetFixedXRange(std::optional<Range> range) {
   fixedX_ = range;
   update();
@@ -289,6 +294,21 @@ void PlotWidget::Draw(QPainter& painter, const QRectF& area) const {
     painter.setPen(SeriesPen(k));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(path);
+  }
+  // The marked points on top of the curves.
+  for (const PlotMark& mark : marks_) {
+    if (!std::isfinite(mark.x) || !std::isfinite(mark.y) || (logY_ && !(mark.y > 0))) continue;
+    const QPointF p(xm.ToPixel(mark.x), ym.ToPixel(mark.y));
+    constexpr double kHalf = 5.5;
+    const QPointF diamond[] = {{p.x(), p.y() - kHalf},
+                               {p.x() + kHalf, p.y()},
+                               {p.x(), p.y() + kHalf},
+                               {p.x() - kHalf, p.y()}};
+    painter.setPen(QPen(Qt::white, 1.5));
+    painter.setBrush(Qt::black);
+    painter.drawPolygon(diamond, 4);
+    painter.setPen(Qt::black);
+    painter.drawText(QPointF(p.x() + kHalf + 4, p.y() - kHalf - 2), mark.label);
   }
   painter.restore();
 

@@ -55,6 +55,14 @@ struct Series {
   std::vector<double> ys;  // NaN leaves a gap
 };
 
+// A point marked on the curves (an azeotrope): a filled diamond with its
+// label beside it.
+struct PlotMark {
+  double x = 0.0;
+  double y = 0.0;
+  QString label;
+};
+
 class PlotWidget : public PlotSurface {
   Q_OBJECT
 
@@ -69,6 +77,10 @@ class PlotWidget : public PlotSurface {
 
   // The x range to show however the data lie (a composition axis: 0..1).
   void SetFixedXRange(std::optional<Range> range);
+
+  // Replaces the marked points; SetData keeps them.
+  void SetMarks(std::vector<PlotMark> marks);
+  [[nodiscard]] const std::vector<PlotMark>& Marks() const { return marks_; }
 
   [[nodiscard]] const std::vector<Series>& SeriesList() const { return series_; }
   [[nodiscard]] bool LogY() const { return logY_; }
@@ -109,6 +121,7 @@ class PlotWidget : public PlotSurface {
   QString emptyMessage_;
   bool logY_ = false;
   std::optional<Range> fixedX_;
+  std::vector<PlotMark> marks_;
   std::optional<Range> zoomX_;
   std::optional<Range> zoomY_;
   std::optional<QPointF> dragFrom_;

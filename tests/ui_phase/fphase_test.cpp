@@ -1,0 +1,139 @@
+// The phase-diagram window on the offscreen platform: a Txy diagram with its
+// azeotrope marked and listed, a typed Antoine form that reaches
+// DATABASE.PROPS and lets a component without data be drawn, and the
+// exports.
+#include "ui/phase/fphase.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "../ui_database/window_driver.h"
+#include "model/parameter_tables.h"
+
+namespace solvexa {
+namespace {
+
+using testing::MessageBoxRecorder;
+using testing::TemporaryFolder;
+using testing::WhenShown;
+
+class PhaseWindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { InitParameters(); }
+
+  PhaseWindowTest() {
+    EXPECT_EQ(store_.AddComponent("ethanol", "1,1;2,1;15,1;"), StoreStatus::kOk);
+    EXPECT_EQ(store_.AddComponent("water", "17,1;"), StoreStatus::kOk);
+    EXPECT_EQ(store_.AddComponent("mystery", "10,5;12,1;42,1;"), StoreStatus::kOk);
+  }
+  ~PhaseWindowTest() override { SetSaveFileChooser({}); }
+
+  fPhase& Open(const std::string& first, const std::string& second) {
+    window_ = std::make_unique<fPhase>(store_, properties_, folder_.Path(), LibraryCompounds(),
+                                       first, second);
+    window_->show();
+    return *window_;
+  }
+
+  ComponentStore store_;
+  PropertiesStore properties_;
+  TemporaryFolder folder_;
+  std::unique_ptr<fPhase> window_;
+};
+
+TEST_F(PhaseWindowTest, TxyAtOneAtmosphereWithTheAzeotropeMarked) {
+  fPhase& w = Open("ethanol", "water");
+  EXPECT_EQ(w.Component1->currentText(), "ethanol");
+  EXPECT_EQ(w.Source1->text(), "Vapour pressure: library compound Ethanol");
+  EXPECT_EQ(w.FixedUnit->currentText(), "atm");
+  EXPECT_EQ(w.Fixed->text(), "1");
+  QTest::keyClick(w.Fixed, Qt::Key_Return);  // Enter draws
+  ASSERT_EQ(w.Plot->SeriesList().size(), 2u);
+  ASSERT_EQ(w.Plot->Marks().size(), 1u);
+  EXPECT_NEAR(w.Plot->Marks()[0].x, 0.886, 0.001);
+  EXPECT_EQ(w.Azeotropes->text(), "x1 = 0.8861   T = 351.51 K   minimum-boiling");
+  // Another view keeps the components and asks for a temperature.
+  w.View->setCurrentIndex(static_cast<int>(phase::PhaseView::kPxy));
+  EXPECT_EQ(w.FixedUnit->currentText(), "K");
+  w.Draw->click();
+  EXPECT_EQ(w.Plot->SeriesList().size(), 2u);
+  EXPECT_EQ(w.Plot->Marks().size(), 1u);
+  EXPECT_NE(w.Azeotropes->text().indexOf("P = "), -1);
+}
+
+TEST_F(PhaseWindowTest, AnAntoineFormEnteredForAComponentIsSavedAndUsed) {
+  MessageBoxRecorder boxes;
+  fPhase& w = Open("mystery", "water");
+  EXPECT_EQ(w.Source1->text(), "No vapour-pressure data: enter an Antoine form");
+  w.Draw->click();
+  EXPECT_EQ(w.Diagram().needsVaporPressure, 0);
+  EXPECT_TRUE(w.Plot->SeriesList().empty());
+
+  bool refusedFirst = false;
+  WhenShown("fAntoine", [&](QWidget* shown) {
+    auto* form = static_cast<fAntoine*>(shown);
+    form->CoefficientA->setText("6.95");  // toluene-like, log10 mmHg °C
+    form->CoefficientB->setText("1344.8");
+    form->CoefficientC->setText("219.48");
+    form->Minimum->setText("100");
+    form->Maximum->setText("10");
+    form->Command2->click();  // refused: the range is upside down
+    refusedFirst =
+        form->isVisible() &&
+        form->Problem->text() == "The lower end of the range must lie below its upper end.";
+    form->Minimum->setText("6");
+    form->Maximum->setText("137");
+    form->Command2->click();
+  });
+  w.VaporPressure->click();
+  EXPECT_TRUE(refusedFirst);
+  EXPECT_TRUE(boxes.calls.empty());
+
+  EXPECT_EQ(w.Source1->text(), "Vapour pressure: the Antoine form entered (DATABASE.PROPS)");
+  EXPECT_EQ(w.Diagram().failure, "");
+  EXPECT_EQ(w.Plot->SeriesList().size(), 2u);
+  std::ifstream file(folder_.Path() / "DATABASE.PROPS", std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(file), {}};
+  EXPECT_NE(text.find("name=mystery\tgroups=10,5;12,1;42,1;"), std::string::npos) << text;
+  EXPECT_NE(text.find("antoine=6.95 1344.8 219.48 10 mmHg C 6 137"), std::string::npos) << text;
+  EXPECT_NE(properties_.Find(KeyOf("mystery", "10,5;12,1;42,1;")), nullptr);
+}
+
+TEST_F(PhaseWindowTest, PictureDataAndClipboard) {
+  MessageBoxRecorder boxes;
+  fPhase& w = Open("ethanol", "water");
+  w.Draw->click();
+  const std::filesystem::path png = folder_.Path() / "txy.png";
+  const std::filesystem::path csv = folder_.Path() / "txy";
+  std::string next = png.string();
+  SetSaveFileChooser(
+      [&](QWidget*, const QString&, const QString&) { return QString::fromStdString(next); });
+  w.SavePicture->click();
+  const QImage image(QString::fromStdString(png.string()));
+  ASSERT_FALSE(image.isNull());
+  EXPECT_EQ(image.size(), w.Plot->size());
+  next = csv.string();  // ".csv" is added
+  w.SaveData->click();
+  std::ifstream file(csv.string() + ".csv", std::ios::binary);
+  const std::string written{std::istreambuf_iterator<char>(file), {}};
+  EXPECT_EQ(written, phase::TableCsv(w.Diagram()));
+  w.Copy->click();
+  EXPECT_EQ(QApplication::clipboard()->text().toStdString(),
+            phase::TableClipboardText(w.Diagram()));
+  next = (folder_.Path() / "missing" / "x.png").string();
+  w.SavePicture->click();
+  ASSERT_EQ(boxes.calls.size(), 1u);
+  EXPECT_EQ(boxes.calls[0].title, "Error");
+}
+
+}  // namespace
+}  // namespace solvexa

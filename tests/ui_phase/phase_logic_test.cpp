@@ -1,0 +1,143 @@
+// The phase diagram's decisions without a window: the curves and titles of
+// each view in the units chosen, the azeotrope marked and listed, what is
+// said when a component has no vapour pressure, the exported table, and the
+// fields of a typed Antoine form.
+#include "ui/phase/phase_logic.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "model/parameter_tables.h"
+
+namespace solvexa::phase {
+namespace {
+
+class PhaseLogicTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { InitParameters(); }
+
+  static PhaseRequest EthanolWater(PhaseView view, double fixed) {
+    PhaseRequest r;
+    r.components = {PhaseComponent{"ethanol", "1,1;2,1;15,1;"}, PhaseComponent{"water", "17,1;"}};
+    r.view = view;
+    r.fixedValue = fixed;
+    return r;
+  }
+  PhaseDiagram Compute(const PhaseRequest& r) const {
+    return ComputePhaseDiagram(r, properties_, LibraryCompounds());
+  }
+  PropertiesStore properties_;
+};
+
+TEST_F(PhaseLogicTest, TxyMarksAndListsTheAzeotropeInTheChosenUnits) {
+  PhaseRequest r = EthanolWater(PhaseView::kTxy, 1.0);  // 1 atm
+  r.temperatureUnit = 1;                                // °C
+  const PhaseDiagram d = Compute(r);
+  ASSERT_EQ(d.failure, "");
+  ASSERT_EQ(d.curves.size(), 2u);
+  EXPECT_EQ(d.curves[0].name, "Liquid (bubble point)");
+  EXPECT_EQ(d.curves[1].name, "Vapour (dew point)");
+  EXPECT_EQ(d.yTitle, "T (\u00B0C)");
+  EXPECT_EQ(d.xTitle, "x1, y1 (mole fraction of ethanol)");
+  ASSERT_EQ(d.curves[0].xs.size(), 101u);
+  EXPECT_NEAR(d.curves[0].ys.front(), 100.0, 0.1);  // water boils near 100 °C
+  ASSERT_EQ(d.marks.size(), 1u);
+  EXPECT_NEAR(d.marks[0].x, 0.886, 0.001);
+  EXPECT_NEAR(d.marks[0].y, 351.51 - 273.15, 0.01);
+  ASSERT_EQ(d.azeotropes.size(), 1u);
+  EXPECT_EQ(d.azeotropes[0], "x1 = 0.8861   T = 78.36 \u00B0C   minimum-boiling");
+  EXPECT_TRUE(d.notes.empty());
+  // The minimum of the boiling curve lies at the mark.
+  double lowest = 1e9;
+  for (const double t : d.curves[0].ys) lowest = std::min(lowest, t);
+  EXPECT_GE(lowest, d.marks[0].y - 1e-9);
+}
+
+TEST_F(PhaseLogicTest, EachViewPutsTheMarkOnItsOwnAxes) {
+  PhaseRequest pxy = EthanolWater(PhaseView::kPxy, 351.51);
+  pxy.pressureUnit = PressureUnit::kKPa;
+  const PhaseDiagram p = Compute(pxy);
+  ASSERT_EQ(p.marks.size(), 1u);
+  EXPECT_EQ(p.yTitle, "P (kPa)");
+  EXPECT_NEAR(p.marks[0].y, 101.325, 0.02);
+  EXPECT_EQ(p.azeotropes[0].substr(0, 13), "x1 = 0.8861  ");
+  EXPECT_NE(p.azeotropes[0].find("P = 101.3"), std::string::npos) << p.azeotropes[0];
+  EXPECT_EQ(p.tableHeader, (std::vector<std::string>{"x1", "y1", "P", "alpha12"}));
+
+  const PhaseDiagram xy = Compute(EthanolWater(PhaseView::kXy, 1.0));
+  ASSERT_EQ(xy.curves.size(), 2u);
+  EXPECT_EQ(xy.curves[1].name, "Diagonal");
+  EXPECT_EQ(xy.marks[0].x, xy.marks[0].y);
+
+  const PhaseDiagram alpha = Compute(EthanolWater(PhaseView::kRelativeVolatility, 1.0));
+  ASSERT_EQ(alpha.curves.size(), 1u);
+  EXPECT_EQ(alpha.marks[0].y, 1.0);
+  EXPECT_GT(alpha.curves[0].ys.front(), 5.0);  // ethanol at infinite dilution in water
+}
+
+TEST_F(PhaseLogicTest, NothingIsDrawnWithoutVapourPressuresOrAPositiveValue) {
+  PhaseRequest r = EthanolWater(PhaseView::kTxy, 1.0);
+  r.components[1] = {"mystery", "10,5;12,1;42,1;"};
+  const PhaseDiagram d = Compute(r);
+  EXPECT_EQ(d.failure,
+            "mystery has no vapour-pressure data. Enter an Antoine form for it with Vapour "
+            "pressure\u2026");
+  EXPECT_EQ(d.needsVaporPressure, 1);
+  EXPECT_TRUE(d.curves.empty());
+
+  const PhaseDiagram cold = Compute(EthanolWater(PhaseView::kPxy, -300.0));
+  EXPECT_EQ(cold.failure, "The temperature must lie above absolute zero.");
+  EXPECT_EQ(cold.needsVaporPressure, -1);
+  EXPECT_EQ(Compute(EthanolWater(PhaseView::kTxy, 0.0)).failure,
+            "The pressure must be a positive number.");
+}
+
+TEST_F(PhaseLogicTest, PointsWithoutSolutionAreGapsNotedAndEmptyCells) {
+  PhaseRequest r = EthanolWater(PhaseView::kTxy, 70.0);  // 70 atm: ethanol is supercritical
+  r.points = 3;
+  const PhaseDiagram d = Compute(r);
+  ASSERT_EQ(d.failure, "");
+  EXPECT_TRUE(std::isnan(d.curves[0].ys[2]));
+  ASSERT_FALSE(d.notes.empty());
+  EXPECT_EQ(d.notes[0].substr(0, 49), "2 of 3 points have no solution and are left out (");
+  const std::string csv = TableCsv(d);
+  EXPECT_EQ(csv.substr(0, 19), "x1,y1,T,alpha12\r\n0,");
+  EXPECT_NE(csv.find("\r\n0.5,,,\r\n1,,,\r\n"), std::string::npos) << csv;
+  const std::string copied = TableClipboardText(d);
+  EXPECT_EQ(copied.substr(0, 18), "x1\ty1\tT\talpha12\n\r0");
+  EXPECT_EQ(copied.substr(copied.size() - 6), "1\t\t\t\n\r");
+}
+
+TEST_F(PhaseLogicTest, TypedAntoineFieldsAreReadOrRefusedWithTheReason) {
+  std::string problem;
+  const auto good =
+      ReadAntoineFields(" 8.07131", "1730.63", "+233.426", "1", "100", AntoineLogarithm::kBase10,
+                        PressureUnit::kMmHg, AntoineTemperatureUnit::kCelsius, problem);
+  ASSERT_TRUE(good);
+  EXPECT_EQ(problem, "");
+  EXPECT_EQ(good->c, 233.426);
+  struct Case {
+    const char* a;
+    const char* minimum;
+    const char* maximum;
+    const char* problem;
+  };
+  const Case refused[] = {
+      {"", "1", "100", "A is not a number."},
+      {"8,07", "1", "100", "A is not a number."},
+      {"8", "x", "100", "The lower end of the range is not a number."},
+      {"8", "100", "1", "The lower end of the range must lie below its upper end."},
+      {"8", "-250", "100", "T + C must stay positive over the range (it is not at its lower end)."},
+  };
+  for (const Case& c : refused) {
+    EXPECT_FALSE(ReadAntoineFields(c.a, "1730.63", "233.426", c.minimum, c.maximum,
+                                   AntoineLogarithm::kBase10, PressureUnit::kMmHg,
+                                   AntoineTemperatureUnit::kCelsius, problem));
+    EXPECT_EQ(problem, c.problem);
+  }
+}
+
+}  // namespace
+}  // namespace solvexa::phase

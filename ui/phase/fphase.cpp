@@ -1,0 +1,412 @@
+#include "ui/phase/fphase.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+
+#include <fstream>
+#include <utility>
+
+#include "database/component_vapour_pressure.h"
+#include "platform/text/text_conventions.h"
+
+namespace solvexa {
+namespace {
+
+SaveFileChooser& Chooser() {
+  static SaveFileChooser chooser;
+  return chooser;
+}
+
+QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& filter) {
+  if (Chooser()) return Chooser()(parent, caption, filter);
+  return QFileDialog::getSaveFileName(parent, caption, QString(), filter);
+}
+
+QString Text(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) {
+    if (!text.empty()) text += '\n';
+    text += line;
+  }
+  return text;
+}
+
+constexpr int kDefaultPoints = 101;
+constexpr const char* kDefaultPressure = "1";       // in atm
+constexpr const char* kDefaultTemperature = "350";  // in K
+
+}  // namespace
+
+SaveFileChooser SetSaveFileChooser(SaveFileChooser chooser) {
+  return std::exchange(Chooser(), std::move(chooser));
+}
+
+fPhase::fPhase(const ComponentStore& store, PropertiesStore& properties,
+               std::filesystem::path databaseDirectory, std::span<const LibraryCompound> library,
+               const std::string& first, const std::string& second, QWidget* parent)
+    : forms::Form(parent),
+      store_(store),
+      properties_(properties),
+      databaseDirectory_(std::move(databaseDirectory)),
+      library_(library) {
+  setObjectName("fPhase");
+  setWindowTitle("Phase Diagram");
+  SetControlBox(true);
+  SetOuterSize(10800, 7440);
+
+  auto label = [this](const char* name, const char* caption, int left, int top, int width,
+                      int height) {
+    auto* l = new forms::Label(caption, this);
+    l->setObjectName(name);
+    forms::Place(l, left, top, width, height);
+    return l;
+  };
+  auto button = [this](const char* name, const char* caption, int left, int top, int width) {
+    auto* b = new QPushButton(caption, this);
+    b->setObjectName(name);
+    forms::Place(b, left, top, width, 372);
+    return b;
+  };
+  auto combo = [this](const char* name, int left, int top, int width) {
+    auto* c = new QComboBox(this);
+    c->setObjectName(name);
+    forms::Place(c, left, top, width, 315);
+    return c;
+  };
+
+  Label1 = label("Label1", "Component 1:", 120, 150, 1200, 252);
+  Component1 = combo("Component1", 1380, 120, 2400);
+  Source1 = label("Source1", "", 3900, 150, 6780, 252);
+  Label2 = label("Label2", "Component 2:", 120, 570, 1200, 252);
+  Component2 = combo("Component2", 1380, 540, 2400);
+  Source2 = label("Source2", "", 3900, 570, 6780, 252);
+
+  Label3 = label("Label3", "Diagram:", 120, 990, 1200, 252);
+  View = combo("View", 1380, 960, 3240);
+  for (const std::string_view caption : phase::kViewCaptions) View->addItem(Text(caption));
+  Label4 = label("Label4", "At:", 4800, 990, 360, 252);
+  Fixed = new forms::TextBox(this);
+  Fixed->setObjectName("Fixed");
+  forms::Place(Fixed, 5160, 960, 1080, 315);
+  FixedUnit = combo("FixedUnit", 6300, 960, 900);
+  Label5 = label("Label5", "Points:", 7380, 990, 720, 252);
+  Points = new forms::TextBox(this);
+  Points->setObjectName("Points");
+  Points->setText(QString::number(kDefaultPoints));
+  forms::Place(Points, 8100, 960, 720, 315);
+  Draw = button("Draw", "&Draw", 9000, 930, 1680);
+
+  Plot = new plot::PlotWidget(this);
+  Plot->setObjectName("Plot");
+  Plot->SetFixedXRange(plot::Range{0.0, 1.0});
+  Plot->SetEmptyMessage("Choose two components and press Draw.");
+  forms::Place(Plot, 120, 1440, 7800, 5400);
+
+  auto* azeotropeTitle = label("Label6", "Azeotropes:", 8040, 1440, 2640, 252);
+  (void)azeotropeTitle;
+  Azeotropes = label("Azeotropes", "", 8040, 1740, 2640, 1800);
+  Azeotropes->setWordWrap(true);
+  Azeotropes->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  Notes = label("Notes", "", 8040, 3660, 2640, 3180);
+  Notes->setWordWrap(true);
+  Notes->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+  VaporPressure = button("VaporPressure", "&Vapour pressure\u2026", 120, 6960, 2040);
+  SavePicture = button("SavePicture", "Save &picture\u2026", 2280, 6960, 1680);
+  SaveData = button("SaveData", "Save d&ata\u2026", 4080, 6960, 1680);
+  Copy = button("Copy", "&Copy", 5880, 6960, 1200);
+  Exit = button("Exit", "Close", 9000, 6960, 1680);
+
+  SetDefaultButton(Draw);
+  SetCancelButton(Exit);
+  connect(Draw, &QPushButton::clicked, this, &fPhase::DrawClick);
+  connect(View, &QComboBox::currentIndexChanged, this, &fPhase::ViewChanged);
+  connect(Component1, &QComboBox::currentIndexChanged, this, &fPhase::ComponentChanged);
+  connect(Component2, &QComboBox::currentIndexChanged, this, &fPhase::ComponentChanged);
+  connect(VaporPressure, &QPushButton::clicked, this, &fPhase::VaporPressureClick);
+  connect(SavePicture, &QPushButton::clicked, this, &fPhase::SavePictureClick);
+  connect(SaveData, &QPushButton::clicked, this, &fPhase::SaveDataClick);
+  connect(Copy, &QPushButton::clicked, this, &fPhase::CopyClick);
+  connect(Exit, &QPushButton::clicked, this, &QWidget::close);
+  DescribeControls();
+
+  // Load.
+  ViewChanged();
+  LoadComponentLists();
+  Component1->setCurrentIndex(Component1->findText(QString::fromStdString(first)));
+  Component2->setCurrentIndex(Component2->findText(QString::fromStdString(second)));
+  ComponentChanged();
+}
+
+void fPhase::LoadComponentLists() {
+  for (QComboBox* list : {Component1, Component2}) {
+    const QString chosen = list->currentText();
+    const QSignalBlocker block(list);
+    list->clear();
+    for (int i = 1; i <= store_.ComponentCount(); ++i)
+      list->addItem(QString::fromStdString(TrimCopy(store_.GetComponentName(i))));
+    list->setCurrentIndex(list->findText(chosen));
+  }
+  ComponentChanged();
+}
+
+phase::PhaseComponent fPhase::ChosenComponent(int which) const {
+  const QComboBox* list = which == 0 ? Component1 : Component2;
+  const int position = list->currentIndex() + 1;
+  if (position < 1 || position > store_.ComponentCount()) return {};
+  return {TrimCopy(store_.GetComponentName(position)),
+          TrimCopy(store_.GetComponentGroups(position))};
+}
+
+void fPhase::ComponentChanged() {
+  for (int which = 0; which < 2; ++which) {
+    const phase::PhaseComponent c = ChosenComponent(which);
+    forms::Label* source = which == 0 ? Source1 : Source2;
+    if (c.name.empty()) {
+      source->SetCaption("");
+      continue;
+    }
+    source->SetCaption(QString::fromStdString(
+        phase::VaporPressureCaption(VaporPressureOf(c.name, c.groups, properties_, library_))));
+  }
+}
+
+void fPhase::ViewChanged() {
+  const auto view = static_cast<phase::PhaseView>(std::max(View->currentIndex(), 0));
+  const bool atPressure = phase::AtFixedPressure(view);
+  if (atPressure == lastAtPressure_ && FixedUnit->count() > 0) return;
+  lastAtPressure_ = atPressure;
+  const QSignalBlocker block(FixedUnit);
+  FixedUnit->clear();
+  if (atPressure) {
+    for (const PressureUnit unit : kPressureUnits) FixedUnit->addItem(Text(PressureUnitName(unit)));
+    FixedUnit->setCurrentIndex(static_cast<int>(PressureUnit::kAtm));
+    Fixed->setText(kDefaultPressure);
+  } else {
+    for (const std::string_view name : phase::kTemperatureUnitNames) FixedUnit->addItem(Text(name));
+    FixedUnit->setCurrentIndex(0);
+    Fixed->setText(kDefaultTemperature);
+  }
+}
+
+phase::PhaseRequest fPhase::Request() const {
+  phase::PhaseRequest request;
+  request.components = {ChosenComponent(0), ChosenComponent(1)};
+  request.view = static_cast<phase::PhaseView>(std::max(View->currentIndex(), 0));
+  const auto fixed = LeadingNumber(Fixed->text().toStdString());
+  request.fixedValue = fixed ? *fixed : 0.0;
+  if (phase::AtFixedPressure(request.view)) {
+    request.pressureUnit = kPressureUnits[static_cast<std::size_t>(
+        std::clamp(FixedUnit->currentIndex(), 0, static_cast<int>(kPressureUnits.size()) - 1))];
+  } else {
+    request.temperatureUnit = std::max(FixedUnit->currentIndex(), 0);
+  }
+  const auto points = LeadingNumber(Points->text().toStdString());
+  request.points = points && *points >= 2 && *points <= 10001 ? static_cast<int>(*points) : 0;
+  return request;
+}
+
+void fPhase::DrawClick() {
+  const phase::PhaseRequest request = Request();
+  if (request.components[0].name.empty() || request.components[1].name.empty()) {
+    diagram_ = {};
+    diagram_.failure = "Choose two components.";
+  } else if (request.points == 0) {
+    diagram_ = {};
+    diagram_.failure = "The number of points must be a whole number from 2 to 10001.";
+  } else {
+    diagram_ = phase::ComputePhaseDiagram(request, properties_, library_);
+  }
+  if (!diagram_.failure.empty()) {
+    Plot->SetData({}, QString(), QString());
+    Plot->SetMarks({});
+    Plot->SetEmptyMessage(QString::fromStdString(diagram_.failure));
+    Azeotropes->SetCaption("");
+    Notes->SetCaption("");
+    return;
+  }
+  std::vector<plot::Series> series;
+  for (const phase::Curve& c : diagram_.curves)
+    series.push_back({QString::fromStdString(c.name), c.xs, c.ys});
+  Plot->SetData(std::move(series), QString::fromStdString(diagram_.xTitle),
+                QString::fromStdString(diagram_.yTitle));
+  std::vector<plot::PlotMark> marks;
+  for (std::size_t k = 0; k < diagram_.marks.size(); ++k) {
+    marks.push_back({diagram_.marks[k].x, diagram_.marks[k].y, "azeotrope"});
+  }
+  Plot->SetMarks(std::move(marks));
+  Azeotropes->SetCaption(QString::fromStdString(Lines(diagram_.azeotropes)));
+  Notes->SetCaption(QString::fromStdString(Lines(diagram_.notes)));
+}
+
+void fPhase::VaporPressureClick() {
+  // The component the last drawing lacked data for, else the first.
+  const int which = diagram_.needsVaporPressure >= 0 ? diagram_.needsVaporPressure : 0;
+  const phase::PhaseComponent c = ChosenComponent(which);
+  if (c.name.empty()) {
+    forms::MsgBox("Choose the component first.", forms::kMbInformation, "Please note");
+    return;
+  }
+  const ComponentVaporPressure data = VaporPressureOf(c.name, c.groups, properties_, library_);
+  fAntoine form(QString::fromStdString(c.name), data.antoine, *this, this);
+  form.ShowModal();
+  if (form.Tag != "1" || !form.Result()) return;
+  PropertiesStore changed = properties_;
+  SetTypedAntoine(changed, KeyOf(c.name, c.groups), *form.Result());
+  const SaveReport saved = SaveProperties(changed, databaseDirectory_);
+  if (!saved.ok) {
+    forms::MsgBox("The vapour pressure of " + c.name + " cannot be saved:\n\r" + saved.reason,
+                  forms::kMbExclamation, "Error");
+    return;
+  }
+  properties_ = std::move(changed);
+  ComponentChanged();
+  DrawClick();
+}
+
+void fPhase::SavePictureClick() {
+  QString file = ChooseSaveFile(this, "Save picture",
+                                "PNG picture (*.png);;SVG picture (*.svg);;PDF document (*.pdf)");
+  if (file.isEmpty()) return;
+  auto format = plot::PictureFormatOf(file);
+  if (!format) {
+    file += ".png";
+    format = plot::PictureFormat::kPng;
+  }
+  if (!Plot->SavePicture(file, *format)) {
+    forms::MsgBox("The picture cannot be written to " + file.toStdString() + ".",
+                  forms::kMbExclamation, "Error");
+  }
+}
+
+void fPhase::SaveDataClick() {
+  if (diagram_.table.empty()) return;
+  QString file = ChooseSaveFile(this, "Save data", "CSV table (*.csv)");
+  if (file.isEmpty()) return;
+  if (!file.endsWith(".csv", Qt::CaseInsensitive)) file += ".csv";
+  std::ofstream out(file.toStdString(), std::ios::binary | std::ios::trunc);
+  out << phase::TableCsv(diagram_);
+  out.close();
+  if (!out) {
+    forms::MsgBox("The data cannot be written to " + file.toStdString() + ".",
+                  forms::kMbExclamation, "Error");
+  }
+}
+
+void fPhase::CopyClick() {
+  if (diagram_.table.empty()) return;
+  QApplication::clipboard()->setText(QString::fromStdString(phase::TableClipboardText(diagram_)));
+}
+
+void fPhase::SystemClose() { close(); }
+
+// ---- fAntoine ------------------------------------------------------------
+
+fAntoine::fAntoine(const QString& componentName, const std::optional<AntoineCorrelation>& current,
+                   const forms::Form& owner, QWidget* parent)
+    : forms::Form(parent) {
+  setObjectName("fAntoine");
+  setWindowTitle("Vapour Pressure");
+  SetOuterSize(5400, 3120);
+  auto label = [this](const char* name, const QString& caption, int left, int top, int width) {
+    auto* l = new forms::Label(caption, this);
+    l->setObjectName(name);
+    forms::Place(l, left, top, width, 252);
+    return l;
+  };
+  auto box = [this](const char* name, int left, int top) {
+    auto* b = new forms::TextBox(this);
+    b->setObjectName(name);
+    forms::Place(b, left, top, 1140, 315);
+    return b;
+  };
+  auto combo = [this](const char* name, int left, int top) {
+    auto* c = new QComboBox(this);
+    c->setObjectName(name);
+    forms::Place(c, left, top, 1560, 315);
+    return c;
+  };
+  Label1 = label("Label1", componentName + ":  log(P) = A \u2212 B / (t + C)", 120, 120, 5160);
+  Label2 = label("Label2", "A", 120, 570, 240);
+  CoefficientA = box("CoefficientA", 360, 540);
+  Label3 = label("Label3", "B", 1860, 570, 240);
+  CoefficientB = box("CoefficientB", 2100, 540);
+  Label4 = label("Label4", "C", 3600, 570, 240);
+  CoefficientC = box("CoefficientC", 3840, 540);
+  Logarithm = combo("Logarithm", 120, 1020);
+  Logarithm->addItems({"log base 10", "ln (base e)"});
+  PressureUnits = combo("PressureUnits", 1860, 1020);
+  for (const PressureUnit unit : kPressureUnits)
+    PressureUnits->addItem("P in " + QString::fromUtf8(PressureUnitName(unit).data()));
+  TemperatureUnits = combo("TemperatureUnits", 3600, 1020);
+  TemperatureUnits->addItems({"t in K", "t in \u00B0C"});
+  Label5 = label("Label5", "Valid from t =", 120, 1530, 1200);
+  Minimum = box("Minimum", 1380, 1500);
+  Label6 = label("Label6", "to", 2640, 1530, 300);
+  Maximum = box("Maximum", 3000, 1500);
+  Problem = label("Problem", "", 120, 1980, 5160);
+  Problem->SetForeColor(QColor(170, 0, 0));
+  Command1 = new QPushButton("Cancel", this);
+  Command1->setObjectName("Command1");
+  forms::Place(Command1, 1500, 2520, 1212, 372);
+  Command2 = new QPushButton("OK", this);
+  Command2->setObjectName("Command2");
+  forms::Place(Command2, 2880, 2520, 1212, 372);
+  SetCancelButton(Command1);
+  SetDefaultButton(Command2);
+  connect(Command1, &QPushButton::clicked, this, &fAntoine::CancelClick);
+  connect(Command2, &QPushButton::clicked, this, &fAntoine::OkClick);
+  DescribeControls();
+
+  // Load: the form entered before, else log base 10, mmHg and °C.
+  const AntoineCorrelation shown =
+      current.value_or(AntoineCorrelation{0, 0, 0, AntoineLogarithm::kBase10, PressureUnit::kMmHg,
+                                          AntoineTemperatureUnit::kCelsius, 0, 0});
+  if (current) {
+    CoefficientA->setText(QString::number(shown.a, 'g', 17));
+    CoefficientB->setText(QString::number(shown.b, 'g', 17));
+    CoefficientC->setText(QString::number(shown.c, 'g', 17));
+    Minimum->setText(QString::number(shown.minimum, 'g', 17));
+    Maximum->setText(QString::number(shown.maximum, 'g', 17));
+  }
+  Logarithm->setCurrentIndex(shown.logarithm == AntoineLogarithm::kBase10 ? 0 : 1);
+  PressureUnits->setCurrentIndex(static_cast<int>(shown.pressureUnit));
+  TemperatureUnits->setCurrentIndex(shown.temperatureUnit == AntoineTemperatureUnit::kKelvin ? 0
+                                                                                             : 1);
+  Tag = "-1";
+  CentreOver(owner);
+  CoefficientA->setFocus();
+}
+
+void fAntoine::OkClick() {
+  std::string problem;
+  result_ = phase::ReadAntoineFields(
+      CoefficientA->text().toStdString(), CoefficientB->text().toStdString(),
+      CoefficientC->text().toStdString(), Minimum->text().toStdString(),
+      Maximum->text().toStdString(),
+      Logarithm->currentIndex() == 1 ? AntoineLogarithm::kNatural : AntoineLogarithm::kBase10,
+      kPressureUnits[static_cast<std::size_t>(std::max(PressureUnits->currentIndex(), 0))],
+      TemperatureUnits->currentIndex() == 0 ? AntoineTemperatureUnit::kKelvin
+                                            : AntoineTemperatureUnit::kCelsius,
+      problem);
+  if (!result_) {
+    Problem->SetCaption(QString::fromStdString(problem));
+    return;
+  }
+  Tag = "1";
+  hide();
+}
+
+void fAntoine::CancelClick() {
+  Tag = "0";
+  hide();
+}
+
+void fAntoine::SystemClose() { CancelClick(); }
+
+}  // namespace solvexa

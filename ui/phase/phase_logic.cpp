@@ -1,0 +1,323 @@
+// The phase diagram's curves, marks, notes and data table.
+#include "ui/phase/phase_logic.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <system_error>
+
+#include "database/mixture.h"
+
+namespace solvexa::phase {
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+std::string Printf(const char* format, double value) {
+  std::array<char, 64> buffer{};
+  const int n = std::snprintf(buffer.data(), buffer.size(), format, value);
+  return std::string(buffer.data(), static_cast<std::size_t>(std::max(n, 0)));
+}
+
+std::string TemperatureUnitName(int unitIndex) {
+  return std::string(kTemperatureUnitNames[static_cast<std::size_t>(
+      unitIndex >= 0 && unitIndex < 4 ? unitIndex : 0)]);
+}
+
+// A number read whole, as the user typed it; nullopt for anything else.
+std::optional<double> ReadNumber(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty()) return std::nullopt;
+  double value = 0;
+  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || ptr != text.data() + text.size() || !std::isfinite(value))
+    return std::nullopt;
+  return value;
+}
+
+std::string CsvField(std::string_view text) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+  std::string quoted = "\"";
+  for (const char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + '"';
+}
+
+std::string TableNumber(double value) { return Printf("%.10g", value); }
+
+std::string TableText(const PhaseDiagram& diagram, char separator, std::string_view lineEnd,
+                      bool csv) {
+  std::string text;
+  for (std::size_t k = 0; k < diagram.tableHeader.size(); ++k) {
+    if (k != 0) text += separator;
+    text += csv ? CsvField(diagram.tableHeader[k]) : diagram.tableHeader[k];
+  }
+  text += lineEnd;
+  for (const DataRow& row : diagram.table) {
+    text += TableNumber(row.x1);
+    for (const std::optional<double>& v : {row.y1, row.value, row.relativeVolatility}) {
+      text += separator;
+      if (v) text += TableNumber(*v);
+    }
+    text += lineEnd;
+  }
+  return text;
+}
+
+}  // namespace
+
+bool AtFixedPressure(PhaseView view) { return view != PhaseView::kPxy; }
+
+double KelvinFrom(double value, int unitIndex) {
+  switch (unitIndex) {
+    case 1:
+      return value + 273.15;
+    case 2:
+      return (value - 32) / 1.8 + 273.15;
+    case 3:
+      return value / 1.8;
+    default:
+      return value;
+  }
+}
+
+double KelvinTo(double kelvin, int unitIndex) {
+  switch (unitIndex) {
+    case 1:
+      return kelvin - 273.15;
+    case 2:
+      return (kelvin - 273.15) * 1.8 + 32;
+    case 3:
+      return kelvin * 1.8;
+    default:
+      return kelvin;
+  }
+}
+
+std::string VaporPressureCaption(const ComponentVaporPressure& data) {
+  switch (data.origin) {
+    case VaporPressureOrigin::kNone:
+      return "No vapour-pressure data: enter an Antoine form";
+    case VaporPressureOrigin::kProperties:
+      return data.antoine ? "Vapour pressure: the Antoine form entered (DATABASE.PROPS)"
+                          : "Vapour pressure: DATABASE.PROPS";
+    case VaporPressureOrigin::kLibraryName:
+    case VaporPressureOrigin::kLibraryCompound:
+      return "Vapour pressure: library compound " + std::string(data.compound->name);
+    case VaporPressureOrigin::kLibraryGroups:
+      return "Vapour pressure: library compound " + std::string(data.compound->name) +
+             " (same groups)";
+  }
+  return {};
+}
+
+std::string AzeotropeLine(const Azeotrope& azeotrope, bool atFixedPressure,
+                          const PhaseRequest& request) {
+  std::string line = Printf("x1 = %.4f", azeotrope.x1);
+  if (atFixedPressure) {
+    line += "   T = " + Printf("%.2f", KelvinTo(azeotrope.temperatureK, request.temperatureUnit)) +
+            " " + TemperatureUnitName(request.temperatureUnit);
+  } else {
+    line += "   P = " + Printf("%.6g", FromPascal(azeotrope.pressurePa, request.pressureUnit)) +
+            " " + std::string(PressureUnitName(request.pressureUnit));
+  }
+  line += azeotrope.kind == AzeotropeKind::kMinimumBoiling ? "   minimum-boiling"
+                                                           : "   maximum-boiling";
+  return line;
+}
+
+PhaseDiagram ComputePhaseDiagram(const PhaseRequest& request, const PropertiesStore& properties,
+                                 std::span<const LibraryCompound> library) {
+  PhaseDiagram diagram;
+  const bool atPressure = AtFixedPressure(request.view);
+  const double fixed = atPressure ? ToPascal(request.fixedValue, request.pressureUnit)
+                                  : KelvinFrom(request.fixedValue, request.temperatureUnit);
+  if (!(fixed > 0) || !std::isfinite(fixed)) {
+    diagram.failure = atPressure ? "The pressure must be a positive number."
+                                 : "The temperature must lie above absolute zero.";
+    return diagram;
+  }
+  if (request.points < 2) {
+    diagram.failure = "A diagram needs at least 2 points.";
+    return diagram;
+  }
+
+  VleMixture mixture;
+  std::vector<std::string> groupTexts;
+  for (std::size_t i = 0; i < 2; ++i) {
+    const PhaseComponent& c = request.components[i];
+    const ComponentVaporPressure data = VaporPressureOf(c.name, c.groups, properties, library);
+    if (!HasVaporPressure(data.correlation)) {
+      diagram.failure = data.origin == VaporPressureOrigin::kNone
+                            ? c.name + " has no vapour-pressure data."
+                            : MissingVaporPressureText(data.correlation, c.name) + ".";
+      diagram.failure += " Enter an Antoine form for it with Vapour pressure\u2026";
+      diagram.needsVaporPressure = static_cast<int>(i);
+      return diagram;
+    }
+    mixture.components.push_back({c.name, data.correlation, data.CriticalTemperatureK()});
+    groupTexts.push_back(c.groups);
+  }
+  int bad = -1;
+  const auto matrix = MatrixOfGroupTexts(groupTexts, bad);
+  if (!matrix) {
+    diagram.failure = "The group text of " +
+                      request.components[static_cast<std::size_t>(std::max(bad, 0))].name +
+                      " cannot be read.";
+    return diagram;
+  }
+  mixture.groups = *matrix;
+
+  const int steps = request.points - 1;
+  const BinaryCurve curve =
+      atPressure ? IsobaricCurve(mixture, fixed, steps) : IsothermalCurve(mixture, fixed, steps);
+  const AzeotropeSearch search =
+      atPressure ? AzeotropesAtPressure(mixture, fixed) : AzeotropesAtTemperature(mixture, fixed);
+
+  const std::string& name1 = request.components[0].name;
+  const std::string& name2 = request.components[1].name;
+  const std::string temperatureTitle = "T (" + TemperatureUnitName(request.temperatureUnit) + ")";
+  const std::string pressureTitle =
+      "P (" + std::string(PressureUnitName(request.pressureUnit)) + ")";
+  auto shown = [&](const BinaryPoint& p) {
+    return atPressure ? KelvinTo(p.temperatureK, request.temperatureUnit)
+                      : FromPascal(p.pressurePa, request.pressureUnit);
+  };
+  auto markValue = [&](const Azeotrope& a) {
+    return atPressure ? KelvinTo(a.temperatureK, request.temperatureUnit)
+                      : FromPascal(a.pressurePa, request.pressureUnit);
+  };
+
+  Curve liquid{"Liquid (bubble point)", {}, {}};
+  Curve vapour{"Vapour (dew point)", {}, {}};
+  Curve xy{"Vapour against liquid", {}, {}};
+  Curve alpha{"\u03B112", {}, {}};
+  for (const BinaryPoint& p : curve.points) {
+    DataRow row;
+    row.x1 = p.x1;
+    const double value = p.computed ? shown(p) : kNaN;
+    liquid.xs.push_back(p.x1);
+    liquid.ys.push_back(value);
+    xy.xs.push_back(p.x1);
+    xy.ys.push_back(p.computed ? p.y1 : kNaN);
+    alpha.xs.push_back(p.x1);
+    alpha.ys.push_back(p.computed ? p.relativeVolatility : kNaN);
+    if (p.computed) {
+      vapour.xs.push_back(p.y1);
+      vapour.ys.push_back(value);
+      row.y1 = p.y1;
+      row.value = value;
+      row.relativeVolatility = p.relativeVolatility;
+    } else if (!vapour.xs.empty() && !std::isnan(vapour.ys.back())) {
+      vapour.xs.push_back(kNaN);  // a gap
+      vapour.ys.push_back(kNaN);
+    }
+    diagram.table.push_back(row);
+  }
+  diagram.tableHeader = {"x1", "y1", atPressure ? "T" : "P", "alpha12"};
+
+  const std::string compositionTitle = "x1, y1 (mole fraction of " + name1 + ")";
+  switch (request.view) {
+    case PhaseView::kTxy:
+    case PhaseView::kPxy:
+      diagram.curves = {liquid, vapour};
+      diagram.xTitle = compositionTitle;
+      diagram.yTitle = atPressure ? temperatureTitle : pressureTitle;
+      break;
+    case PhaseView::kXy:
+      diagram.curves = {xy, Curve{"Diagonal", {0.0, 1.0}, {0.0, 1.0}}};
+      diagram.xTitle = "x1 (liquid mole fraction of " + name1 + ")";
+      diagram.yTitle = "y1 (vapour mole fraction of " + name1 + ")";
+      break;
+    case PhaseView::kRelativeVolatility:
+      diagram.curves = {alpha};
+      diagram.xTitle = "x1 (liquid mole fraction of " + name1 + ")";
+      diagram.yTitle = "\u03B112 (" + name1 + " over " + name2 + ")";
+      break;
+  }
+
+  if (search.completed) {
+    for (const Azeotrope& a : search.azeotropes) {
+      diagram.azeotropes.push_back(AzeotropeLine(a, atPressure, request));
+      switch (request.view) {
+        case PhaseView::kTxy:
+        case PhaseView::kPxy:
+          diagram.marks.push_back({a.x1, markValue(a)});
+          break;
+        case PhaseView::kXy:
+          diagram.marks.push_back({a.x1, a.x1});
+          break;
+        case PhaseView::kRelativeVolatility:
+          diagram.marks.push_back({a.x1, 1.0});
+          break;
+      }
+    }
+    if (search.azeotropes.empty()) diagram.azeotropes.push_back("No azeotrope.");
+  } else {
+    diagram.azeotropes.push_back("Azeotropes not sought: " + search.reason + ".");
+  }
+
+  if (curve.failed > 0) {
+    const auto first = std::find_if(curve.points.begin(), curve.points.end(),
+                                    [](const BinaryPoint& p) { return !p.computed; });
+    diagram.notes.push_back(std::to_string(curve.failed) + " of " +
+                            std::to_string(curve.points.size()) +
+                            " points have no solution and are left out (" + first->reason + ").");
+  }
+  std::vector<RangeExcursion> excursions = curve.excursions;
+  MergeExcursions(excursions, search.excursions);
+  for (const RangeExcursion& e : excursions) {
+    std::string text = RangeExcursionText(mixture, e);
+    text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    diagram.notes.push_back(text + ".");
+  }
+  return diagram;
+}
+
+std::string TableCsv(const PhaseDiagram& diagram) { return TableText(diagram, ',', "\r\n", true); }
+
+std::string TableClipboardText(const PhaseDiagram& diagram) {
+  return TableText(diagram, '\t', "\n\r", false);
+}
+
+std::optional<AntoineCorrelation> ReadAntoineFields(std::string_view a, std::string_view b,
+                                                    std::string_view c, std::string_view minimum,
+                                                    std::string_view maximum,
+                                                    AntoineLogarithm logarithm, PressureUnit unit,
+                                                    AntoineTemperatureUnit temperatureUnit,
+                                                    std::string& problem) {
+  const std::array<std::pair<std::string_view, std::string_view>, 5> fields = {
+      {{"A", a},
+       {"B", b},
+       {"C", c},
+       {"the lower end of the range", minimum},
+       {"the upper end of the range", maximum}}};
+  std::array<double, 5> values{};
+  for (std::size_t k = 0; k < fields.size(); ++k) {
+    const auto value = ReadNumber(fields[k].second);
+    if (!value) {
+      problem = std::string(fields[k].first) + " is not a number.";
+      problem[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(problem[0])));
+      return std::nullopt;
+    }
+    values[k] = *value;
+  }
+  const AntoineCorrelation antoine{values[0], values[1],       values[2], logarithm,
+                                   unit,      temperatureUnit, values[3], values[4]};
+  if (std::string text = AntoineProblem(antoine); !text.empty()) {
+    text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    problem = text + ".";
+    return std::nullopt;
+  }
+  problem.clear();
+  return antoine;
+}
+
+}  // namespace solvexa::phase

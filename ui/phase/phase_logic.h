@@ -1,0 +1,121 @@
+// The phase diagram of a pair over plain values: which vapour pressures the
+// two components have, the curves of the Txy, Pxy, xy and relative-volatility
+// views in the units the user chose, the azeotropes to mark and list, the
+// notes under the plot, and the data table that Save data and Copy write.
+// Standard C++ only; the window reads its controls, calls these and draws.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "database/component_properties.h"
+#include "database/component_vapour_pressure.h"
+#include "database/library.h"
+#include "model/phase_equilibrium.h"
+#include "model/vapour_pressure.h"
+
+namespace solvexa::phase {
+
+enum class PhaseView { kTxy, kPxy, kXy, kRelativeVolatility };
+
+// The view list's captions, in the order of PhaseView.
+inline constexpr std::array<std::string_view, 4> kViewCaptions = {
+    "Txy (at a pressure)", "Pxy (at a temperature)", "xy (at a pressure)",
+    "Relative volatility (at a pressure)"};
+
+// True for the views drawn at a fixed pressure (Txy, xy, relative
+// volatility); Pxy is drawn at a fixed temperature.
+[[nodiscard]] bool AtFixedPressure(PhaseView view);
+
+// The temperature units of the main window: 0 K, 1 °C, 2 °F, 3 °R.
+inline constexpr std::array<std::string_view, 4> kTemperatureUnitNames = {"K", "\u00B0C", "\u00B0F",
+                                                                          "\u00B0R"};
+[[nodiscard]] double KelvinFrom(double value, int unitIndex);
+[[nodiscard]] double KelvinTo(double kelvin, int unitIndex);
+
+// A component as the window holds it: by name and group text.
+struct PhaseComponent {
+  std::string name;
+  std::string groups;
+};
+
+struct PhaseRequest {
+  std::array<PhaseComponent, 2> components;
+  PhaseView view = PhaseView::kTxy;
+  double fixedValue = 0;  // in the unit below: a pressure, or for Pxy a temperature
+  PressureUnit pressureUnit = PressureUnit::kAtm;
+  int temperatureUnit = 0;  // index into kTemperatureUnitNames
+  int points = 101;         // 2 or more
+};
+
+struct Curve {
+  std::string name;
+  std::vector<double> xs;
+  std::vector<double> ys;  // NaN leaves a gap
+};
+
+struct Mark {
+  double x = 0;
+  double y = 0;
+};
+
+// One row of the data table: x1, y1, T or P (in the chosen unit), α12.
+struct DataRow {
+  double x1 = 0;
+  std::optional<double> y1;
+  std::optional<double> value;
+  std::optional<double> relativeVolatility;
+};
+
+struct PhaseDiagram {
+  // Set when nothing can be drawn: why, and which component (0 or 1) lacks
+  // a vapour pressure the user may enter (-1 when that is not the reason).
+  std::string failure;
+  int needsVaporPressure = -1;
+
+  std::vector<Curve> curves;
+  std::string xTitle;
+  std::string yTitle;
+  std::vector<Mark> marks;               // the azeotropes on this view
+  std::vector<std::string> azeotropes;   // one line each, or "No azeotrope."
+  std::vector<std::string> notes;        // points without solution, ranges left
+  std::vector<std::string> tableHeader;  // "x1", "y1", "T" or "P", "alpha12"
+  std::vector<DataRow> table;
+};
+
+// Where each component's vapour pressure comes from, for the window's line
+// beside it: "Vapour pressure: DATABASE.PROPS (typed Antoine form)", "...:
+// library compound Ethanol", "No vapour-pressure data: enter an Antoine form".
+[[nodiscard]] std::string VaporPressureCaption(const ComponentVaporPressure& data);
+
+// Computes the diagram. The fixed value must be a positive number and both
+// components must have usable vapour pressures; failures come back in
+// `failure`.
+[[nodiscard]] PhaseDiagram ComputePhaseDiagram(const PhaseRequest& request,
+                                               const PropertiesStore& properties,
+                                               std::span<const LibraryCompound> library);
+
+// "x1 = 0.8861   T = 351.51 K   minimum-boiling" in the request's units.
+[[nodiscard]] std::string AzeotropeLine(const Azeotrope& azeotrope, bool atFixedPressure,
+                                        const PhaseRequest& request);
+
+// The data table as RFC 4180 CSV (header row, CR LF line ends, names with
+// commas or quotes quoted) and as the clipboard's tab-separated text (LF CR
+// after each line, as the main window's Clipboard command writes). Missing
+// values are empty cells.
+[[nodiscard]] std::string TableCsv(const PhaseDiagram& diagram);
+[[nodiscard]] std::string TableClipboardText(const PhaseDiagram& diagram);
+
+// Reads the fields of a typed Antoine form (A, B, C, range ends; decimal
+// points as typed); the reason in `problem` when a field is not a number or
+// the form is unusable (AntoineProblem).
+[[nodiscard]] std::optional<AntoineCorrelation> ReadAntoineFields(
+    std::string_view a, std::string_view b, std::string_view c, std::string_view minimum,
+    std::string_view maximum, AntoineLogarithm logarithm, PressureUnit unit,
+    AntoineTemperatureUnit temperatureUnit, std::string& problem);
+
+}  // namespace solvexa::phase
