@@ -217,7 +217,11 @@ AtomicReplacement::AtomicReplacement(const DatabaseLock& lock, const std::filesy
     }
     if (!mode) mode = old.st_mode & 07777;
   }
-  if (mode) ::fchmod(tempFd_, *mode & 07777 & ~static_cast<mode_t>(S_ISUID | S_ISGID));
+  // A new file with other permissions than the old one would be a save that
+  // changed who may read the database: the save fails instead.
+  if (mode && ::fchmod(tempFd_, *mode & 07777 & ~static_cast<mode_t>(S_ISUID | S_ISGID)) != 0) {
+    Fail("The permissions of the file could not be given to", temp_, errno);
+  }
 }
 
 AtomicReplacement::~AtomicReplacement() {

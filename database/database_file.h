@@ -11,17 +11,17 @@
 
 #include "database/component_store.h"
 #include "database/database_lock.h"
+#include "database/database_records.h"
 
 namespace solvexa {
 
 inline constexpr std::string_view kDatabaseFileName = "DATABASE.SVX";
 inline constexpr std::string_view kDatabaseBackupName = "DATABASE.BAK";
-inline constexpr int kCountBytes = 2;
-inline constexpr int kRecordBytes = kNameChars + kGroupsChars;  // no separator between fields
 
 enum class LoadOutcome {
   kRead,        // the file was read whole
   kCreated,     // there was no file; an empty one (00 00) was created
+  kNotCreated,  // there was no file, and none could be created; the store is empty
   kUnreadable,  // the file could not be read; the store is empty, a copy kept as DATABASE.BAK
   kIncomplete,  // the file ended early; the whole records present were kept, a copy kept
 };
@@ -30,13 +30,14 @@ struct LoadReport {
   LoadOutcome outcome = LoadOutcome::kRead;
   int recordsRead = 0;      // records now in the store
   int recordsExpected = 0;  // the count the file stated (kIncomplete)
-  std::string reason;       // what went wrong: kUnreadable, kIncomplete, a failed copy,
-                            // or (with kCreated) a file that could not be created
+  std::string reason;       // what went wrong: kUnreadable, kIncomplete, kNotCreated, a failed
+                            // copy
   bool backupKept = false;  // kUnreadable, kIncomplete: the copy DATABASE.BAK was made
 };
 
 // Replaces the store with the contents of `directory`/DATABASE.SVX, or
-// creates that file holding the count 0 when it does not exist. Never fails
+// creates that file holding the count 0 when it does not exist. A name that
+// is a folder, a FIFO or a device is unreadable and is neither read nor copied. Never fails
 // towards its caller: every problem ends in an empty (or, for a short file,
 // partial) store and is described in the report. A file that cannot be read
 // is never changed by the load; it is copied to DATABASE.BAK first, the way

@@ -1,11 +1,15 @@
 // Internal to the database file code and its tests: the steps of a load and
-// a save at which the file system can fail, and a seam through which a test
-// makes one of them fail as the system would.
+// a save at which the file system can fail, a seam through which a test
+// makes one of them fail as the system would, and the owner of a descriptor.
 #pragma once
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <functional>
 #include <string_view>
+#include <utility>
 
 namespace solvexa::file_io {
 
@@ -36,5 +40,25 @@ void SetLockWait(std::chrono::milliseconds wait);
 
 // Writes all of `bytes` (the step kWriteTemp); the errno value of a failure, 0 on success.
 [[nodiscard]] int WriteAll(int fd, std::string_view bytes);
+
+// Closes a file descriptor on every path out of a scope.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  [[nodiscard]] int get() const { return fd_; }
+  // Closes now and gives the errno value of a failed close (0 on success).
+  int Close() {
+    const int fd = std::exchange(fd_, -1);
+    return ::close(fd) == 0 ? 0 : errno;
+  }
+
+ private:
+  int fd_;
+};
 
 }  // namespace solvexa::file_io

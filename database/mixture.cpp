@@ -1,6 +1,7 @@
 // Putting components together into the model's GroupCountMatrix.
 #include "database/mixture.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <utility>
@@ -9,49 +10,98 @@
 
 namespace solvexa {
 
-GroupCountMatrix MatrixOfPairs(std::span<const std::vector<GroupPair>> components) {
+void MixtureGroups::Clear() {
+  pairs_.clear();
+  first_.clear();
+}
+
+void MixtureGroups::StartComponent() { first_.push_back(pairs_.size()); }
+
+void MixtureGroups::Add(const GroupPair& pair) { pairs_.push_back(pair); }
+
+std::span<const GroupPair> MixtureGroups::PairsOf(int i) const {
+  const auto k = static_cast<std::size_t>(i);
+  const std::size_t end = k + 1 < first_.size() ? first_[k + 1] : pairs_.size();
+  return std::span<const GroupPair>(pairs_).subspan(first_[k], end - first_[k]);
+}
+
+namespace {
+
+bool InTable(const GroupPair& pair) {
+  return pair.subgroup >= 1 && pair.subgroup <= kSubgroupCount;
+}
+
+// The one builder: `pairsOf(i)` gives the pairs of component i (0-based).
+template <class PairsOf>
+void Fill(int components, const PairsOf& pairsOf, GroupCountMatrix& matrix) {
+  // columnOf[s]: the column of subgroup s, 0 when no component has it.
   std::array<int, kSubgroupCount + 1> columnOf{};
-  for (const std::vector<GroupPair>& pairs : components) {
-    for (const GroupPair& pair : pairs) {
-      if (pair.subgroup >= 1 && pair.subgroup <= kSubgroupCount) columnOf[pair.subgroup] = 1;
+  for (int i = 0; i < components; ++i) {
+    for (const GroupPair& pair : pairsOf(i)) {
+      if (InTable(pair)) columnOf[static_cast<std::size_t>(pair.subgroup)] = 1;
     }
   }
-  int ng = 0;
-  for (int s = 1; s <= kSubgroupCount; ++s) {
-    if (columnOf[s] != 0) columnOf[s] = ++ng;
+  int columns = 0;
+  for (int& column : columnOf) {
+    if (column != 0) column = ++columns;
   }
-  const int nc = static_cast<int>(components.size());
-  GroupCountMatrix matrix(nc, ng);
-  for (int s = 1; s <= kSubgroupCount; ++s) {
-    if (columnOf[s] != 0) matrix(0, columnOf[s]) = static_cast<std::int16_t>(s);
-  }
-  for (int i = 0; i < nc; ++i) {
-    for (const GroupPair& pair : components[static_cast<std::size_t>(i)]) {
-      if (pair.subgroup >= 1 && pair.subgroup <= kSubgroupCount)
-        matrix(i + 1, columnOf[pair.subgroup]) = pair.count;  // the last pair wins
+  if (matrix.Components() != components || matrix.Columns() != columns) {
+    matrix = GroupCountMatrix(components, columns);
+  } else {
+    for (int i = 1; i <= components; ++i) {
+      for (int k = 1; k <= columns; ++k) matrix(i, k) = 0;
     }
   }
+  for (int s = 1; s <= kSubgroupCount; ++s) {
+    if (const int k = columnOf[static_cast<std::size_t>(s)]; k != 0)
+      matrix(0, k) = static_cast<std::int16_t>(s);
+  }
+  for (int i = 0; i < components; ++i) {
+    for (const GroupPair& pair : pairsOf(i)) {
+      if (InTable(pair))
+        matrix(i + 1, columnOf[static_cast<std::size_t>(pair.subgroup)]) = pair.count;
+    }
+  }
+}
+
+}  // namespace
+
+void FillGroupCountMatrix(const MixtureGroups& groups, GroupCountMatrix& matrix) {
+  Fill(
+      groups.Components(), [&groups](int i) { return groups.PairsOf(i); }, matrix);
+}
+
+GroupCountMatrix MatrixOfPairs(std::span<const std::vector<GroupPair>> components) {
+  GroupCountMatrix matrix;
+  Fill(
+      static_cast<int>(components.size()),
+      [&components](int i) {
+        return std::span<const GroupPair>(components[static_cast<std::size_t>(i)]);
+      },
+      matrix);
   return matrix;
 }
 
-std::optional<GroupCountMatrix> MatrixOfGroupTexts(std::span<const std::string> groupTexts,
-                                                   int& badComponent) {
-  badComponent = -1;
+GroupMatrixResult MatrixOfGroupTexts(std::span<const std::string> groupTexts) {
+  GroupMatrixResult result;
   std::vector<std::vector<GroupPair>> components;
   components.reserve(groupTexts.size());
   for (std::size_t i = 0; i < groupTexts.size(); ++i) {
     ParsedGroupSpec parsed = ReadGroupSpec(groupTexts[i]);
-    bool readable = parsed.errorFlag == 0;
-    for (const GroupPair& pair : parsed.columns) {
-      if (pair.subgroup < 0 || pair.subgroup > kSubgroupCount) readable = false;
-    }
+    // A column left at subgroup 0 was not reached by the parse and is no pair.
+    const bool readable =
+        parsed.errorFlag == 0 &&
+        std::all_of(parsed.columns.begin(), parsed.columns.end(), [](const GroupPair& pair) {
+          return pair.subgroup >= 0 && pair.subgroup <= kSubgroupCount;
+        });
     if (!readable) {
-      badComponent = static_cast<int>(i);
-      return std::nullopt;
+      result.badComponent = static_cast<int>(i);
+      return result;
     }
     components.push_back(std::move(parsed.columns));
   }
-  return MatrixOfPairs(components);
+  result.matrix = MatrixOfPairs(components);
+  return result;
 }
 
 }  // namespace solvexa

@@ -6,11 +6,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <istream>
 #include <map>
 #include <ostream>
@@ -23,7 +23,10 @@
 #include "app/calc/vle_commands.h"
 #include "app/info/program_info.h"
 #include "database/database_file.h"
+#include "database/database_records.h"
 #include "database/groupspec.h"
+#include "database/mixture.h"
+#include "model/mixture_input.h"
 #include "model/parameter_tables.h"
 #include "model/unifac.h"
 #include "platform/text/codepage.h"
@@ -176,72 +179,71 @@ std::string NumberProblem(NumberStatus status, std::string_view what, std::strin
 }
 
 // ---------------------------------------------------------------------------
-// Temperature
-
-// Kelvin from a temperature in unit 0 "K", 1 "C", 2 "F", 3 "R".
-double ToKelvin(double t, int unitIndex) {
-  switch (unitIndex) {
-    case 1:
-      return t + 273.15;
-    case 2:
-      return (t - 32) / 1.8 + 273.15;
-    case 3:
-      return t / 1.8;
-    default:
-      return t;
-  }
-}
-
-// ---------------------------------------------------------------------------
-// The database file, read only. The layout is that of the window program's
-// DATABASE.SVX: a little-endian 16-bit count, then 64-byte records of a
-// 20-byte name and a 44-byte group text in Windows-1252, space-padded.
+// The database file, read only, and only the count and records: the window
+// program's own reader of DATABASE.SVX.
 
 namespace {
+
+// Why an errno value stopped the reading, in the calculator's words.
+std::string ErrnoText(int error) {
+  switch (error) {
+    case ENOENT:
+      return "no such file";
+    case EACCES:
+    case EPERM:
+      return "permission denied";
+    case ELOOP:
+      return "a loop of symbolic links";
+    case ENOTDIR:
+      return "a part of its path is not a folder";
+    case ENAMETOOLONG:
+      return "its name is too long";
+    default: {
+      std::string text = std::generic_category().message(error);
+      if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z')
+        text[0] = static_cast<char>(text[0] - 'A' + 'a');
+      return text;
+    }
+  }
+}
 
 bool ReadDatabase(const std::filesystem::path& path, bool required, Database& db,
                   std::string& error) {
   db.path = path;
-  std::error_code ec;
-  const auto status = std::filesystem::status(path, ec);
-  if (!std::filesystem::exists(status)) {
-    if (!required) return true;
-    error = "cannot read the database file " + Quoted(path.string()) + ": no such file";
+  const RecordsReading read = ReadRecords(path);
+  std::string problem;
+  switch (read.status) {
+    case RecordsStatus::kRead:
+      break;
+    case RecordsStatus::kMissing:
+      if (!required) return true;  // no default database: no names are known
+      problem = ErrnoText(read.error);
+      break;
+    case RecordsStatus::kNotOrdinary:
+      problem = "not an ordinary file but " + read.kind;
+      break;
+    case RecordsStatus::kFailed:
+      problem = ErrnoText(read.error);
+      break;
+    case RecordsStatus::kTooShort:
+      problem = "it is too short to hold its record count";
+      break;
+    case RecordsStatus::kNegativeCount:
+      problem = "its record count " + std::to_string(read.statedCount) + " is negative";
+      break;
+    case RecordsStatus::kIncomplete:
+      problem = "it ends after " + std::to_string(read.records.size()) + " of its " +
+                std::to_string(read.statedCount) + " records";
+      break;
+  }
+  if (!problem.empty()) {
+    error = "cannot read the database file " + Quoted(path.string()) + ": " + problem;
     return false;
   }
-  if (!std::filesystem::is_regular_file(status)) {
-    error = "cannot read the database file " + Quoted(path.string()) + ": not an ordinary file";
-    return false;
-  }
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    error = "cannot read the database file " + Quoted(path.string()) + ": it cannot be opened";
-    return false;
-  }
-  std::array<char, kRecordBytes> record{};
-  if (!file.read(record.data(), kCountBytes)) {
-    error = "cannot read the database file " + Quoted(path.string()) +
-            ": it is too short to hold its record count";
-    return false;
-  }
-  const auto count = static_cast<std::int16_t>(
-      static_cast<std::uint16_t>(static_cast<unsigned char>(record[0])) |
-      static_cast<std::uint16_t>(static_cast<unsigned char>(record[1]) << 8));
-  if (count < 0) {
-    error = "cannot read the database file " + Quoted(path.string()) + ": its record count " +
-            std::to_string(count) + " is negative";
-    return false;
-  }
-  db.groups.reserve(static_cast<std::size_t>(count));
-  for (int k = 0; k < count; ++k) {
-    if (!file.read(record.data(), kRecordBytes)) {
-      error = "cannot read the database file " + Quoted(path.string()) + ": it ends after " +
-              std::to_string(k) + " of its " + std::to_string(count) + " records";
-      return false;
-    }
-    const std::string name = Cp1252ToUtf8(std::string_view(record.data(), kNameChars));
-    const std::string groups =
-        Cp1252ToUtf8(std::string_view(record.data() + kNameChars, kGroupsChars));
+  db.groups.reserve(read.records.size());
+  for (const ComponentRecord& record : read.records) {
+    const std::string name = Cp1252ToUtf8(std::string_view(record.Name.data(), kNameChars));
+    const std::string groups = Cp1252ToUtf8(std::string_view(record.Groups.data(), kGroupsChars));
     db.byName.emplace(TrimCopy(name), db.groups.size());  // the first record of a name wins
     db.names.push_back(TrimCopy(name));
     db.groups.push_back(TrimCopy(groups));
@@ -330,8 +332,8 @@ namespace {
 // Buffers kept from one mixture to the next, so that a batch allocates
 // nothing once its mixtures stop growing.
 struct Workspace {
-  std::vector<GroupPair> pairs;        // the pairs of every component, in order
-  std::vector<std::size_t> firstPair;  // component i owns pairs[firstPair[i] .. firstPair[i + 1])
+  MixtureGroups groups;                // the pairs of every component, in order
+  std::vector<GroupPair> pairs;        // one component's pairs
   std::vector<GroupPair> parsed;       // one component's parse table
   std::vector<double> fractions;       // as given, then normalised
   std::vector<double> modelFractions;  // handed to the model, which may change them
@@ -353,10 +355,10 @@ int SolveMixture(std::span<const std::string_view> tokens, const Settings& setti
     error = NumberProblem(s, "temperature", tokens[0]);
     return kExitBadInput;
   }
-  const double temperatureK = ToKelvin(t, settings.unitIndex);
+  const double temperatureK = ToKelvin(t, settings.unit);
   if (!(temperatureK > 0)) {
     error = "temperature " + Quoted(tokens[0]) + " " +
-            std::string(kUnitLetters[static_cast<std::size_t>(settings.unitIndex)]) + " is " +
+            std::string(kUnitLetters[static_cast<std::size_t>(settings.unit)]) + " is " +
             FormatNumber(temperatureK, settings.precision) + " K, at or below 0 K";
     return kExitBadInput;
   }
@@ -375,14 +377,15 @@ int SolveMixture(std::span<const std::string_view> tokens, const Settings& setti
     error = "more than " + std::to_string(kMaxMixtureComponents) + " components";
     return kExitBadInput;
   }
-  ws.pairs.clear();
-  ws.firstPair.clear();
+  ws.groups.Clear();
   ws.fractions.clear();
   for (std::size_t i = 0; i < nc; ++i) {
     const std::string_view component = rest[2 * i];
     const std::string_view fractionText = rest[2 * i + 1];
-    ws.firstPair.push_back(ws.pairs.size());
+    ws.pairs.clear();
     if (!AddComponentPairs(component, db, ws.parsed, ws.pairs, error)) return kExitBadInput;
+    ws.groups.StartComponent();
+    for (const GroupPair& pair : ws.pairs) ws.groups.Add(pair);
     double x = 0;
     if (const NumberStatus s = ParseNumber(fractionText, x); s != NumberStatus::kOk) {
       error = NumberProblem(s, "fraction", fractionText) + " (component " + Quoted(component) + ")";
@@ -395,57 +398,12 @@ int SolveMixture(std::span<const std::string_view> tokens, const Settings& setti
     }
     ws.fractions.push_back(x == 0 ? 0.0 : x);  // "-0" is printed as 0
   }
-  ws.firstPair.push_back(ws.pairs.size());
 
-  // Normalise in double precision. Fractions near the top of the double
-  // range can overflow their plain sum; they are then scaled by the largest
-  // one first, so that no fraction turns into 0 by dividing by infinity.
-  double sum = 0;
-  for (const double x : ws.fractions) sum += x;
-  if (sum == 0) {
+  if (!NormaliseToUnitSum(ws.fractions)) {
     error = "the fractions sum to 0";
     return kExitBadInput;
   }
-  if (std::isfinite(sum)) {
-    for (double& x : ws.fractions) x /= sum;
-  } else {
-    const double largest = *std::max_element(ws.fractions.begin(), ws.fractions.end());
-    double scaledSum = 0;
-    for (double& x : ws.fractions) {
-      x /= largest;
-      scaledSum += x;
-    }
-    for (double& x : ws.fractions) x /= scaledSum;
-  }
-
-  // The group columns: the union of the components' subgroups in ascending
-  // subgroup number.
-  std::array<int, kSubgroupCount + 1> columnOf{};
-  for (const GroupPair& pair : ws.pairs) columnOf[static_cast<std::size_t>(pair.subgroup)] = 1;
-  int ng = 0;
-  for (int s = 1; s <= kSubgroupCount; ++s) {
-    if (columnOf[static_cast<std::size_t>(s)] != 0) columnOf[static_cast<std::size_t>(s)] = ++ng;
-  }
-  const int components = static_cast<int>(nc);
-  if (ws.matrix.Components() != components || ws.matrix.Columns() != ng) {
-    ws.matrix = GroupCountMatrix(components, ng);
-  } else {
-    for (int i = 1; i <= components; ++i) {
-      for (int k = 1; k <= ng; ++k) ws.matrix(i, k) = 0;
-    }
-  }
-  for (int s = 1; s <= kSubgroupCount; ++s) {
-    if (const int k = columnOf[static_cast<std::size_t>(s)]; k != 0)
-      ws.matrix(0, k) = static_cast<std::int16_t>(s);
-  }
-  for (std::size_t i = 0; i < nc; ++i) {
-    // A later pair for the same subgroup overwrites an earlier one.
-    for (std::size_t p = ws.firstPair[i]; p < ws.firstPair[i + 1]; ++p) {
-      const GroupPair& pair = ws.pairs[p];
-      ws.matrix(static_cast<int>(i) + 1, columnOf[static_cast<std::size_t>(pair.subgroup)]) =
-          pair.count;
-    }
-  }
+  FillGroupCountMatrix(ws.groups, ws.matrix);
 
   ws.modelFractions.assign(ws.fractions.begin(), ws.fractions.end());
   ws.gammas.assign(nc, 0.0);
@@ -529,7 +487,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
         error = "unknown unit " + Quoted(value) + " (use K, C, F or R)";
         return false;
       }
-      options.settings.unitIndex = static_cast<int>(unit - kUnitLetters.begin());
+      options.settings.unit = TemperatureUnitAt(static_cast<int>(unit - kUnitLetters.begin()));
     } else if (name == "--pressure-unit") {
       const auto unit = PressureUnitFromName(value);
       if (!unit) {

@@ -1,6 +1,6 @@
 // Pieces of the calculator shared by its commands (calculator.cpp and
 // diagram_commands.cpp): number reading and printing, the temperature
-// units, the read-only database, and the reading of a COMPONENT argument.
+// unit letters, the read-only database, and the reading of a COMPONENT argument.
 #pragma once
 
 #include <array>
@@ -13,16 +13,17 @@
 #include <vector>
 
 #include "database/groupspec.h"
+#include "model/mixture_input.h"
 
 namespace solvexa::calc {
 
 inline constexpr int kDefaultPrecision = 6;
 
-// The letters of --unit, in the order of the unit index: K, C (°C), F (°F), R (°R).
+// The letters of --unit, in the order of TemperatureUnit: K, C (°C), F (°F), R (°R).
 inline constexpr std::array<std::string_view, 4> kUnitLetters = {"K", "C", "F", "R"};
 
 struct Settings {
-  int unitIndex = 0;
+  TemperatureUnit unit = TemperatureUnit::kKelvin;
   int precision = kDefaultPrecision;
 };
 
@@ -50,9 +51,6 @@ enum class NumberStatus { kOk, kNotNumber, kTrailing, kOutOfRange };
 // "temperature '300x' has characters after the number", etc.
 [[nodiscard]] std::string NumberProblem(NumberStatus status, std::string_view what,
                                         std::string_view text);
-
-// Kelvin from a temperature in unit index 0 K, 1 °C, 2 °F, 3 °R.
-[[nodiscard]] double ToKelvin(double t, int unitIndex);
 
 // Appends the pairs of one COMPONENT argument (a group text or a database
 // name) to `pairs`, parsing through `parsed`; false with `error` set when the

@@ -91,10 +91,10 @@ bool ParseTemperature(std::string_view text, const Settings& settings, double& v
     error = NumberProblem(s, "temperature", text);
     return false;
   }
-  kelvin = ToKelvin(value, settings.unitIndex);
+  kelvin = ToKelvin(value, settings.unit);
   if (!(kelvin > 0)) {
     error = "temperature " + Quoted(text) + " " +
-            std::string(kUnitLetters[static_cast<std::size_t>(settings.unitIndex)]) + " is " +
+            std::string(kUnitLetters[static_cast<std::size_t>(settings.unit)]) + " is " +
             FormatNumber(kelvin, settings.precision) + " K, at or below 0 K";
     return false;
   }
@@ -210,7 +210,7 @@ int RunTemperatureSweep(const DiagramRequest& request, const Database& db, std::
     // Between T1 and T2, both above 0 K, so every step is too.
     const double t = t1 + static_cast<double>(i) * (t2 - t1) / steps;
     const InfiniteDilution values =
-        InfiniteDilutionOf(matrix, whole, ToKelvin(t, request.settings.unitIndex));
+        InfiniteDilutionOf(matrix, whole, ToKelvin(t, request.settings.unit));
     table.Number(t, precision);
     for (const std::optional<double>& v : {values.first, values.second}) {
       if (v) {

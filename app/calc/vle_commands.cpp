@@ -51,20 +51,6 @@ Command CommandOf(std::string_view option) {
   return Command::kBubbleP;
 }
 
-// A temperature in the unit of --unit from kelvin (the inverse of ToKelvin).
-double FromKelvin(double kelvin, int unitIndex) {
-  switch (unitIndex) {
-    case 1:
-      return kelvin - 273.15;
-    case 2:
-      return (kelvin - 273.15) * 1.8 + 32;
-    case 3:
-      return kelvin * 1.8;
-    default:
-      return kelvin;
-  }
-}
-
 bool ParseTemperatureK(std::string_view text, const Settings& settings, double& kelvin,
                        std::string& error) {
   double value = 0;
@@ -72,10 +58,10 @@ bool ParseTemperatureK(std::string_view text, const Settings& settings, double& 
     error = NumberProblem(s, "temperature", text);
     return false;
   }
-  kelvin = ToKelvin(value, settings.unitIndex);
+  kelvin = ToKelvin(value, settings.unit);
   if (!(kelvin > 0)) {
     error = "temperature " + Quoted(text) + " " +
-            std::string(kUnitLetters[static_cast<std::size_t>(settings.unitIndex)]) + " is " +
+            std::string(kUnitLetters[static_cast<std::size_t>(settings.unit)]) + " is " +
             FormatNumber(kelvin, settings.precision) + " K, at or below 0 K";
     return false;
   }
@@ -279,7 +265,7 @@ int RunPoint(Command command, const VleRequest& request, const Database& db,
   std::string text = atTemperature ? "P\t" : "T\t";
   AppendNumber(text,
                atTemperature ? FromPascal(p.pressurePa, request.pressureUnit)
-                             : FromKelvin(p.temperatureK, request.settings.unitIndex),
+                             : FromKelvin(p.temperatureK, request.settings.unit),
                precision);
   text += '\n';
   for (std::size_t i = 0; i < nc; ++i) {
@@ -324,7 +310,7 @@ int RunAzeotrope(Command command, const VleRequest& request, const Database& db,
     text += '\t';
     AppendNumber(text,
                  atTemperature ? FromPascal(a.pressurePa, request.pressureUnit)
-                               : FromKelvin(a.temperatureK, request.settings.unitIndex),
+                               : FromKelvin(a.temperatureK, request.settings.unit),
                  precision);
     text +=
         a.kind == AzeotropeKind::kMinimumBoiling ? "\tminimum-boiling\n" : "\tmaximum-boiling\n";
@@ -368,7 +354,7 @@ int RunDiagram(Command command, const VleRequest& request, const Database& db,
     text += '\t';
     AppendNumber(text,
                  isothermal ? FromPascal(p.pressurePa, request.pressureUnit)
-                            : FromKelvin(p.temperatureK, request.settings.unitIndex),
+                            : FromKelvin(p.temperatureK, request.settings.unit),
                  precision);
     text += '\n';
   }

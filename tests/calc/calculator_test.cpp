@@ -4,7 +4,10 @@
 #include "app/calc/calculator.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdint>
 #include <filesystem>
@@ -14,6 +17,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "database/file_io.h"
 
 namespace fs = std::filesystem;
 using solvexa::calc::RunCalculator;
@@ -273,11 +278,15 @@ TEST_F(CalculatorTest, UnreadableDatabaseFiles) {
   WriteDatabase(dir_ / "short.svx", {{"benzene", "10,6;"}}, 2);
   std::ofstream(dir_ / "one-byte.svx", std::ios::binary) << 'x';
   fs::create_directories(dir_ / "folder.svx");
+  ASSERT_EQ(::mkfifo((dir_ / "fifo.svx").c_str(), 0600), 0);
+  fs::create_symlink("loop.svx", dir_ / "loop.svx");
   const Case cases[] = {
       {"missing", "missing.svx", "no such file"},
       {"short", "short.svx", "ends after 1 of its 2 records"},
       {"one byte", "one-byte.svx", "too short"},
       {"folder", "folder.svx", "not an ordinary file"},
+      {"fifo", "fifo.svx", "not an ordinary file but a FIFO"},
+      {"link loop", "loop.svx", "a loop of symbolic links"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -288,6 +297,19 @@ TEST_F(CalculatorTest, UnreadableDatabaseFiles) {
     EXPECT_NE(r.err.find(c.expect), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(c.file), std::string::npos) << r.err;
   }
+}
+
+// The reason the system gives is the one reported, for the default file too
+// (which is only skipped when it does not exist).
+TEST_F(CalculatorTest, DatabaseErrorsAreNamedForWhatTheyAre) {
+  WriteDatabase(dir_ / "DATABASE.SVX", {{"benzene", "10,6;"}});
+  solvexa::file_io::SetFaultInjector([](solvexa::file_io::Step step) {
+    return step == solvexa::file_io::Step::kReadFile ? EACCES : 0;
+  });
+  const Result denied = Calc({"298.15", "10,6;", "1", "17,1;", "1"});
+  solvexa::file_io::SetFaultInjector({});
+  EXPECT_EQ(denied.status, 2);
+  EXPECT_NE(denied.err.find(": permission denied"), std::string::npos) << denied.err;
 }
 
 TEST_F(CalculatorTest, BadInputIsRefusedWithOneLine) {

@@ -228,10 +228,53 @@ TEST_F(DatabaseFile, FailedCreateIsReported) {
   file_io::SetFaultInjector([](Step step) { return step == Step::kCreateFile ? EACCES : 0; });
   ComponentStore store = Numbered(1, 'x');
   const LoadReport report = LoadDatabase(store, folder_);
-  EXPECT_EQ(report.outcome, LoadOutcome::kCreated);
+  EXPECT_EQ(report.outcome, LoadOutcome::kNotCreated);
   EXPECT_NE(report.reason, "");
   EXPECT_EQ(store.ComponentCount(), 0);
   EXPECT_FALSE(fs::exists(File()));
+}
+
+// A name that is no ordinary file is refused for what it is, without being
+// read (a FIFO would stop the program) and without a copy; a file that cannot
+// be opened says why.
+TEST_F(DatabaseFile, SpecialFilesAndLinkLoopsAreNamedAndLeftAlone) {
+  struct Case {
+    const char* label;
+    void (*make)(const fs::path& file);
+    const char* expect;  // part of the reason
+  };
+  const Case cases[] = {
+      {"folder", [](const fs::path& f) { fs::create_directory(f); }, "is a folder"},
+      {"fifo", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, "is a FIFO"},
+      {"link loop", [](const fs::path& f) { fs::create_symlink(f.filename(), f); },
+       "Too many levels of symbolic links"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    fs::remove_all(File());
+    c.make(File());
+    ComponentStore store = Numbered(1, 'x');
+    const LoadReport report = LoadDatabase(store, folder_);
+    EXPECT_EQ(report.outcome, LoadOutcome::kUnreadable);
+    EXPECT_NE(report.reason.find(c.expect), std::string::npos) << report.reason;
+    EXPECT_EQ(store.ComponentCount(), 0);
+    EXPECT_FALSE(report.backupKept);
+    EXPECT_FALSE(fs::exists(Backup()));
+  }
+}
+
+// The reader stops at the last record the count states.
+TEST(DatabaseRecords, EncodeAndReadAgreeAndTheTailIsNotRead) {
+  ComponentStore store = Numbered(3, 'r');
+  const fs::path file =
+      fs::temp_directory_path() / ("solvexa-records-" + std::to_string(::getpid()));
+  WriteAll(file, EncodeRecords(store.Records()) + std::string(1000, '\xFF'));
+  const RecordsReading read = ReadRecords(file);
+  fs::remove(file);
+  EXPECT_EQ(read.status, RecordsStatus::kRead);
+  EXPECT_EQ(read.statedCount, 3);
+  EXPECT_EQ(read.records, store.Records());
+  EXPECT_EQ(DecodeCount(std::string("\x01\x80", 2)), -32767);
 }
 
 TEST_F(DatabaseFile, SaveFailingAtAnyStepLeavesTheOldFile) {

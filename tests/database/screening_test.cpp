@@ -25,11 +25,10 @@ class ScreeningTest : public ::testing::Test {
 
 // gamma of the first component at x1 = 0 of the pair's own sweep.
 double SweepEnd(const NamedComponent& solute, const NamedComponent& solvent, double t) {
-  int bad = 0;
   const std::vector<std::string> groups = {solute.groups, solvent.groups};
-  const auto m = MatrixOfGroupTexts(groups, bad);
-  EXPECT_TRUE(m.has_value());
-  return SweepComposition(*m, t, 10).front().gamma[0];
+  const GroupMatrixResult m = MatrixOfGroupTexts(groups);
+  EXPECT_TRUE(m.ok());
+  return SweepComposition(m.matrix, t, 10).front().gamma[0];
 }
 
 TEST_F(ScreeningTest, RanksCandidatesByTheirPairsOwnInfiniteDilution) {

@@ -31,10 +31,9 @@ class SweepsTest : public ::testing::Test {
 };
 
 GroupCountMatrix Matrix(const std::vector<std::string>& groups) {
-  int bad = 0;
-  const auto matrix = MatrixOfGroupTexts(groups, bad);
-  EXPECT_TRUE(matrix.has_value());
-  return matrix.value_or(GroupCountMatrix());
+  const GroupMatrixResult matrix = MatrixOfGroupTexts(groups);
+  EXPECT_TRUE(matrix.ok());
+  return matrix.matrix;
 }
 
 // The model called directly, as a single-point calculation does.

@@ -1,12 +1,12 @@
-// Mixtures shared by the model benchmarks and the model tests, and the helper
-// that turns per-component subgroup counts into the GroupCountMatrix the model
-// takes (columns in ascending subgroup number, as the calculator builds it).
+// Mixtures shared by the model benchmarks and the model tests, and their
+// GroupCountMatrix, built as the programs build it.
 #pragma once
 
-#include <algorithm>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
+#include "database/mixture.h"
 #include "model/unifac.h"
 
 namespace solvexa::test_support {
@@ -15,23 +15,14 @@ namespace solvexa::test_support {
 using Composition = std::vector<std::pair<int, int>>;
 
 inline GroupCountMatrix MatrixOf(const std::vector<Composition>& components) {
-  std::vector<int> subgroups;
+  std::vector<std::vector<GroupPair>> pairs;
   for (const Composition& c : components) {
-    for (const auto& [subgroup, count] : c) subgroups.push_back(subgroup);
-  }
-  std::sort(subgroups.begin(), subgroups.end());
-  subgroups.erase(std::unique(subgroups.begin(), subgroups.end()), subgroups.end());
-  GroupCountMatrix m(static_cast<int>(components.size()), static_cast<int>(subgroups.size()));
-  for (std::size_t k = 0; k < subgroups.size(); ++k) {
-    m(0, static_cast<int>(k + 1)) = static_cast<std::int16_t>(subgroups[k]);
-  }
-  for (std::size_t i = 0; i < components.size(); ++i) {
-    for (const auto& [subgroup, count] : components[i]) {
-      const auto at = std::find(subgroups.begin(), subgroups.end(), subgroup) - subgroups.begin();
-      m(static_cast<int>(i + 1), static_cast<int>(at + 1)) += static_cast<std::int16_t>(count);
+    std::vector<GroupPair>& own = pairs.emplace_back();
+    for (const auto& [subgroup, count] : c) {
+      own.push_back({static_cast<std::int16_t>(subgroup), static_cast<std::int16_t>(count)});
     }
   }
-  return m;
+  return MatrixOfPairs(pairs);
 }
 
 inline const Composition kOctane{{1, 2}, {2, 6}};

@@ -50,8 +50,7 @@ GroupCountMatrix MatrixOf(const std::vector<DiagramComponent>& components) {
   std::vector<std::string> groups;
   groups.reserve(components.size());
   for (const DiagramComponent& c : components) groups.push_back(c.groups);
-  int bad = 0;
-  return *MatrixOfGroupTexts(groups, bad);
+  return MatrixOfGroupTexts(groups).matrix;
 }
 
 TEST_F(DiagramLogicTest, OffersTheDatabaseThenTheLibraryInsideTheTable) {

@@ -178,19 +178,19 @@ TEST(Normalisation, Cases) {
 
 TEST(GroupCountMatrix, UnionInAscendingOrderAndLastPairWins) {
   const Texts groups = {"17,1;", "1,2;1,3;10,6;"};
-  int bad = -2;
-  const std::optional<GroupCountMatrix> m = BuildGroupCountMatrix(groups, 2, bad);
-  ASSERT_TRUE(m.has_value());
-  EXPECT_EQ(bad, -1);
-  ASSERT_EQ(m->Columns(), 3);
-  EXPECT_EQ((*m)(0, 1), 1);
-  EXPECT_EQ((*m)(0, 2), 10);
-  EXPECT_EQ((*m)(0, 3), 17);
-  EXPECT_EQ((*m)(1, 1), 0);
-  EXPECT_EQ((*m)(1, 3), 1);
-  EXPECT_EQ((*m)(2, 1), 3);  // the later pair replaces the earlier one
-  EXPECT_EQ((*m)(2, 2), 6);
-  EXPECT_EQ((*m)(2, 3), 0);
+  const GroupMatrixResult result = BuildGroupCountMatrix(groups, 2);
+  ASSERT_TRUE(result.ok());
+  EXPECT_EQ(result.badComponent, -1);
+  const GroupCountMatrix& m = result.matrix;
+  ASSERT_EQ(m.Columns(), 3);
+  EXPECT_EQ(m(0, 1), 1);
+  EXPECT_EQ(m(0, 2), 10);
+  EXPECT_EQ(m(0, 3), 17);
+  EXPECT_EQ(m(1, 1), 0);
+  EXPECT_EQ(m(1, 3), 1);
+  EXPECT_EQ(m(2, 1), 3);  // the later pair replaces the earlier one
+  EXPECT_EQ(m(2, 2), 6);
+  EXPECT_EQ(m(2, 3), 0);
 }
 
 TEST(GroupCountMatrix, RefusesUnreadableGroupTexts) {
@@ -198,9 +198,9 @@ TEST(GroupCountMatrix, RefusesUnreadableGroupTexts) {
   for (const char* text : refused) {
     SCOPED_TRACE(text);
     const Texts groups = {"10,6;", text};
-    int bad = -1;
-    EXPECT_FALSE(BuildGroupCountMatrix(groups, 2, bad).has_value());
-    EXPECT_EQ(bad, 1);
+    const GroupMatrixResult result = BuildGroupCountMatrix(groups, 2);
+    EXPECT_FALSE(result.ok());
+    EXPECT_EQ(result.badComponent, 1);
   }
 }
 
@@ -413,6 +413,11 @@ TEST(StartupNotice, OnlyForUnreadableOrIncompleteFiles) {
             (UserMessage{"The component database was incomplete:\n\r"
                          "2 of 5 components could be read.\n\r"
                          "A copy of it has been kept as DATABASE.BAK.",
+                         "Please note", 48}));
+  // A database that could not be created is told, with the reason.
+  EXPECT_EQ(StartupNotice(LoadReport{LoadOutcome::kNotCreated, 0, 0, "Permission denied"}),
+            (UserMessage{"The component database could not be created.\n\r"
+                         "Permission denied",
                          "Please note", 48}));
   // A copy that could not be made is never claimed.
   EXPECT_EQ(StartupNotice(LoadReport{LoadOutcome::kUnreadable, 0, 0, "no room", false}),

@@ -28,10 +28,9 @@ constexpr int kHeight = 440;
 
 std::vector<MixturePoint> Sweep(const std::vector<std::string>& groups, int steps) {
   InitParameters();
-  int bad = 0;
-  const auto m = MatrixOfGroupTexts(groups, bad);
-  EXPECT_TRUE(m.has_value());
-  return SweepComposition(*m, 333.15, steps);
+  const GroupMatrixResult m = MatrixOfGroupTexts(groups);
+  EXPECT_TRUE(m.ok());
+  return SweepComposition(m.matrix, 333.15, steps);
 }
 
 // gamma1, gamma2 and gE/RT of n-hexane / 2-butanone against x1.

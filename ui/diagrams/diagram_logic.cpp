@@ -137,14 +137,14 @@ std::optional<Prepared> Prepare(const DiagramInput& input, const ComponentStore&
   std::vector<std::string> groups;
   groups.reserve(p.components.size());
   for (const DiagramComponent& c : p.components) groups.push_back(c.groups);
-  int bad = -1;
-  std::optional<GroupCountMatrix> matrix = MatrixOfGroupTexts(groups, bad);
-  if (!matrix) {
-    error = "The group text of " + Quoted(p.components[static_cast<std::size_t>(bad)].name) +
+  GroupMatrixResult matrix = MatrixOfGroupTexts(groups);
+  if (!matrix.ok()) {
+    error = "The group text of " +
+            Quoted(p.components[static_cast<std::size_t>(matrix.badComponent)].name) +
             " cannot be read.";
     return std::nullopt;
   }
-  p.matrix = std::move(*matrix);
+  p.matrix = std::move(matrix.matrix);
   double share = 0;
   if (SectionShare(p.matrix, p.section, share) == SectionStatus::kNoShare) {
     error =

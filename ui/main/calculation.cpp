@@ -1,8 +1,11 @@
 #include "ui/main/calculation.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "database/groupspec.h"
+#include "database/mixture.h"
+#include "model/mixture_input.h"
 #include "model/parameter_tables.h"
 #include "platform/text/text_conventions.h"
 
@@ -53,80 +56,24 @@ UserMessage MoleFractionRangeMessage() {
 std::optional<double> TemperatureKelvin(std::string_view temperatureText, int unitIndex) {
   const std::optional<double> read = LeadingNumber(temperatureText);
   if (!read) return std::nullopt;
-  const double t = *read;
-  switch (unitIndex) {
-    case 1:
-      return t + 273.15;  // °C
-    case 2:
-      return (t - 32.0) / 1.8 + 273.15;  // °F
-    case 3:
-      return t / 1.8;  // °R
-    default:
-      return t;  // K, and any other index
-  }
+  return ToKelvin(*read, TemperatureUnitAt(unitIndex));
 }
 
 std::array<std::optional<std::string>, kMainRows> NormaliseMoleFractions(
     const std::array<std::string, kMainRows>& fractionTexts,
     const std::array<bool, kMainRows>& chosen) {
+  const std::vector<std::optional<std::string>> rewritten =
+      RewriteFractionsToUnitSum(fractionTexts, chosen);
   std::array<std::optional<std::string>, kMainRows> written{};
-  double sum = 0.0;
-  for (const std::string& text : fractionTexts) sum += LeadingNumberOrZero(text);
-  if (sum == 1.0) return written;
-  if (sum != 0.0) {
-    for (int r = 0; r < kMainRows; ++r) {
-      if (chosen[r]) {
-        written[r] = FormatMask(LeadingNumberOrZero(fractionTexts[r]) / sum, kMaskMoleFraction);
-      }
-    }
-    return written;
-  }
-  int n = 0;
-  for (bool c : chosen) n += c ? 1 : 0;
-  if (n == 0) return written;
-  const std::string share = FormatMask(1.0 / n, kMaskMoleFraction);
-  for (int r = 0; r < kMainRows; ++r) {
-    if (chosen[r]) written[r] = share;
-  }
+  std::copy(rewritten.begin(), rewritten.end(), written.begin());
   return written;
 }
 
-std::optional<GroupCountMatrix> BuildGroupCountMatrix(
-    const std::array<std::string, kMainRows>& groupTexts, int components, int& badComponent) {
-  badComponent = -1;
-  std::vector<ParsedGroupSpec> parsed;
-  std::array<bool, kSubgroupCount + 1> present{};
-  for (int i = 0; i < components; ++i) {
-    parsed.push_back(ReadGroupSpec(groupTexts[i]));
-    const ParsedGroupSpec& groups = parsed.back();
-    bool readable = groups.errorFlag == 0;
-    // A column left at subgroup 0 was not reached by the parse and is no pair.
-    for (const GroupPair& pair : groups.columns) {
-      if (pair.subgroup < 0 || pair.subgroup > kSubgroupCount) readable = false;
-    }
-    if (!readable) {
-      badComponent = i;
-      return std::nullopt;
-    }
-    for (const GroupPair& pair : groups.columns) {
-      if (pair.subgroup != 0) present[pair.subgroup] = true;
-    }
-  }
-  std::vector<int> columnSubgroups;
-  for (int s = 1; s <= kSubgroupCount; ++s) {
-    if (present[s]) columnSubgroups.push_back(s);
-  }
-  const int ng = static_cast<int>(columnSubgroups.size());
-  GroupCountMatrix matrix(components, ng);
-  for (int c = 1; c <= ng; ++c) matrix(0, c) = static_cast<std::int16_t>(columnSubgroups[c - 1]);
-  for (int i = 1; i <= components; ++i) {
-    for (int c = 1; c <= ng; ++c) {
-      for (const GroupPair& pair : parsed[i - 1].columns) {
-        if (pair.subgroup == matrix(0, c)) matrix(i, c) = pair.count;  // the last pair wins
-      }
-    }
-  }
-  return matrix;
+GroupMatrixResult BuildGroupCountMatrix(const std::array<std::string, kMainRows>& groupTexts,
+                                        int components) {
+  return MatrixOfGroupTexts(
+      std::span<const std::string>(groupTexts)
+          .first(static_cast<std::size_t>(std::clamp(components, 0, kMainRows))));
 }
 
 CalculationOutcome RunCalculation(const CalculationInput& input, const ComponentStore& store) {
@@ -200,8 +147,7 @@ CalculationOutcome RunCalculation(const CalculationInput& input, const Component
       ++i;
     }
   }
-  int badComponent = -1;
-  std::optional<GroupCountMatrix> matrix = BuildGroupCountMatrix(groupTexts, nc, badComponent);
+  const GroupMatrixResult groups = BuildGroupCountMatrix(groupTexts, nc);
 
   // The mole fractions at their four significant digits, as the boxes show them.
   std::vector<double> x(static_cast<std::size_t>(nc));
@@ -214,15 +160,15 @@ CalculationOutcome RunCalculation(const CalculationInput& input, const Component
     }
   }
 
-  if (!matrix) {
-    const int r = rowOf[badComponent];
+  if (!groups.ok()) {
+    const int r = rowOf[groups.badComponent];
     out.message = ComponentDataMessage(TrimCopy(store.GetComponentName(input.rows[r].position)));
     return out;
   }
 
   const double temperatureK = *kelvin;
   std::vector<double> gamma(static_cast<std::size_t>(nc), 0.0);
-  if (!UnifacGamma(*matrix, x, temperatureK, gamma)) {
+  if (!UnifacGamma(groups.matrix, x, temperatureK, gamma)) {
     out.message = CalculationFailedMessage();
     return out;
   }

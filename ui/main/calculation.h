@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "database/component_store.h"
+#include "database/mixture.h"
 #include "model/unifac.h"
 #include "ui/main/user_message.h"
 
@@ -57,22 +58,23 @@ struct CalculationOutcome {
   bool selectTemp = false;  // select the temperature text from 0, length kTempMaxChars
 };
 
-// The rewritten texts of the normalisation: when the leading numbers of all
-// six boxes add up to exactly 1 nothing changes; otherwise each chosen row's
-// box gets its number divided by the sum, or 1 / (chosen rows) when the sum
-// is 0. Boxes of empty rows are never written. `fractions` must all be
+// The rewritten texts of the normalisation of the six boxes, by
+// RewriteFractionsToUnitSum() (model/mixture_input.h): when the leading numbers of
+// all six boxes add up to exactly 1 nothing changes; otherwise each chosen
+// row's box gets its number divided by the sum, or 1 / (chosen rows) when the
+// sum is 0. Boxes of empty rows are never written. `fractions` must all be
 // readable numbers (LeadingNumber not nullopt).
 [[nodiscard]] std::array<std::optional<std::string>, kMainRows> NormaliseMoleFractions(
     const std::array<std::string, kMainRows>& fractionTexts,
     const std::array<bool, kMainRows>& chosen);
 
-// The GroupCountMatrix of the components' group texts, in order, with the
-// subgroup columns in ascending number; a later pair for the same subgroup
-// replaces an earlier one. std::nullopt, with `badComponent` set to the
-// 0-based index of the first component concerned, when a group text does
-// not parse or names a subgroup outside 1..84.
-[[nodiscard]] std::optional<GroupCountMatrix> BuildGroupCountMatrix(
-    const std::array<std::string, kMainRows>& groupTexts, int components, int& badComponent);
+// The GroupCountMatrix of the first `components` group texts, in order, by
+// MatrixOfGroupTexts() (database/mixture.h): the subgroup columns in
+// ascending number, a later pair for the same subgroup replacing an earlier
+// one. Refused, naming the 0-based index of the first component concerned,
+// when a group text does not parse or names a subgroup outside 1..84.
+[[nodiscard]] GroupMatrixResult BuildGroupCountMatrix(
+    const std::array<std::string, kMainRows>& groupTexts, int components);
 
 // The whole command. The store is only read.
 [[nodiscard]] CalculationOutcome RunCalculation(const CalculationInput& input,

@@ -13,7 +13,9 @@ bool Contains(std::string_view text, char c) { return text.find(c) != std::strin
 int FilterTempKey(int code, std::string_view textBefore, int unitIndex) {
   if (IsDigit(code) || code == kKeyBackspace) return code;
   if (code == '-') {
-    const bool signedUnit = unitIndex == kUnitCelsius || unitIndex == kUnitFahrenheit;
+    const TemperatureUnit unit = TemperatureUnitAt(unitIndex);
+    const bool signedUnit =
+        unit == TemperatureUnit::kCelsius || unit == TemperatureUnit::kFahrenheit;
     return textBefore.empty() && signedUnit ? code : 0;
   }
   if (code == '.') return Contains(textBefore, '.') ? 0 : code;

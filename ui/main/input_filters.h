@@ -7,15 +7,17 @@
 
 #include <string_view>
 
+#include "model/mixture_input.h"
+
 namespace solvexa {
 
 inline constexpr int kKeyBackspace = 8;
 
-// Indices of the temperature unit list.
-inline constexpr int kUnitKelvin = 0;
-inline constexpr int kUnitCelsius = 1;
-inline constexpr int kUnitFahrenheit = 2;
-inline constexpr int kUnitRankine = 3;
+// Indices of the temperature unit list, in the order of TemperatureUnit.
+inline constexpr int kUnitKelvin = static_cast<int>(TemperatureUnit::kKelvin);
+inline constexpr int kUnitCelsius = static_cast<int>(TemperatureUnit::kCelsius);
+inline constexpr int kUnitFahrenheit = static_cast<int>(TemperatureUnit::kFahrenheit);
+inline constexpr int kUnitRankine = static_cast<int>(TemperatureUnit::kRankine);
 
 // Digits and Backspace always; "-" only into an empty box while the unit is
 // °C or °F; "." while the text holds none; nothing else.

@@ -12,6 +12,12 @@ std::optional<UserMessage> StartupNotice(const LoadReport& report) {
     case LoadOutcome::kRead:
     case LoadOutcome::kCreated:
       return std::nullopt;
+    case LoadOutcome::kNotCreated:
+      // The user would otherwise add components that no save can keep
+      // without being told why.
+      return UserMessage{
+          "The component database could not be created." + std::string(kLineBreak) + report.reason,
+          "Please note", kStyleExclamation};
     case LoadOutcome::kUnreadable:
       return UserMessage{
           "The component database could not be read." + std::string(kLineBreak) + kept,

@@ -1,7 +1,8 @@
 // What the main window tells the user at start-up about the component
 // database file: nothing when it was read or newly created, a "Please note"
-// message when it could not be read or was cut short (a copy of it is kept
-// as DATABASE.BAK in both cases).
+// message when it could not be read or was cut short (saying whether a copy
+// of it is kept as DATABASE.BAK), or when a missing file could not be created
+// (with the reason).
 #pragma once
 
 #include <optional>
