@@ -165,15 +165,14 @@ PhaseDiagram ComputePhaseDiagram(const PhaseRequest& request, const PropertiesSt
     mixture.components.push_back({c.name, data.correlation, data.CriticalTemperatureK()});
     groupTexts.push_back(c.groups);
   }
-  int bad = -1;
-  const auto matrix = MatrixOfGroupTexts(groupTexts, bad);
-  if (!matrix) {
+  GroupMatrixResult matrix = MatrixOfGroupTexts(groupTexts);
+  if (!matrix.ok()) {
     diagram.failure = "The group text of " +
-                      request.components[static_cast<std::size_t>(std::max(bad, 0))].name +
+                      request.components[static_cast<std::size_t>(matrix.badComponent)].name +
                       " cannot be read.";
     return diagram;
   }
-  mixture.groups = *matrix;
+  mixture.groups = std::move(matrix.matrix);
 
   const int steps = request.points - 1;
   const BinaryCurve curve =
