@@ -3,6 +3,7 @@
 #include "database/component_properties.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -13,6 +14,9 @@
 #include <set>
 #include <system_error>
 
+#include "database/atomic_file.h"
+#include "database/database_lock.h"
+#include "database/file_io.h"
 #include "platform/text/text_conventions.h"
 
 namespace solvexa {
@@ -375,9 +379,16 @@ std::string Describe(const std::string& what, const std::filesystem::path& path,
 
 // The whole file, or the errno value of the failure.
 std::optional<std::string> ReadFile(const std::filesystem::path& path, int& error) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Never blocks on a FIFO planted at the name; only an ordinary file is read.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     error = errno;
+    return std::nullopt;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    ::close(fd);
     return std::nullopt;
   }
   std::string bytes;
@@ -395,39 +406,6 @@ std::optional<std::string> ReadFile(const std::filesystem::path& path, int& erro
   }
   ::close(fd);
   return bytes;
-}
-
-// Writes `bytes` to a temporary file beside `file`, flushes it and renames
-// it over `file`; the errno value of a failure, 0 on success. On failure
-// the old file stays as it was.
-int ReplaceFile(const std::filesystem::path& file, std::string_view bytes) {
-  const std::filesystem::path temp = file.string() + ".tmp";
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) return errno;
-  int error = 0;
-  std::size_t done = 0;
-  while (error == 0 && done < bytes.size()) {
-    const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) {
-      error = put < 0 ? errno : ENOSPC;
-    } else {
-      done += static_cast<std::size_t>(put);
-    }
-  }
-  if (error == 0 && ::fsync(fd) != 0) error = errno;
-  if (::close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && ::rename(temp.c_str(), file.c_str()) != 0) error = errno;
-  if (error != 0) {
-    ::unlink(temp.c_str());
-    return error;
-  }
-  const int folder = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder >= 0) {
-    ::fsync(folder);
-    ::close(folder);
-  }
-  return 0;
 }
 
 }  // namespace
@@ -462,30 +440,32 @@ PropertiesLoadReport LoadProperties(PropertiesStore& properties,
   report.reason = decoded.reason;
   if (decoded.readable) properties = std::move(decoded.properties);
 
-  const std::filesystem::path backup = directory / kPropertiesBackupName;
-  std::error_code ec;
-  std::filesystem::copy_file(file, backup, std::filesystem::copy_options::overwrite_existing, ec);
-  report.backupKept = !ec;
-  if (ec)
-    report.reason += " The copy could not be written to " + backup.string() + ": " + ec.message();
+  const std::string failure = KeepBackupCopy(file, directory, kPropertiesBackupName);
+  report.backupKept = failure.empty();
+  if (!failure.empty()) report.reason += " " + failure;
   return report;
 }
 
 SaveReport SaveProperties(const PropertiesStore& properties,
                           const std::filesystem::path& directory) {
-  const std::filesystem::path file = directory / kPropertiesFileName;
-  SaveReport report;
-  if (const int error = ReplaceFile(file, EncodeProperties(properties)); error != 0) {
-    report.ok = false;
-    report.reason = Describe("The component properties could not be written to", file, error);
-  }
-  return report;
+  const DatabaseLock lock(directory, file_io::LockWait());
+  if (!lock.ok()) return SaveReport{false, lock.reason()};
+  return SaveProperties(properties, directory, lock);
+}
+
+SaveReport SaveProperties(const PropertiesStore& properties, const std::filesystem::path& directory,
+                          const DatabaseLock& lock) {
+  const ReplaceReport replaced =
+      ReplaceFileContents(lock, directory / kPropertiesFileName, EncodeProperties(properties));
+  return SaveReport{replaced.ok, replaced.reason};
 }
 
 SaveReport SaveDatabaseAndProperties(const ComponentStore& store, const PropertiesStore& properties,
                                      const std::filesystem::path& directory) {
-  SaveReport report = SaveDatabase(store, directory);
-  const SaveReport props = SaveProperties(properties, directory);
+  const DatabaseLock lock(directory, file_io::LockWait());
+  if (!lock.ok()) return SaveReport{false, lock.reason()};
+  SaveReport report = SaveDatabase(store, directory, lock);
+  const SaveReport props = SaveProperties(properties, directory, lock);
   if (!props.ok) {
     report.reason = report.ok ? props.reason : report.reason + " " + props.reason;
     report.ok = false;

@@ -29,6 +29,7 @@
 
 #include "database/component_store.h"
 #include "database/database_file.h"
+#include "database/database_lock.h"
 #include "database/library.h"
 #include "model/vapour_pressure.h"
 
@@ -150,14 +151,19 @@ struct PropertiesLoadReport {
 PropertiesLoadReport LoadProperties(PropertiesStore& properties,
                                     const std::filesystem::path& directory);
 
-// Writes `properties` to `directory`/DATABASE.PROPS in one step: a
-// temporary file beside it, flushed and renamed over the old one.
+// Writes `properties` to `directory`/DATABASE.PROPS in one step (a
+// temporary file beside it, flushed and renamed over the old one), holding
+// the folder's lock, as DATABASE.SVX is written.
 [[nodiscard]] SaveReport SaveProperties(const PropertiesStore& properties,
                                         const std::filesystem::path& directory);
+// The same under a lock the caller holds.
+[[nodiscard]] SaveReport SaveProperties(const PropertiesStore& properties,
+                                        const std::filesystem::path& directory,
+                                        const DatabaseLock& lock);
 
-// Saves the database and its properties, DATABASE.SVX first: each file is
-// replaced in one step. A failure of either is reported; the other is still
-// written.
+// Saves the database and its properties under one hold of the folder's
+// lock, DATABASE.SVX first; each file is replaced in one step. A failure of
+// either is reported; the other is still written.
 [[nodiscard]] SaveReport SaveDatabaseAndProperties(const ComponentStore& store,
                                                    const PropertiesStore& properties,
                                                    const std::filesystem::path& directory);

@@ -3,12 +3,18 @@
 // and a reset.
 #include "database/component_properties.h"
 
+#include "database/database_lock.h"
+#include "database/file_io.h"
+
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <string>
@@ -167,6 +173,12 @@ TEST(PropertiesText, EveryPrefixDecodesCleanly) {
   }
 }
 
+PropertiesStore Toluenes() {
+  PropertiesStore store;
+  store.Set({"toluene", "10,5;12,1;"}, Toluene());
+  return store;
+}
+
 class PropertiesFile : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -201,7 +213,6 @@ TEST_F(PropertiesFile, SaveThenLoadGivesTheSameEntries) {
   EXPECT_EQ(report.outcome, PropertiesLoadOutcome::kRead) << report.reason;
   ExpectSame(loaded, Awkward());
   EXPECT_FALSE(fs::exists(Backup()));
-  EXPECT_FALSE(fs::exists(folder_ / "DATABASE.PROPS.tmp"));
 }
 
 TEST_F(PropertiesFile, GarbageIsKeptAsideAndLeftInPlace) {
@@ -230,19 +241,59 @@ TEST_F(PropertiesFile, DamagedLinesAreKeptAsideWithTheRestLoaded) {
   EXPECT_NE(properties.Find({"water", "17,1;"}), nullptr);
 }
 
+// Neither a folder nor a FIFO at the name stops the program (a FIFO is not
+// waited on), and a save leaves no temporary file behind.
 TEST_F(PropertiesFile, FileThatCannotBeReadIsReportedNotFatal) {
-  fs::create_directory(File());  // reading a folder fails
-  PropertiesStore properties = Awkward();
-  const PropertiesLoadReport report = LoadProperties(properties, folder_);
-  EXPECT_EQ(report.outcome, PropertiesLoadOutcome::kUnreadable);
-  EXPECT_FALSE(report.backupKept);
-  EXPECT_FALSE(report.reason.empty());
-  EXPECT_TRUE(properties.Entries().empty());
+  const std::function<void(const fs::path&)> plants[] = {
+      [](const fs::path& at) { fs::create_directory(at); },
+      [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); },
+  };
+  for (const auto& plant : plants) {
+    fs::remove_all(File());
+    plant(File());
+    PropertiesStore properties = Awkward();
+    const PropertiesLoadReport report = LoadProperties(properties, folder_);
+    EXPECT_EQ(report.outcome, PropertiesLoadOutcome::kUnreadable);
+    EXPECT_FALSE(report.backupKept);
+    EXPECT_FALSE(report.reason.empty());
+    EXPECT_TRUE(properties.Entries().empty());
 
-  const SaveReport save = SaveProperties(Awkward(), folder_);
-  EXPECT_FALSE(save.ok);
-  EXPECT_NE(save.reason.find("DATABASE.PROPS"), std::string::npos) << save.reason;
-  EXPECT_FALSE(fs::exists(folder_ / "DATABASE.PROPS.tmp"));
+    const SaveReport save = SaveProperties(Awkward(), folder_);
+    EXPECT_FALSE(save.ok);
+    EXPECT_NE(save.reason.find("DATABASE.PROPS"), std::string::npos) << save.reason;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder_)) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_TRUE(name == "DATABASE.PROPS" || name == "DATABASE.LCK") << name;
+    }
+  }
+}
+
+TEST_F(PropertiesFile, SavesTakeTheFoldersLockWithTheDatabase) {
+  ASSERT_TRUE(SaveProperties(Toluenes(), folder_).ok);
+  const std::string before = ReadAll(File());
+  file_io::SetLockWait(std::chrono::milliseconds(50));
+  {
+    const DatabaseLock held(folder_);  // another save is under way
+    ASSERT_TRUE(held.ok());
+    EXPECT_FALSE(SaveProperties(Awkward(), folder_).ok);
+    ComponentStore store;
+    ResetToDefaultComponents(store);
+    const SaveReport both = SaveDatabaseAndProperties(store, Awkward(), folder_);
+    EXPECT_FALSE(both.ok);
+    EXPECT_FALSE(both.reason.empty());
+  }
+  file_io::SetLockWait(kDatabaseLockWait);
+  EXPECT_EQ(ReadAll(File()), before);
+  EXPECT_FALSE(fs::exists(folder_ / kDatabaseFileName));
+
+  ComponentStore store;
+  ResetToDefaultComponents(store);
+  ASSERT_TRUE(SaveDatabaseAndProperties(store, Awkward(), folder_).ok);
+  ComponentStore loaded;
+  EXPECT_EQ(LoadDatabase(loaded, folder_).recordsRead, 6);
+  PropertiesStore properties;
+  EXPECT_EQ(LoadProperties(properties, folder_).outcome, PropertiesLoadOutcome::kRead);
+  ExpectSame(properties, Awkward());
 }
 
 // ---- Keeping the entries in step with the components ----
