@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/calc/calculator.h"
+#include "database/library.h"
 #include "database/mixture.h"
 #include "database/screening.h"
 #include "model/sweeps.h"
@@ -251,10 +252,16 @@ int RunScreen(const DiagramRequest& request, const Database& db, std::ostream& o
   };
   const NamedComponent a{std::string(args[1]), textOf(components[0])};
   const NamedComponent b{std::string(args[2]), textOf(components[1])};
+  // The database's components, then the library's compounds (those outside
+  // the parameter table have no groups: skipped and counted).
   std::vector<NamedComponent> candidates;
-  candidates.reserve(db.names.size());
+  const std::span<const LibraryCompound> library = LibraryCompounds();
+  candidates.reserve(db.names.size() + library.size());
   for (std::size_t k = 0; k < db.names.size(); ++k)
     candidates.push_back({db.names[k], db.groups[k]});
+  for (const LibraryCompound& c : library) {
+    candidates.push_back({std::string(c.name) + " (library)", std::string(c.groups)});
+  }
 
   const Screening screening = ScreenSolvents(a, b, candidates, kelvin);
   const int precision = request.settings.precision;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/calc/calculator.h"
+#include "database/library.h"
 
 namespace fs = std::filesystem;
 using solvexa::calc::RunCalculator;
@@ -207,7 +208,18 @@ TEST_F(DiagramCommandsTest, ScreenRanksTheDatabaseAndQuotesNamesInCsv) {
                  {"n-hexane", kHexane}});
   const Result r = Calc({"--format", "csv", "--screen", "298.15", "n-hexane", "10,6;"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.err.find("1 of 5 compounds skipped"), std::string::npos) << r.err;
+  // The database's five and every library compound are candidates; those
+  // outside the parameter table are skipped and counted.
+  std::size_t inside = 0;
+  for (const solvexa::LibraryCompound& c : solvexa::LibraryCompounds()) {
+    if (!c.groups.empty()) ++inside;
+  }
+  const std::size_t library = solvexa::LibraryCompounds().size();
+  EXPECT_NE(r.err.find(std::to_string(1 + library - inside) + " of " + std::to_string(5 + library) +
+                       " compounds skipped"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.out.find("\nWater (library),"), std::string::npos);
   EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1),
             "solvent,gammaA_inf,gammaB_inf,selectivity,capacity\r\n");
   EXPECT_NE(r.out.find("\"1,2-ethanediol\","), std::string::npos);
@@ -223,7 +235,7 @@ TEST_F(DiagramCommandsTest, ScreenRanksTheDatabaseAndQuotesNamesInCsv) {
     const std::size_t begin = line.rfind(',', end - 1);
     selectivity.push_back(std::stod(line.substr(begin + 1, end - begin - 1)));
   }
-  ASSERT_EQ(selectivity.size(), 4u);
+  ASSERT_EQ(selectivity.size(), 4 + inside);
   for (std::size_t k = 1; k < selectivity.size(); ++k)
     EXPECT_GE(selectivity[k - 1], selectivity[k]);
   // The solvent that is A itself gives a selectivity below 1, last of these.

@@ -85,6 +85,11 @@ TEST_F(DiagramsWindowTest, BinaryCurvesPicturesDataAndClipboard) {
   EXPECT_TRUE(w->InfDilution->Caption().contains(QStringLiteral("= 4.3285")));
   EXPECT_EQ(w->Plot->XRange(), (plot::Range{0, 1}));
 
+  QTest::mouseClick(w->LogY, Qt::LeftButton);
+  EXPECT_TRUE(w->Plot->LogY());
+  QTest::mouseClick(w->LogY, Qt::LeftButton);
+  EXPECT_FALSE(w->Plot->LogY());
+
   w->Quantity->setCurrentIndex(1);  // ln gamma
   EXPECT_NEAR(w->Plot->SeriesList()[0].ys.front(), std::log(3.566), 1e-4);
   EXPECT_TRUE(w->Plot->SeriesList()[0].name.startsWith(QStringLiteral("ln ")));

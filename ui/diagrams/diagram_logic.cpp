@@ -497,6 +497,7 @@ DiagramOutcome DrawDiagram(const DiagramInput& input, const ComponentStore& stor
       FillSolventScreening(input, *p, store, library, out);
       break;
   }
+  out.logY = input.logY && out.kind == PlotKind::kCurves;
   return out;
 }
 

@@ -76,6 +76,7 @@ struct DiagramInput {
   std::string pointsText = "101";
   std::string fromText = "273.15";  // the temperature range, in the same unit
   std::string toText = "373.15";
+  bool logY = false;  // the curves on a logarithmic y axis
 };
 
 // The default temperature range, 273.15 to 373.15 K, in a unit.
@@ -104,7 +105,7 @@ struct DiagramOutcome {
   std::vector<CurveData> curves;
   std::string xTitle;
   std::string yTitle;
-  bool logY = false;
+  bool logY = false;                            // as asked for in the input
   std::optional<std::array<double, 2>> fixedX;  // the composition axis: 0..1
 
   // kTriangle

@@ -160,6 +160,10 @@ void fDiagrams::CreateControls() {
   Points->setText(QString::number(kDefaultPoints));
   PlacePixels(Points, 100, settingsTop + 28, 90, 24);
 
+  LogY = new QCheckBox(QStringLiteral("Logarithmic y"), this);
+  LogY->setObjectName(QStringLiteral("LogY"));
+  PlacePixels(LogY, 196, settingsTop + 28, 104, 24);
+
   label("Label8", "T from", 8, settingsTop + 58, 90);
   TempFrom = new forms::TextBox(this);
   TempFrom->setObjectName(QStringLiteral("TempFrom"));
@@ -198,11 +202,13 @@ void fDiagrams::CreateControls() {
   for (QTableWidget* table : {Dilution, Screening}) {
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->verticalHeader()->setVisible(false);
+    table->verticalHeader()->setDefaultSectionSize(20);
   }
   InfDilution = new forms::Label(this);
   InfDilution->setObjectName(QStringLiteral("InfDilution"));
   InfDilution->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   InfDilution->setWordWrap(true);
+  InfDilution->setFont(forms::MakeFont(QStringLiteral("Arial"), 9.75));
   PlacePixels(InfDilution, kPlotLeft + kPlotWidth + 8, kPlotTop,
               kWindowWidth - kPlotLeft - kPlotWidth - 16, kPlotHeight);
   Note = new forms::Label(this);
@@ -225,6 +231,7 @@ void fDiagrams::CreateControls() {
     connect(box, &QLineEdit::textChanged, this, [this] { Redraw(); });
   }
   connect(TempUnits, &QComboBox::currentIndexChanged, this, [this](int) { Redraw(); });
+  connect(LogY, &QCheckBox::toggled, this, [this] { Redraw(); });
   connect(TakeFromMain, &QPushButton::clicked, this, &fDiagrams::Take);
   connect(SavePicture, &QPushButton::clicked, this, &fDiagrams::SavePictureClick);
   connect(SaveData, &QPushButton::clicked, this, &fDiagrams::SaveDataClick);
@@ -321,6 +328,8 @@ void fDiagrams::ViewChange() {
   TempTo->setEnabled(temperatureRange);
   Temp->setEnabled(!temperatureRange);
   Points->setEnabled(spec.view != DiagramView::kSolventScreening);
+  LogY->setEnabled(spec.view == DiagramView::kCompositionCurves ||
+                   spec.view == DiagramView::kTemperatureDependence);
   filling_ = wasFilling;
   Redraw();
 }
@@ -339,6 +348,7 @@ DiagramInput fDiagrams::Input() const {
   input.pointsText = Points->text().toStdString();
   input.fromText = TempFrom->text().toStdString();
   input.toText = TempTo->text().toStdString();
+  input.logY = LogY->isChecked();
   return input;
 }
 

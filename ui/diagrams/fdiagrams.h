@@ -75,6 +75,7 @@ class fDiagrams : public forms::Form {
   forms::TextBox* Temp = nullptr;
   QComboBox* TempUnits = nullptr;
   forms::TextBox* Points = nullptr;
+  QCheckBox* LogY = nullptr;
   forms::TextBox* TempFrom = nullptr;
   forms::TextBox* TempTo = nullptr;
   QPushButton* SavePicture = nullptr;
