@@ -13,7 +13,21 @@ bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
                                             [&](char x, char y) { return lower(x) == lower(y); });
 }
 
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool ContainsIgnoringAsciiCase(std::string_view text, std::string_view part) {
+  const auto found = std::search(text.begin(), text.end(), part.begin(), part.end(),
+                                 [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
+  return found != text.end() || part.empty();
+}
+
 }  // namespace
+
+bool LibraryCompoundMatches(const LibraryCompound& compound, std::string_view query) {
+  return ContainsIgnoringAsciiCase(compound.name, query) || compound.cas == query ||
+         (!query.empty() && (EqualIgnoringAsciiCase(compound.formula, query) ||
+                             EqualIgnoringAsciiCase(compound.structuralFormula, query)));
+}
 
 const LibraryCompound* FindLibraryCompound(std::string_view nameOrCas) {
   if (nameOrCas.empty()) return nullptr;

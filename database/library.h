@@ -35,4 +35,9 @@ struct LibraryCompound {
 // the one whose CAS number equals it; nullptr when none does.
 [[nodiscard]] const LibraryCompound* FindLibraryCompound(std::string_view nameOrCas);
 
+// Whether `compound` answers a search for `query`: its name contains it, or
+// its CAS number equals it, or either formula equals it (names and formulas
+// ignoring ASCII case). An empty query answers every compound.
+[[nodiscard]] bool LibraryCompoundMatches(const LibraryCompound& compound, std::string_view query);
+
 }  // namespace solvexa

@@ -19,7 +19,9 @@
 #include <system_error>
 
 #include "app/calc/calculator_parts.h"
+#include "app/calc/component_names.h"
 #include "app/calc/diagram_commands.h"
+#include "app/calc/library_commands.h"
 #include "app/calc/vle_commands.h"
 #include "app/info/program_info.h"
 #include "database/database_file.h"
@@ -49,11 +51,15 @@ constexpr std::string_view kUsage =
     "  solvexa-calc [OPTIONS] [--pressure-unit U] --bubble-t P C1 x1 C2 x2 ...  (and --dew-t)\n"
     "  solvexa-calc [OPTIONS] [--pressure-unit U] --azeotrope P A B  |  --azeotrope-t T A B\n"
     "  solvexa-calc [OPTIONS] [--pressure-unit U] --pxy STEPS T A B  |  --txy STEPS P A B\n"
+    "  solvexa-calc --library [QUERY]\n"
+    "  solvexa-calc --assign [SMILES ...]\n"
     "\n"
     "Activity coefficients of a liquid mixture by the original UNIFAC method.\n"
     "\n"
-    "  COMPONENT        a group text such as \"10,6;\" (subgroup,count; pairs) or the\n"
-    "                   name of a component in the database\n"
+    "  COMPONENT        a group text such as \"10,6;\" (subgroup,count; pairs), the\n"
+    "                   name of a component in the database, smiles:SMILES (the groups\n"
+    "                   assigned to the molecule), or a library compound by name (any\n"
+    "                   case) or CAS number; a database name comes first\n"
     "  FRACTION         its mole fraction (0 or more); the fractions are normalised to sum 1\n"
     "  --unit U         unit of TEMPERATURE: K (default), C, F or R\n"
     "  --database FILE  the component database (default: the window program's DATABASE.SVX)\n"
@@ -88,6 +94,12 @@ constexpr std::string_view kUsage =
     "                   The equilibrium commands take components with vapour-pressure data:\n"
     "                   database components with data in DATABASE.PROPS or of a library\n"
     "                   compound of the same name or groups, and library compounds\n"
+    "  --library        list the compound library (or the compounds whose name contains\n"
+    "                   QUERY, or whose CAS number or formula is QUERY): NAME, CAS,\n"
+    "                   FORMULA, group text (\"-\" outside the parameter table)\n"
+    "  --assign         the groups of each SMILES (from the arguments, or one a line from\n"
+    "                   standard input): SMILES, group text or \"!\" and the reason;\n"
+    "                   exit status 1 when any is refused\n"
     "  --help           print this text\n"
     "  --version        print the version\n"
     "\n"
@@ -286,6 +298,7 @@ bool AddComponentPairs(std::string_view token, const Database& db, std::vector<G
                        std::vector<GroupPair>& pairs, std::string& error) {
   std::string_view text;
   std::string origin;  // how the message names the text
+  NamedComponent named;
   if (LooksLikeGroupText(token)) {
     text = token;
     origin = "group text " + Quoted(token);
@@ -294,14 +307,9 @@ bool AddComponentPairs(std::string_view token, const Database& db, std::vector<G
       return false;
     }
   } else {
-    const auto found = db.byName.find(Trim(token));
-    if (found == db.byName.end()) {
-      error = "unknown component name " + Quoted(token);
-      if (!db.present) error += " (no database file " + Quoted(db.path.string()) + ")";
-      return false;
-    }
-    text = db.groups[found->second];
-    origin = "component " + Quoted(token) + " with group text " + Quoted(text);
+    if (!ResolveComponentName(token, db, named, error)) return false;
+    text = named.groups;
+    origin = std::move(named.origin);
   }
 
   parsed.assign(static_cast<std::size_t>(CountGroupPairs(text)), GroupPair{});
@@ -428,6 +436,7 @@ struct Options {
   // command (vle_commands.h); empty for a mixture.
   std::string_view diagram;
   PressureUnit pressureUnit = PressureUnit::kPa;
+  std::string_view library;  // "--library" or "--assign"
   bool csv = false;
   std::vector<std::string_view> positional;
 };
@@ -451,6 +460,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
     }
     if (arg == "--batch") {
       options.batch = true;
+      continue;
+    }
+    if (IsLibraryCommand(arg)) {
+      options.library = arg;
       continue;
     }
     if (IsDiagramCommand(arg) || IsVleCommand(arg)) {
@@ -640,6 +653,15 @@ int RunCalculator(const std::vector<std::string>& args, std::istream& in, std::o
   if (!ParseOptions(args, options, error)) {
     Report(err, error);
     return kExitBadInput;
+  }
+  if (!options.library.empty()) {
+    if (options.batch || !options.diagram.empty()) {
+      Report(err, std::string(options.library) + " and " +
+                      std::string(options.batch ? "--batch" : options.diagram) +
+                      " exclude each other");
+      return kExitBadInput;
+    }
+    return RunLibraryCommand(options.library, options.positional, in, out, err);
   }
   if (options.batch && !options.diagram.empty()) {
     Report(err, "--batch and " + std::string(options.diagram) + " exclude each other");

@@ -52,8 +52,9 @@ enum class NumberStatus { kOk, kNotNumber, kTrailing, kOutOfRange };
 [[nodiscard]] std::string NumberProblem(NumberStatus status, std::string_view what,
                                         std::string_view text);
 
-// Appends the pairs of one COMPONENT argument (a group text or a database
-// name) to `pairs`, parsing through `parsed`; false with `error` set when the
+// Appends the pairs of one COMPONENT argument (a group text, a database
+// name, smiles:SMILES or a library compound; see component_names.h) to
+// `pairs`, parsing through `parsed`; false with `error` set when the
 // argument names nothing or its text does not parse, names a subgroup
 // outside 1..84 or gives a count below 1.
 [[nodiscard]] bool AddComponentPairs(std::string_view token, const Database& db,

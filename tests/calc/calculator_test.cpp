@@ -240,10 +240,10 @@ TEST_F(CalculatorTest, NamesFromTheDatabase) {
 
   // --database names another file; the default one is then not read.
   WriteDatabase(dir_ / "other.svx", {{"octane", "1,2;2,6;"}});
-  const Result other =
-      Calc({"--database", (dir_ / "other.svx").string(), "298.15", "octane", "1", "water", "1"});
+  const Result other = Calc({"--database", (dir_ / "other.svx").string(), "298.15", "octane", "1",
+                             "\u00C4thylacetat", "1"});
   EXPECT_EQ(other.status, 2);
-  EXPECT_NE(other.err.find("'water'"), std::string::npos);
+  EXPECT_NE(other.err.find("'\u00C4thylacetat'"), std::string::npos);
   EXPECT_EQ(
       Calc({"--database", (dir_ / "other.svx").string(), "298.15", "octane", "1", "17,1;", "1"})
           .status,
@@ -253,9 +253,9 @@ TEST_F(CalculatorTest, NamesFromTheDatabase) {
 TEST_F(CalculatorTest, NeverWritesTheDatabaseFile) {
   // No default database: group texts work, names are unknown, no file appears.
   EXPECT_EQ(Calc({"298.15", "10,6;", "1", "17,1;", "1"}).status, 0);
-  const Result unknown = Calc({"298.15", "benzene", "1", "17,1;", "1"});
+  const Result unknown = Calc({"298.15", "no-such-name", "1", "17,1;", "1"});
   EXPECT_EQ(unknown.status, 2);
-  EXPECT_NE(unknown.err.find("unknown component name 'benzene'"), std::string::npos);
+  EXPECT_NE(unknown.err.find("unknown component name 'no-such-name'"), std::string::npos);
   EXPECT_FALSE(fs::exists(dir_ / "DATABASE.SVX"));
 
   // An unreadable file is reported and left exactly as it was, with no copy beside it.
@@ -345,7 +345,7 @@ TEST_F(CalculatorTest, BadInputIsRefusedWithOneLine) {
       {{"298.15", b, "1e400", w, "1"}, 2, "fraction '1e400' is outside the range"},
       {{"298.15", b, "-0.1", w, "1"}, 2, "fraction '-0.1' of component '10,6;' is negative"},
       {{"298.15", b, "0", w, "0"}, 2, "sum to 0"},
-      {{"298.15", "benzene", "1", w, "1"}, 2, "unknown component name 'benzene'"},
+      {{"298.15", "no-such-name", "1", w, "1"}, 2, "unknown component name 'no-such-name'"},
       {{"298.15", "10,6", "1", w, "1"}, 2, "group text '10,6' does not parse"},
       {{"298.15", "10,6;;", "1", w, "1"}, 2, "group text '10,6;;' does not parse"},
       {{"298.15", "10,6;3", "1", w, "1"}, 2, "group text '10,6;3' does not parse"},

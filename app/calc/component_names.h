@@ -1,0 +1,32 @@
+// What a COMPONENT argument other than a group text names, in the order the
+// calculator tries them: a component of DATABASE.SVX (trimmed, case
+// sensitive), a molecule "smiles:SMILES" whose groups are assigned from its
+// structure, a compound of the library by name (case-insensitive) or CAS
+// number.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "app/calc/calculator_parts.h"
+#include "database/library.h"
+
+namespace solvexa::calc {
+
+inline constexpr std::string_view kSmilesPrefix = "smiles:";
+
+struct NamedComponent {
+  std::string_view
+      groups;  // the group text it stands for (into the database, the library or `assigned`)
+  std::string assigned;  // the group text assigned to a SMILES
+  std::string origin;    // how messages name it: "component 'x' with group text '1,2;'"
+  const LibraryCompound* compound = nullptr;  // the library's entry, when it came from there
+};
+
+// Resolves `token`; false with `error` set when it names nothing, or a
+// library compound outside the parameter table, or a SMILES the assignment
+// refuses.
+[[nodiscard]] bool ResolveComponentName(std::string_view token, const Database& db,
+                                        NamedComponent& component, std::string& error);
+
+}  // namespace solvexa::calc

@@ -1,0 +1,473 @@
+// The assignment of subgroups to a molecule. Every call into RDKit happens
+// inside AssignGroups' one boundary, which turns RDKit's exceptions and the
+// messages of its error log into the refusal of an Assignment.
+//
+// The molecule's atoms are first put into RDKit's canonical order, so that
+// the matches are found in the same order however the SMILES was written;
+// the subgroups are then tried in priority order, and each match whose atoms
+// are all still free takes them.
+#include "structure/assignment.h"
+
+#include <GraphMol/MolOps.h>
+#include <GraphMol/ROMol.h>
+#include <GraphMol/SmilesParse/SmilesParse.h>
+#include <GraphMol/Substruct/SubstructMatch.h>
+#include <GraphMol/new_canon.h>
+#include <RDGeneral/RDLog.h>
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <exception>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <numeric>
+#include <sstream>
+
+#include "structure/subgroup_patterns.h"
+
+namespace solvexa::structure {
+namespace {
+
+// A group count must fit the 16-bit counts of a group text's readers.
+constexpr int kMaxCount = 32767;
+
+struct CompiledSubgroup {
+  int subgroup = 0;
+  std::vector<std::unique_ptr<RDKit::ROMol>> queries;  // the alternatives, in table order
+};
+
+// Places that name uncovered atoms: the first of these functional groups
+// that holds an atom names it ("the oxygen of the aldehyde group").
+struct AtomContext {
+  std::string_view name;
+  std::string_view smarts;
+};
+constexpr std::array<AtomContext, 16> kContexts = {{
+    {"aldehyde group", "[CX3;H1,H2]=[OX1]"},
+    {"carboxylic acid group", "[CX3](=O)[OX2H1]"},
+    {"ester group", "[CX3](=O)[OX2][#6]"},
+    {"amide group", "[CX3](=O)[NX3]"},
+    {"ketone group", "[#6][CX3](=O)[#6]"},
+    {"nitro group", "[N+](=O)[O-]"},
+    {"nitrile group", "C#N"},
+    {"carbon-carbon triple bond", "C#C"},
+    {"carbon-carbon double bond", "C=C"},
+    {"aromatic ring", "[a]"},
+    {"hydroxyl group", "[OX2H]"},
+    {"ether group", "[OX2]([#6])[#6]"},
+    {"amine group", "[NX3]"},
+    {"thiol group", "[SX2H]"},
+    {"carbonyl group", "[#6]=O"},
+    {"ring", "[R]"},
+}};
+
+// Compiled once and kept for the life of the program: they are never
+// destroyed, so no RDKit object outlives the RDKit singletons it refers to
+// (such as the periodic table) at exit.
+struct Patterns {
+  std::vector<CompiledSubgroup> byPriority;
+  std::vector<std::unique_ptr<RDKit::ROMol>> contexts;  // as kContexts
+  std::string problem;                                  // a pattern that does not compile
+};
+
+std::unique_ptr<RDKit::ROMol> CompileSmarts(std::string_view smarts) {
+  return std::unique_ptr<RDKit::ROMol>(RDKit::SmartsToMol(std::string(smarts)));
+}
+
+const Patterns& CompiledPatterns() {
+  static const Patterns* const patterns = [] {
+    auto* p = new Patterns;  // kept alive on purpose, see Patterns
+    std::vector<const SubgroupPattern*> order;
+    for (const SubgroupPattern& row : kSubgroupPatterns) order.push_back(&row);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto* a, const auto* b) { return a->priority < b->priority; });
+    for (const SubgroupPattern* row : order) {
+      CompiledSubgroup compiled;
+      compiled.subgroup = row->subgroup;
+      std::istringstream alternatives{std::string(row->smarts)};
+      for (std::string smarts; alternatives >> smarts;) {
+        auto query = CompileSmarts(smarts);
+        if (!query) {
+          p->problem = "the pattern " + smarts + " of subgroup " + std::to_string(row->subgroup) +
+                       " does not compile";
+          return p;
+        }
+        compiled.queries.push_back(std::move(query));
+      }
+      p->byPriority.push_back(std::move(compiled));
+    }
+    for (const AtomContext& context : kContexts) {
+      auto query = CompileSmarts(context.smarts);
+      if (!query) {
+        p->problem = "the pattern " + std::string(context.smarts) + " does not compile";
+        return p;
+      }
+      p->contexts.push_back(std::move(query));
+    }
+    return p;
+  }();
+  return *patterns;
+}
+
+std::vector<RDKit::MatchVectType> Matches(const RDKit::ROMol& mol, const RDKit::ROMol& query) {
+  RDKit::SubstructMatchParameters params;
+  params.uniquify = true;
+  params.maxMatches = UINT_MAX;
+  return RDKit::SubstructMatch(mol, query, params);
+}
+
+std::string_view ElementName(int atomicNumber) {
+  switch (atomicNumber) {
+    case 1:
+      return "hydrogen";
+    case 5:
+      return "boron";
+    case 6:
+      return "carbon";
+    case 7:
+      return "nitrogen";
+    case 8:
+      return "oxygen";
+    case 9:
+      return "fluorine";
+    case 14:
+      return "silicon";
+    case 15:
+      return "phosphorus";
+    case 16:
+      return "sulfur";
+    case 17:
+      return "chlorine";
+    case 34:
+      return "selenium";
+    case 35:
+      return "bromine";
+    case 53:
+      return "iodine";
+    default:
+      return {};
+  }
+}
+
+// "the carbon", "the two oxygens", "the Na atom".
+std::string AtomWords(const RDKit::Atom& atom, int count) {
+  static constexpr std::array<std::string_view, 11> kNumbers = {
+      "", "", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten"};
+  std::string words = "the ";
+  if (count > 1) {
+    words += count < static_cast<int>(kNumbers.size())
+                 ? std::string(kNumbers[static_cast<std::size_t>(count)])
+                 : std::to_string(count);
+    words += ' ';
+  }
+  const std::string_view name = ElementName(static_cast<int>(atom.getAtomicNum()));
+  if (name.empty()) {
+    words += atom.getSymbol();
+    words += count > 1 ? " atoms" : " atom";
+  } else {
+    words += name;
+    if (count > 1) words += 's';
+  }
+  return words;
+}
+
+// "a", "a and b", "a, b and c".
+std::string JoinWords(const std::vector<std::string>& parts) {
+  std::string text;
+  for (std::size_t k = 0; k < parts.size(); ++k) {
+    if (k > 0) text += k + 1 == parts.size() ? " and " : ", ";
+    text += parts[k];
+  }
+  return text;
+}
+
+// Names the uncovered atoms in words, grouped by the functional group they
+// belong to.
+std::string DescribeUncovered(const RDKit::ROMol& mol, const std::vector<bool>& uncovered,
+                              const Patterns& patterns) {
+  const unsigned int n = mol.getNumAtoms();
+  // For each atom, the first context holding it and the match it lies in.
+  std::vector<int> context(n, -1);
+  std::vector<int> contextMatch(n, -1);
+  for (std::size_t c = 0; c < patterns.contexts.size(); ++c) {
+    const auto matches = Matches(mol, *patterns.contexts[c]);
+    for (std::size_t m = 0; m < matches.size(); ++m) {
+      for (const auto& [queryAtom, atom] : matches[m]) {
+        (void)queryAtom;
+        const auto a = static_cast<std::size_t>(atom);
+        if (context[a] < 0) {
+          context[a] = static_cast<int>(c);
+          contextMatch[a] = static_cast<int>(m);
+        }
+      }
+    }
+  }
+  // The contexts in the order of their first uncovered atom; within each the
+  // elements in the order they first occur.
+  struct Place {
+    int context = -1;
+    std::vector<std::pair<int, int>> elements;  // (first atom of the element, count)
+    std::vector<int> matches;
+  };
+  std::vector<Place> places;
+  for (unsigned int a = 0; a < n; ++a) {
+    if (!uncovered[a]) continue;
+    auto place = std::find_if(places.begin(), places.end(),
+                              [&](const Place& p) { return p.context == context[a]; });
+    if (place == places.end()) place = places.insert(places.end(), Place{context[a], {}, {}});
+    const int element = static_cast<int>(mol.getAtomWithIdx(a)->getAtomicNum());
+    auto same = std::find_if(place->elements.begin(), place->elements.end(), [&](const auto& e) {
+      return static_cast<int>(
+                 mol.getAtomWithIdx(static_cast<unsigned int>(e.first))->getAtomicNum()) == element;
+    });
+    if (same == place->elements.end()) {
+      place->elements.emplace_back(static_cast<int>(a), 1);
+    } else {
+      ++same->second;
+    }
+    if (std::find(place->matches.begin(), place->matches.end(), contextMatch[a]) ==
+        place->matches.end())
+      place->matches.push_back(contextMatch[a]);
+  }
+  std::vector<std::string> phrases;
+  int total = 0;
+  for (const Place& place : places) {
+    std::vector<std::string> atoms;
+    for (const auto& [first, count] : place.elements) {
+      atoms.push_back(AtomWords(*mol.getAtomWithIdx(static_cast<unsigned int>(first)), count));
+      total += count;
+    }
+    std::string phrase = JoinWords(atoms);
+    if (place.context >= 0) {
+      phrase += " of the ";
+      phrase += kContexts[static_cast<std::size_t>(place.context)].name;
+      if (place.matches.size() > 1) phrase += 's';
+    }
+    phrases.push_back(std::move(phrase));
+  }
+  return JoinWords(phrases) + (total == 1 ? " is" : " are") + " not covered by any subgroup";
+}
+
+Assignment Refused(std::string problem) {
+  Assignment refused;
+  refused.problem = std::move(problem);
+  return refused;
+}
+
+// The first line of RDKit's log, without its time stamp ("[09:12:31] ").
+std::string FirstLogLine(const std::string& log) {
+  std::istringstream lines(log);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.size() > 11 && line[0] == '[' && line[9] == ']' && line[10] == ' ') line.erase(0, 11);
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) line.pop_back();
+    if (!line.empty()) return line;
+  }
+  return {};
+}
+
+// One match of a subgroup's pattern: the atoms it would cover.
+struct Candidate {
+  int subgroup = 0;
+  std::vector<std::size_t> atoms;  // ascending
+};
+
+bool AllFree(const Candidate& candidate, const std::vector<bool>& free) {
+  return std::all_of(candidate.atoms.begin(), candidate.atoms.end(),
+                     [&](std::size_t a) { return free[a]; });
+}
+
+// Marks the candidate's atoms covered (or, with `release`, free again) and
+// returns how many there are.
+int Take(const Candidate& candidate, std::vector<bool>& free, bool release) {
+  for (const std::size_t a : candidate.atoms) free[a] = release;
+  return static_cast<int>(candidate.atoms.size());
+}
+
+// Steps of the search for an exact cover before it gives up; far more than
+// any molecule of the databank needs, and bounded so that no molecule makes
+// the assignment slow.
+constexpr long kSearchSteps = 200000;
+
+// The exact cover that the priority order prefers: candidates are taken in
+// their order wherever their atoms are free, and where that leaves atoms
+// uncovered, the latest choice is undone and the search goes on without it
+// (depth first, taking before leaving out). A branch ends as soon as some
+// free atom has no candidate left that could cover it. On success `chosen`
+// holds the candidates of the cover.
+bool SearchCover(const std::vector<Candidate>& candidates, std::vector<bool> free, int heavy,
+                 std::vector<std::size_t>& chosen) {
+  const std::size_t m = candidates.size();
+  // The last candidate that holds each atom (-1: none).
+  std::vector<long> last(free.size(), -1);
+  for (std::size_t k = 0; k < m; ++k) {
+    for (const std::size_t a : candidates[k].atoms) last[a] = static_cast<long>(k);
+  }
+  chosen.clear();
+  int left = heavy;
+  std::size_t k = 0;
+  for (long steps = 0; steps < kSearchSteps; ++steps) {
+    if (left == 0) return true;
+    bool dead = k >= m;
+    for (std::size_t a = 0; a < free.size() && !dead; ++a) {
+      if (free[a] && last[a] < static_cast<long>(k)) dead = true;
+    }
+    if (!dead) {
+      if (AllFree(candidates[k], free)) {
+        left -= Take(candidates[k], free, false);
+        chosen.push_back(k);
+      }
+      ++k;
+      continue;
+    }
+    if (chosen.empty()) return false;
+    const std::size_t undone = chosen.back();
+    chosen.pop_back();
+    left += Take(candidates[undone], free, true);
+    k = undone + 1;
+  }
+  return false;
+}
+
+Assignment AssignMolecule(const RDKit::ROMol& read, const Patterns& patterns) {
+  if (read.getNumAtoms() == 0) return Refused("the SMILES holds no atoms");
+  std::vector<int> fragments;
+  if (const unsigned int parts = RDKit::MolOps::getMolFrags(read, fragments); parts > 1) {
+    return Refused("the SMILES holds " + std::to_string(parts) +
+                   " molecules (parts separated by \".\"); a component is one molecule");
+  }
+  // Canonical atom order: the matches below do not depend on the SMILES.
+  std::vector<unsigned int> ranks;
+  RDKit::Canon::rankMolAtoms(read, ranks, true, false, false);
+  std::vector<unsigned int> order(ranks.size());
+  for (unsigned int a = 0; a < ranks.size(); ++a) order[ranks[a]] = a;
+  const std::unique_ptr<RDKit::ROMol> mol(RDKit::MolOps::renumberAtoms(read, order));
+
+  const unsigned int n = mol->getNumAtoms();
+  std::vector<bool> free(n, false);
+  int heavy = 0;
+  for (unsigned int a = 0; a < n; ++a) {
+    if (mol->getAtomWithIdx(a)->getAtomicNum() > 1) {
+      free[a] = true;
+      ++heavy;
+    }
+  }
+  if (heavy == 0) return Refused("the molecule has no atoms other than hydrogen");
+
+  // The matches of every subgroup, in priority order; within one pattern in
+  // the order of their atoms' canonical numbers, never in RDKit's search
+  // order (which follows the bonds as the SMILES wrote them).
+  std::vector<Candidate> candidates;
+  std::vector<bool> greedyFree = free;
+  int left = heavy;
+  for (const CompiledSubgroup& subgroup : patterns.byPriority) {
+    if (left == 0) break;
+    for (const auto& query : subgroup.queries) {
+      const std::size_t first = candidates.size();
+      for (const RDKit::MatchVectType& match : Matches(*mol, *query)) {
+        Candidate candidate{subgroup.subgroup, {}};
+        for (const auto& [queryAtom, atom] : match) {
+          (void)queryAtom;
+          candidate.atoms.push_back(static_cast<std::size_t>(atom));
+        }
+        std::sort(candidate.atoms.begin(), candidate.atoms.end());
+        candidates.push_back(std::move(candidate));
+      }
+      std::sort(candidates.begin() + static_cast<std::ptrdiff_t>(first), candidates.end(),
+                [](const Candidate& a, const Candidate& b) { return a.atoms < b.atoms; });
+      // The first choice: every match whose atoms are all still free.
+      for (std::size_t k = first; k < candidates.size(); ++k) {
+        if (AllFree(candidates[k], greedyFree)) left -= Take(candidates[k], greedyFree, false);
+      }
+    }
+  }
+  std::vector<std::size_t> chosen;
+  if (left == 0) {
+    for (std::size_t k = 0; k < candidates.size(); ++k) {
+      if (AllFree(candidates[k], free)) {
+        Take(candidates[k], free, false);
+        chosen.push_back(k);
+      }
+    }
+  } else if (!SearchCover(candidates, free, heavy, chosen)) {
+    return Refused(DescribeUncovered(*mol, greedyFree, patterns));
+  }
+  std::map<int, int> counts;
+  for (const std::size_t k : chosen) ++counts[candidates[k].subgroup];
+
+  Assignment assignment;
+  for (const auto& [subgroup, count] : counts) {
+    if (count > kMaxCount) {
+      return Refused("subgroup " + std::to_string(subgroup) + " occurs " + std::to_string(count) +
+                     " times, more than the " + std::to_string(kMaxCount) +
+                     " a group text can hold");
+    }
+    assignment.groups.emplace_back(subgroup, count);
+    assignment.groupText += std::to_string(subgroup) + ',' + std::to_string(count) + ';';
+  }
+  return assignment;
+}
+
+std::mutex& RdkitLogMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+// While it lives, RDKit's error log writes into a string instead of
+// standard error, and its warnings go nowhere.
+class LogCapture {
+ public:
+  LogCapture() {
+    for (std::size_t k = 0; k < loggers_.size(); ++k) {
+      if (loggers_[k]) {
+        saved_[k] = loggers_[k]->dp_dest;
+        loggers_[k]->dp_dest = k == 0 ? &errors_ : &warnings_;
+      }
+    }
+  }
+  ~LogCapture() {
+    for (std::size_t k = 0; k < loggers_.size(); ++k) {
+      if (loggers_[k]) loggers_[k]->dp_dest = saved_[k];
+    }
+  }
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+  [[nodiscard]] std::string Errors() const { return errors_.str(); }
+
+ private:
+  std::ostringstream errors_;
+  std::ostringstream warnings_;
+  std::array<RDLogger, 2> loggers_ = {rdErrorLog, rdWarningLog};
+  std::array<std::ostream*, 2> saved_{};
+};
+
+}  // namespace
+
+Assignment AssignGroups(std::string_view smiles) {
+  static const bool logsReady = [] {
+    RDLog::InitLogs();
+    return true;
+  }();
+  (void)logsReady;
+  const std::lock_guard lock(RdkitLogMutex());
+  LogCapture log;
+  std::string reason;
+  try {
+    const Patterns& patterns = CompiledPatterns();
+    if (!patterns.problem.empty()) return Refused(patterns.problem);
+    const std::unique_ptr<RDKit::ROMol> mol(RDKit::SmilesToMol(std::string(smiles)));
+    if (mol) return AssignMolecule(*mol, patterns);
+  } catch (const std::exception& e) {
+    reason = e.what();
+  } catch (...) {
+    reason = "RDKit failed";
+  }
+  // RDKit's own words from its log, where it wrote any.
+  std::string logged = FirstLogLine(log.Errors());
+  if (logged.empty()) logged = reason;
+  if (logged.empty()) logged = "RDKit cannot read the SMILES";
+  return Refused(logged);
+}
+
+}  // namespace solvexa::structure
