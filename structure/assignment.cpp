@@ -80,6 +80,7 @@ const Patterns& CompiledPatterns() {
   static const Patterns* const patterns = [] {
     auto* p = new Patterns;  // kept alive on purpose, see Patterns
     std::vector<const SubgroupPattern*> order;
+    order.reserve(kSubgroupPatterns.size());
     for (const SubgroupPattern& row : kSubgroupPatterns) order.push_back(&row);
     std::stable_sort(order.begin(), order.end(),
                      [](const auto* a, const auto* b) { return a->priority < b->priority; });

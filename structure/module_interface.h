@@ -10,6 +10,9 @@
 
 namespace solvexa::structure {
 
+// The module lies in this folder beside the program (a folder of its own,
+// so that the system's library cache never has to know of it).
+inline constexpr const char* kModuleFolder = "modules";
 inline constexpr const char* kModuleFileName = "libsolvexa-structure.so";
 inline constexpr const char* kModuleEntryName = "solvexa_structure_assign_groups";
 

@@ -26,7 +26,7 @@ LoadedModule Load() {
     loaded.problem = "the structure module cannot be found: the program's folder is unknown";
     return loaded;
   }
-  const std::filesystem::path path = program.parent_path() / kModuleFileName;
+  const std::filesystem::path path = program.parent_path() / kModuleFolder / kModuleFileName;
   // Never unloaded: RDKit's singletons live until the program ends.
   void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   if (handle == nullptr) {

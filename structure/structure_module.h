@@ -1,6 +1,6 @@
 // The assignment of structure/assignment.h for programs that must start
-// without RDKit: the structure module, "libsolvexa-structure.so" beside the
-// running program, is loaded on the first call and stays loaded.
+// without RDKit: the structure module, "modules/libsolvexa-structure.so"
+// beside the running program, is loaded on the first call and stays loaded.
 #pragma once
 
 #include <string_view>

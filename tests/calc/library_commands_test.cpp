@@ -115,10 +115,14 @@ TEST_F(LibraryCalculatorTest, ListsTheWholeLibrary) {
   for (std::string line; std::getline(lines, line); ++k) {
     ASSERT_LT(k, compounds.size());
     const solvexa::LibraryCompound& c = compounds[k];
-    const std::string formula(c.formula.empty() ? c.structuralFormula : c.formula);
-    const std::string groups(c.groups.empty() ? "-" : c.groups);
-    EXPECT_EQ(line,
-              std::string(c.name) + '\t' + std::string(c.cas) + '\t' + formula + '\t' + groups);
+    std::string expected(c.name);
+    expected += '\t';
+    expected += c.cas;
+    expected += '\t';
+    expected += c.formula.empty() ? c.structuralFormula : c.formula;
+    expected += '\t';
+    expected += c.groups.empty() ? std::string_view("-") : c.groups;
+    EXPECT_EQ(line, expected);
   }
   EXPECT_EQ(k, 431U);
 }

@@ -158,16 +158,17 @@ TEST(Assignment, ConcurrentCallsGiveTheSameAnswers) {
   const std::vector<std::string> smiles = {"CCO",       "C=O",       "C(",
                                            "c1ccccc1C", "[C+]#[O-]", "CC(=O)OCC"};
   std::vector<Assignment> expected;
+  expected.reserve(smiles.size());
   for (const std::string& s : smiles) expected.push_back(AssignGroups(s));
   std::vector<std::thread> threads;
   std::vector<int> mismatches(4, 0);
-  for (std::size_t t = 0; t < mismatches.size(); ++t) {
-    threads.emplace_back([&, t] {
+  threads.reserve(mismatches.size());
+  for (int& count : mismatches) {
+    threads.emplace_back([&smiles, &expected, &count] {
       for (int round = 0; round < 20; ++round) {
         for (std::size_t k = 0; k < smiles.size(); ++k) {
           const Assignment a = AssignGroups(smiles[k]);
-          if (a.groupText != expected[k].groupText || a.problem != expected[k].problem)
-            ++mismatches[t];
+          if (a.groupText != expected[k].groupText || a.problem != expected[k].problem) ++count;
         }
       }
     });
