@@ -144,6 +144,16 @@ check_dependencies() {
     sort -u | sed 'p; s|^/usr/|/|')
   loaded=$( (dpkg -S "${files[@]}" 2>/dev/null || true) | sed 's/: .*//; s/:[a-z0-9]*//g; s/, /\n/g' | sort -u)
   [[ -n "$loaded" ]] || fail "no mapped file of the running program belongs to a package"
+  # The structure module (and with it RDKit) is loaded only when a molecule
+  # is read; the libraries it needs count as loaded.
+  local module=$program_dir/modules/libsolvexa-structure.so
+  if [[ -f "$module" ]]; then
+    # (ldd names them by either path of merged /usr: ask dpkg for both.)
+    mapfile -t files < <(ldd "$module" | awk '$3 ~ /^\// { print $3 }' | sort -u |
+      sed 's|^/usr/|/|; p; s|^/|/usr/|')
+    loaded=$( { echo "$loaded"; (dpkg -S "${files[@]}" 2>/dev/null || true) |
+      sed 's/: .*//; s/:[a-z0-9]*//g; s/, /\n/g'; } | sort -u)
+  fi
   missing=$(comm -23 <(echo "$loaded") <(echo "$reachable"))
   [[ -z "$missing" ]] || fail "the program loads files of packages it does not depend on: $missing"
   unused=$(comm -23 <(echo "$direct") <(echo "$loaded"))
@@ -173,6 +183,10 @@ end_program
 run_as_user "$work/root/usr/bin/solvexa-calc" 298.15 "$name" 1 >"$work/calc.log" 2>&1 \
   || fail "solvexa-calc does not find \"$name\""
 grep -q "^$name	1	1$" "$work/calc.log" || fail "solvexa-calc printed $(cat "$work/calc.log")"
+# The calculator finds its structure module in the package.
+run_as_user "$work/root/usr/bin/solvexa-calc" --assign CCO >"$work/assign.log" 2>&1 \
+  || fail "solvexa-calc --assign failed"
+grep -q "^CCO	1,1;2,1;15,1;$" "$work/assign.log" || fail "solvexa-calc --assign printed $(cat "$work/assign.log")"
 
 [[ $(ls -la "$program_dir") == "$before" ]] || fail "the program folder was changed"
 echo "1 passed, 0 failed"
