@@ -67,7 +67,7 @@ bool ComputeLogTerms(const GroupCountMatrix& groups, std::span<double> x, double
     const int subgroup = groups(0, k);
     if (subgroup < 1 || subgroup > kSubgroupCount) return false;
     const int main = SubgroupTable[static_cast<std::size_t>(subgroup)].MainGroup;
-    if (main < 1 || main > kMainGroupCount) return false;  // tables not filled
+    if (main < 1 || main > kMainGroupCount) return false;  // a subgroup row without its main group
     if (groupOfMain[main] < 0) {
       mainOfGroup[groupCount] = main;
       groupOfMain[main] = groupCount++;

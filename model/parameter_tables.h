@@ -1,7 +1,7 @@
 // The UNIFAC parameter tables the program carries: the 84 subgroups with
 // their main group and their R and Q, and the 43 x 43 main-group interaction
-// parameters in kelvin. Both are global, filled once by InitParameters() at
-// start-up and read-only afterwards. Row and column numbers are 1-based, as
+// parameters in kelvin. Both are constant data, complete before any code
+// runs; InitParameters() checks them at start-up. Row and column numbers are 1-based, as
 // the subgroup and main-group numbers are everywhere in the program and in
 // the database file; index 0 is never used.
 #pragma once
@@ -31,17 +31,19 @@ struct SubgroupRecord {
 };
 
 // SubgroupTable[s] for subgroup numbers s = 1..84.
-extern std::array<SubgroupRecord, kSubgroupCount + 1> SubgroupTable;
+extern const std::array<SubgroupRecord, kSubgroupCount + 1> SubgroupTable;
 
 // InteractionTable[k][m] for main groups k, m = 1..43 holds the published
 // a_mk (the published table transposed): Psi(k, m) = exp(-a / T) weights
 // group m in the sums of group k.
-extern std::array<std::array<float, kMainGroupCount + 1>, kMainGroupCount + 1> InteractionTable;
+extern const std::array<std::array<float, kMainGroupCount + 1>, kMainGroupCount + 1>
+    InteractionTable;
 
-// Fills both tables: FillSubgroupTable(), then FillInteractionTable().
-// Cannot fail; calling it again refills the same values.
+// The start-up step: checks that both tables are whole and consistent (every
+// subgroup and main-group row present, in order). The tables are compiled
+// in and checked by the build as well, so a failure means a damaged program:
+// it is told on standard error and the program stops. Calling it again
+// checks again.
 void InitParameters();
-void FillSubgroupTable();
-void FillInteractionTable();
 
 }  // namespace solvexa

@@ -142,7 +142,7 @@ struct Shape {
 // (ComputeLogTerms), so that each form knows its component count.
 
 // The main group, R and Q of every column. Refuses a subgroup number outside
-// 1..84 (or tables not filled).
+// 1..84.
 [[gnu::always_inline]] inline bool ReadColumns(const GroupCountMatrix& groups, Shape& shape,
                                                Workspace& ws) {
   constexpr std::uint8_t kAbsent = 0xff;

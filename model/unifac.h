@@ -58,7 +58,7 @@ class GroupCountMatrix {
 };
 
 // Computes the activity coefficient of every component at `temperatureK`
-// (> 0) from the tables filled by InitParameters().
+// (> 0) from the parameter tables (model/parameter_tables.h).
 //
 // moleFractions[i - 1] and results[i - 1] belong to component i; both spans
 // must hold Components() entries. A mole fraction that is not positive is

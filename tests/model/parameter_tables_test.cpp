@@ -27,6 +27,17 @@ std::string NameOf(int subgroup) {
   return std::string(padded.substr(0, padded.find_last_not_of(' ') + 1));
 }
 
+// The tables are constant data: complete before anything runs, with no
+// filling step, and InitParameters() only checks them.
+TEST(ParameterTables, CompleteWithoutInitParameters) {
+  EXPECT_EQ(SubgroupTable[17].MainGroup, 7);
+  EXPECT_EQ(SubgroupTable[84].Q, 0.4657f);
+  EXPECT_EQ(InteractionTable[1][2], -35.36f);
+  EXPECT_EQ(InteractionTable[43][43], 0.0f);
+  InitParameters();
+  EXPECT_EQ(SubgroupTable[17].MainGroup, 7);
+}
+
 TEST_F(ParameterTablesTest, SubgroupRowsAsPublished) {
   struct Row {
     int number;

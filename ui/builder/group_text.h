@@ -12,7 +12,7 @@ namespace solvexa {
 
 // The five texts of one row of the builder for a subgroup 1..84:
 // subNum " 17", groupName the 10-character padded name, mainNum " 7",
-// r " .9011", q " 1.4". Needs the parameter tables filled; a number outside
+// r " .9011", q " 1.4". A number outside
 // 1..84 gives five empty texts.
 struct SubgroupRowTexts {
   QString subNum, groupName, mainNum, r, q;
