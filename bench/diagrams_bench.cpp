@@ -25,8 +25,7 @@ std::vector<NamedComponent> LibraryCandidates() {
 }
 
 solvexa::GroupCountMatrix Matrix(const std::vector<std::string>& groups) {
-  int bad = 0;
-  return *solvexa::MatrixOfGroupTexts(groups, bad);
+  return solvexa::MatrixOfGroupTexts(groups).matrix;
 }
 
 void BM_ScreenLibrary(benchmark::State& state) {
