@@ -1,16 +1,20 @@
 # The include boundaries of the source tree, checked by reading the include
 # lines of every source file (run as cmake -DROOT=<folder> -P <this file>):
 #  - model/, database/ and platform/text/ form the core: they include no Qt
-#    header, nothing of the forms runtime (platform/forms/), and nothing from
-#    ui/ or app/;
-#  - model/ includes nothing from database/.
+#    header, nothing of the forms runtime (platform/forms/), nothing from
+#    ui/ or app/, and neither RDKit nor the structure assignment (structure/);
+#  - model/ includes nothing from database/;
+#  - the programs and windows (app/, ui/) reach RDKit only through structure/.
 # Fails naming every include that crosses one, with the file it stands in.
 if(NOT DEFINED ROOT)
   message(FATAL_ERROR "usage: cmake -DROOT=<source folder> -P check_includes.cmake")
 endif()
 
-set(core_forbidden "^<Q[A-Za-z0-9_]*[/>]|^[<\"](platform/forms|ui|app)/")
+set(rdkit "^<(GraphMol|RDGeneral|DataStructs|Geometry|rdkit)/")
+set(core_forbidden "^<Q[A-Za-z0-9_]*[/>]|^[<\"](platform/forms|ui|app|structure)/|${rdkit}")
 set(rules
+  "app|${rdkit}"
+  "ui|${rdkit}"
   "model|${core_forbidden}|^[<\"]database/"
   "database|${core_forbidden}"
   "platform/text|${core_forbidden}")
