@@ -95,6 +95,22 @@ TEST(Assignment, GroupsDoNotDependOnHowTheSmilesIsWritten) {
   EXPECT_GT(variants, 2000);
 }
 
+TEST(Assignment, SearchesForTheCoverTheFirstChoiceMisses) {
+  // COO takes the carbonyl and one of the two ester oxygens; taking the
+  // phenoxy oxygen first leaves the methoxy group to CH3O, taking the other
+  // leaves the phenoxy oxygen to no subgroup at all.
+  struct Case {
+    const char* smiles;
+    const char* groups;
+  };
+  const Case cases[] = {
+      {"COC(=O)Oc1ccccc1", "10,5;11,1;25,1;77,1;"},       // methyl phenyl carbonate
+      {"c1ccccc1OC(=O)OC", "10,5;11,1;25,1;77,1;"},       // the same, written the other way
+      {"CCOC(=O)Oc1ccccc1", "1,1;10,5;11,1;26,1;77,1;"},  // ethyl phenyl carbonate
+  };
+  for (const Case& c : cases) EXPECT_EQ(AssignGroups(c.smiles).groupText, c.groups) << c.smiles;
+}
+
 TEST(Assignment, RefusalsSayWhy) {
   struct Case {
     const char* smiles;
@@ -109,6 +125,9 @@ TEST(Assignment, RefusalsSayWhy) {
        false},
       {"CC[Xe]", "the Xe atom is not covered by any subgroup", false},
       {"CP(C)C", "the phosphorus is not covered by any subgroup", false},
+      // No exact cover exists: one phenoxy oxygen is always left.
+      {"O=C(Oc1ccccc1)Oc1ccccc1", "the oxygen of the ester group is not covered by any subgroup",
+       false},
       {"O=C=C=C=O",
        "the two oxygens of the carbonyl groups and the carbon of the carbon-carbon "
        "double bond are not covered by any subgroup",
