@@ -18,6 +18,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "app/calc/batch.h"
 #include "app/calc/calculator_parts.h"
 #include "app/calc/component_names.h"
 #include "app/calc/diagram_commands.h"
@@ -68,6 +69,8 @@ constexpr std::string_view kUsage =
     "                   TEMPERATURE COMPONENT FRACTION ...; blank lines and lines starting\n"
     "                   with # are skipped; prints the activity coefficients of each line;\n"
     "                   stops at the first bad line\n"
+    "  --jobs N         --batch computes on N threads (default: every core the program\n"
+    "                   may use; 1 keeps one thread); the output is the same\n"
     "  --sweep          activity coefficients across the composition range of A and B\n"
     "                   (STEPS + 1 rows, x1 = 0, 1/STEPS, ..., 1) or of A, B and C (every\n"
     "                   point of the triangular grid with step 1/STEPS)\n"
@@ -114,7 +117,6 @@ constexpr int kMaxPrecision = 17;
 // Far more than any mixture needs; keeps the group count matrix well inside
 // the range of its int indices.
 constexpr int kMaxMixtureComponents = 32767;
-constexpr std::size_t kOutputBlockBytes = 64 * 1024;
 
 void EnsureParameters() {
   static const bool filled = [] {
@@ -132,10 +134,11 @@ void EnsureParameters() {
 std::string Quoted(std::string_view text) { return QuotedForMessage(text); }
 
 void AppendNumber(std::string& to, double value, int precision) {
+  // std::to_chars with a precision prints exactly what printf's "%.*g" does.
   std::array<char, 64> buffer{};
-  const int n = std::snprintf(buffer.data(), buffer.size(), "%.*g", precision, value);
-  to.append(buffer.data(),
-            static_cast<std::size_t>(std::clamp(n, 0, static_cast<int>(buffer.size()) - 1)));
+  const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                       std::chars_format::general, precision);
+  to.append(buffer.data(), ec == std::errc() ? end : buffer.data());
 }
 
 std::string FormatNumber(double value, int precision) {
@@ -336,25 +339,11 @@ bool AddComponentPairs(std::string_view token, const Database& db, std::vector<G
   return true;
 }
 
-namespace {
-
-// Buffers kept from one mixture to the next, so that a batch allocates
-// nothing once its mixtures stop growing.
-struct Workspace {
-  MixtureGroups groups;                // the pairs of every component, in order
-  std::vector<GroupPair> pairs;        // one component's pairs
-  std::vector<GroupPair> parsed;       // one component's parse table
-  std::vector<double> fractions;       // as given, then normalised
-  std::vector<double> modelFractions;  // handed to the model, which may change them
-  std::vector<double> gammas;
-  GroupCountMatrix matrix;
-};
-
 // Computes one mixture from its tokens: TEMPERATURE COMPONENT FRACTION ...
 // On success ws.fractions holds the normalised fractions and ws.gammas the
 // activity coefficients; otherwise `error` says what is wrong.
 int SolveMixture(std::span<const std::string_view> tokens, const Settings& settings,
-                 const Database& db, Workspace& ws, std::string& error) {
+                 const Database& db, MixtureWorkspace& ws, std::string& error) {
   if (tokens.empty()) {
     error = "missing TEMPERATURE";
     return kExitBadInput;
@@ -424,6 +413,8 @@ int SolveMixture(std::span<const std::string_view> tokens, const Settings& setti
   return kExitOk;
 }
 
+namespace {
+
 // ---------------------------------------------------------------------------
 // Options
 
@@ -432,6 +423,7 @@ struct Options {
   std::filesystem::path database;
   bool databaseGiven = false;
   bool batch = false;
+  int jobs = 0;  // --jobs; 0: every core the process may use
   // A command option: "--sweep", "--tsweep", "--screen" or an equilibrium
   // command (vle_commands.h); empty for a mixture.
   std::string_view diagram;
@@ -484,7 +476,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
       hasValue = true;
     }
     if (name != "--unit" && name != "--database" && name != "--precision" && name != "--format" &&
-        name != "--pressure-unit") {
+        name != "--pressure-unit" && name != "--jobs") {
       error = "unknown option " + Quoted(arg) + " (see --help)";
       return false;
     }
@@ -515,6 +507,16 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
         return false;
       }
       options.csv = value == "csv";
+    } else if (name == "--jobs") {
+      int jobs = 0;
+      const auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), jobs);
+      if (value.empty() || ec != std::errc() || ptr != value.data() + value.size() || jobs < 1 ||
+          jobs > kMaxJobs) {
+        error = "jobs " + Quoted(value) + " is not a whole number from 1 to " +
+                std::to_string(kMaxJobs);
+        return false;
+      }
+      options.jobs = jobs;
     } else if (name == "--database") {
       if (value.empty()) {
         error = "option --database needs a file name";
@@ -549,7 +551,7 @@ namespace {
 // The two forms of a run
 
 int RunOne(const Options& options, const Database& db, std::ostream& out, std::ostream& err) {
-  Workspace ws;
+  MixtureWorkspace ws;
   std::string error;
   const int status = SolveMixture(options.positional, options.settings, db, ws, error);
   if (status != kExitOk) {
@@ -567,65 +569,6 @@ int RunOne(const Options& options, const Database& db, std::ostream& out, std::o
   }
   out << text;
   out.flush();
-  if (!out) {
-    Report(err, "cannot write the results");
-    return kExitCannotCompute;
-  }
-  return kExitOk;
-}
-
-// Splits a line at spaces and tabs (a carriage return of a CRLF line counts
-// as a separator too).
-void SplitLine(std::string_view line, std::vector<std::string_view>& tokens) {
-  tokens.clear();
-  std::size_t p = 0;
-  constexpr std::string_view kSeparators = " \t\r";
-  while (true) {
-    p = line.find_first_not_of(kSeparators, p);
-    if (p == std::string_view::npos) return;
-    const std::size_t end = std::min(line.find_first_of(kSeparators, p), line.size());
-    tokens.push_back(line.substr(p, end - p));
-    p = end;
-  }
-}
-
-int RunBatch(const Options& options, const Database& db, std::istream& in, std::ostream& out,
-             std::ostream& err) {
-  Workspace ws;
-  std::string line;
-  std::vector<std::string_view> tokens;
-  std::string block;
-  block.reserve(kOutputBlockBytes + 1024);
-  std::string error;
-  auto flush = [&] {
-    out.write(block.data(), static_cast<std::streamsize>(block.size()));
-    block.clear();
-  };
-  long long lineNumber = 0;
-  int status = kExitOk;
-  while (std::getline(in, line)) {
-    ++lineNumber;
-    SplitLine(line, tokens);
-    if (tokens.empty() || tokens.front().starts_with('#')) continue;
-    status = SolveMixture(tokens, options.settings, db, ws, error);
-    if (status != kExitOk) break;
-    for (std::size_t i = 0; i < ws.gammas.size(); ++i) {
-      if (i != 0) block += '\t';
-      AppendNumber(block, ws.gammas[i], options.settings.precision);
-    }
-    block += '\n';
-    if (block.size() >= kOutputBlockBytes) flush();
-  }
-  flush();
-  out.flush();
-  if (status != kExitOk) {
-    Report(err, "line " + std::to_string(lineNumber) + ": " + error);
-    return status;
-  }
-  if (in.bad()) {
-    Report(err, "cannot read the mixtures after line " + std::to_string(lineNumber));
-    return kExitBadInput;
-  }
   if (!out) {
     Report(err, "cannot write the results");
     return kExitCannotCompute;
@@ -699,7 +642,10 @@ int RunCalculator(const std::vector<std::string>& args, std::istream& in, std::o
                                  options.csv};
     return RunDiagramCommand(request, db, out, err);
   }
-  return options.batch ? RunBatch(options, db, in, out, err) : RunOne(options, db, out, err);
+  if (options.batch) {
+    return RunBatch(BatchRequest{options.settings, options.jobs}, db, in, out, err);
+  }
+  return RunOne(options, db, out, err);
 }
 
 }  // namespace solvexa::calc

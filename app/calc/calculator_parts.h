@@ -8,12 +8,15 @@
 #include <functional>
 #include <map>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "database/groupspec.h"
+#include "database/mixture.h"
 #include "model/mixture_input.h"
+#include "model/unifac.h"
 
 namespace solvexa::calc {
 
@@ -60,6 +63,25 @@ enum class NumberStatus { kOk, kNotNumber, kTrailing, kOutOfRange };
 [[nodiscard]] bool AddComponentPairs(std::string_view token, const Database& db,
                                      std::vector<GroupPair>& parsed, std::vector<GroupPair>& pairs,
                                      std::string& error);
+
+// Buffers kept from one mixture to the next, so that a batch allocates
+// nothing once its mixtures stop growing.
+struct MixtureWorkspace {
+  MixtureGroups groups;                // the pairs of every component, in order
+  std::vector<GroupPair> pairs;        // one component's pairs
+  std::vector<GroupPair> parsed;       // one component's parse table
+  std::vector<double> fractions;       // as given, then normalised
+  std::vector<double> modelFractions;  // handed to the model, which may change them
+  std::vector<double> gammas;
+  GroupCountMatrix matrix;
+};
+
+// Computes one mixture from its tokens: TEMPERATURE COMPONENT FRACTION ...
+// Returns the exit status: on kExitOk ws.fractions holds the normalised
+// fractions and ws.gammas the activity coefficients; otherwise `error` says
+// what is wrong.
+[[nodiscard]] int SolveMixture(std::span<const std::string_view> tokens, const Settings& settings,
+                               const Database& db, MixtureWorkspace& ws, std::string& error);
 
 // "solvexa-calc: message" on a line of `err`.
 void Report(std::ostream& err, std::string_view message);

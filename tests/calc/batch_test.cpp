@@ -1,0 +1,221 @@
+// The batch engine of solvexa-calc: numbers printed exactly as "%.*g"
+// prints them, fields split as the batch splits them, the same results from
+// the component cache and the kept matrix as from a fresh computation, and
+// the same output, message and status for any number of jobs, also when a
+// bad line stops the batch blocks into the input.
+#include "app/calc/batch.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/calc/calculator.h"
+#include "app/calc/calculator_parts.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+Result Calc(const std::vector<std::string>& args, const std::string& input) {
+  std::istringstream in(input);
+  std::ostringstream out;
+  std::ostringstream err;
+  Result r;
+  // No database: the batches below name their components by group text.
+  const fs::path none =
+      fs::temp_directory_path() / ("solvexa-batch-test-" + std::to_string(::getpid()));
+  r.status = solvexa::calc::RunCalculator(args, in, out, err, none);
+  r.out = out.str();
+  r.err = err.str();
+  return r;
+}
+
+std::string Printf(double value, int precision) {
+  char text[64];
+  const int n = std::snprintf(text, sizeof text, "%.*g", precision, value);
+  return {text, static_cast<std::size_t>(n)};
+}
+
+TEST(BatchNumbers, PrintedExactlyAsPrintfPrintsThem) {
+  const double edges[] = {0.0,
+                          -0.0,
+                          1.0,
+                          -1.0,
+                          0.1,
+                          1e-5,
+                          0.0001,
+                          9.99995,
+                          9.5,
+                          0.5,
+                          123456,
+                          1234567,
+                          1e16,
+                          1e100,
+                          1e-300,
+                          5e-324,
+                          1.7976931348623157e308,
+                          2321.2434,
+                          1.10371,
+                          0.99999,
+                          1e-120,
+                          999999.5};
+  std::mt19937_64 random(20261220);
+  std::vector<double> values(std::begin(edges), std::end(edges));
+  for (int n = 0; n < 20000; ++n) {
+    // Any finite double: random bits, NaN and infinity left out.
+    const double v = std::bit_cast<double>(random());
+    if (std::isfinite(v)) values.push_back(v);
+  }
+  for (int precision = 1; precision <= 17; ++precision) {
+    for (const double v : values) {
+      std::string text;
+      solvexa::calc::AppendNumber(text, v, precision);
+      ASSERT_EQ(text, Printf(v, precision)) << "precision " << precision;
+    }
+  }
+}
+
+TEST(BatchFields, SplitAtSpacesTabsAndCarriageReturns) {
+  struct Case {
+    const char* line;
+    std::vector<std::string_view> fields;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {" \t\r", {}},
+      {"300 1,2;2,6; 0.5", {"300", "1,2;2,6;", "0.5"}},
+      {"\t300\t\ta  b\r", {"300", "a", "b"}},
+      {"x", {"x"}},
+  };
+  std::vector<std::string_view> fields;
+  for (const Case& c : cases) {
+    solvexa::calc::SplitFields(c.line, fields);
+    EXPECT_EQ(fields, c.fields) << '"' << c.line << '"';
+  }
+}
+
+// Each line of a batch computed on its own, as a batch of one line.
+std::string LineByLine(const std::string& input) {
+  std::string expected;
+  std::istringstream lines(input);
+  for (std::string line; std::getline(lines, line);) {
+    const Result one = Calc({"--batch", "--jobs", "1"}, line + "\n");
+    EXPECT_EQ(one.status, 0) << line << ": " << one.err;
+    expected += one.out;
+  }
+  return expected;
+}
+
+TEST(BatchCache, RepeatedAndChangingComponentsGiveFreshResults) {
+  // Components that come back, change order and number, share subgroups,
+  // and more distinct texts than the cache has slots.
+  std::string input =
+      "300 1,2;2,6; 0.5 10,5;12,1; 0.5\n"
+      "310 10,5;12,1; 0.5 1,2;2,6; 0.5\n"
+      "320 1,2;2,6; 0.2 10,5;12,1; 0.3 17,1; 0.5\n"
+      "330 1,2;2,6; 0.2 10,5;12,1; 0.8\n"
+      "340 1,2;2,6; 1\n"
+      "350 1,2;2,4; 0.4 1,2;2,6; 0.6\n";
+  for (int n = 1; n <= 1500; ++n) {
+    input += "300 1,2;2," + std::to_string(n) + "; 0.5 10,5;12,1; 0.5\n";
+    input += "300 10,5;12,1; 0.5 1,2;2," + std::to_string(n) + "; 0.5\n";
+  }
+  input += "300 1,2;2,6; 0.5 10,5;12,1; 0.5\n";
+  const Result batch = Calc({"--batch", "--jobs", "1"}, input);
+  ASSERT_EQ(batch.status, 0) << batch.err;
+  EXPECT_EQ(batch.out, LineByLine(input));
+}
+
+// A batch of `lines` mixtures of varying components, temperatures and
+// fractions, several blocks of input long.
+std::string LongBatch(int lines) {
+  const char* components[] = {"1,2;2,6;", "10,5;12,1;", "10,6;",
+                              "17,1;",    "1,2;2,4;",   "1,1;2,1;15,1;"};
+  std::mt19937 random(7);
+  std::string input;
+  for (int n = 0; n < lines; ++n) {
+    const char* a = components[random() % 6];
+    const char* b = components[random() % 6];
+    const double x = (random() % 1000) / 1000.0;
+    char line[128];
+    std::snprintf(line, sizeof line, "%.2f %s %.3f %s %.3f\n", 280.0 + (random() % 8000) / 100.0, a,
+                  x, b, 1.0 - x);
+    input += line;
+    if (n % 5000 == 0) input += "# a comment\n\n";
+  }
+  return input;
+}
+
+TEST(BatchJobs, SameOutputMessageAndStatusForAnyNumberOfJobs) {
+  const std::string good = LongBatch(30000);  // about 1 MB: several blocks
+  struct Case {
+    const char* name;
+    std::string input;
+    int status;
+    std::string message;  // on err, "" when none
+  };
+  std::string badName = good;
+  badName.insert(good.find('\n', good.size() * 3 / 4) + 1, "300 1,2;2,6; 0.5 nonesuch 0.5\n");
+  std::string refused = good;
+  refused.insert(good.find('\n', good.size() / 2) + 1, "5 17,1; 0.5 24,1; 0.5\n");
+  std::string lastLine = good + "300 1,2;2,6; 0.5 10,5;12,1; 0.5 extra";
+  const auto lineOf = [](const std::string& text, const std::string& line) {
+    const std::size_t at = text.find("\n" + line) + 1;
+    return std::to_string(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n') + 1);
+  };
+  const Case cases[] = {
+      {"all good", good, 0, ""},
+      {"an unknown name", badName, 2,
+       "line " + lineOf(badName, "300 1,2;2,6; 0.5 nonesuch") + ": unknown component name"},
+      {"a mixture the model refuses", refused, 1,
+       "line " + lineOf(refused, "5 17,1;") + ": the UNIFAC model cannot compute"},
+      {"a bad last line without a line end", lastLine, 2,
+       "line " + lineOf(lastLine, "300 1,2;2,6; 0.5 10,5;12,1; 0.5 extra") +
+           ": component 'extra' has no FRACTION"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Result one = Calc({"--batch", "--jobs", "1"}, c.input);
+    EXPECT_EQ(one.status, c.status);
+    if (c.message.empty()) {
+      EXPECT_EQ(one.err, "");
+    } else {
+      EXPECT_EQ(one.err.find("solvexa-calc: " + c.message), 0u) << one.err;
+    }
+    for (const char* jobs : {"2", "3", "8"}) {
+      const Result many = Calc({"--batch", "--jobs", jobs}, c.input);
+      EXPECT_EQ(many.status, one.status) << jobs << " jobs";
+      EXPECT_EQ(many.err, one.err) << jobs << " jobs";
+      EXPECT_TRUE(many.out == one.out) << jobs << " jobs: the output differs";
+    }
+  }
+  // Every line's results as computed on its own (a sample of the lines).
+  const std::string head = good.substr(0, good.find('\n', 20000) + 1);
+  EXPECT_EQ(Calc({"--batch", "--jobs", "4"}, head).out, LineByLine(head));
+}
+
+TEST(BatchJobs, RefusedCounts) {
+  for (const char* jobs : {"0", "-1", "x", "1025", ""}) {
+    const Result r = Calc({"--jobs", jobs, "--batch"}, "");
+    EXPECT_EQ(r.status, 2) << jobs;
+    EXPECT_NE(r.err.find("jobs"), std::string::npos) << r.err;
+  }
+}
+
+}  // namespace
