@@ -1,27 +1,37 @@
-// Throughput of `solvexa-calc --batch` on 10^5 binary mixtures given by
-// their group texts, fed through an in-memory stream.
+// Throughput of `solvexa-calc --batch` on n-octane/toluene lines of varying
+// temperature and fractions, given by their group texts and fed through
+// in-memory streams: on one job beside the model calls the same lines
+// make (and, paired, the cost of a line in model calls), and on several
+// jobs.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/calc/calculator.h"
+#include "model/parameter_tables.h"
+#include "model/unifac.h"
 
 namespace {
 
 constexpr int kLines = 100000;
 
-std::string BatchText() {
+double FractionOf(int n) { return 0.05 + 0.9 * (n % 1000) / 1000.0; }
+double TemperatureOf(int n) { return 290.0 + (n % 50); }
+
+std::string BatchText(int lines) {
   std::string text;
-  for (int n = 0; n < kLines; ++n) {
-    const double x = 0.05 + 0.9 * (n % 1000) / 1000.0;
+  for (int n = 0; n < lines; ++n) {
+    const double x = FractionOf(n);
     char line[96];
-    std::snprintf(line, sizeof line, "%.2f 1,2;2,6; %.4f 10,5;12,1; %.4f\n", 290.0 + (n % 50), x,
+    std::snprintf(line, sizeof line, "%.2f 1,2;2,6; %.4f 10,5;12,1; %.4f\n", TemperatureOf(n), x,
                   1.0 - x);
     text += line;
   }
@@ -35,28 +45,112 @@ std::filesystem::path EmptyProgramDirectory() {
   return dir;
 }
 
+// One run of the batch; false (and the benchmark skipped) when it fails.
+bool RunBatch(benchmark::State& state, const std::string& text, const std::string& jobs,
+              int lines) {
+  static const std::filesystem::path dir = EmptyProgramDirectory();
+  const std::vector<std::string> args{"--batch", "--jobs", jobs};
+  std::istringstream in(text);
+  std::ostringstream out, err;
+  if (solvexa::calc::RunCalculator(args, in, out, err, dir) != solvexa::calc::kExitOk) {
+    state.SkipWithError(("batch failed: " + err.str()).c_str());
+    return false;
+  }
+  const std::string results = out.str();
+  if (std::count(results.begin(), results.end(), '\n') != lines) {
+    state.SkipWithError("batch printed the wrong number of lines");
+    return false;
+  }
+  return true;
+}
+
 void BM_CalcBatch(benchmark::State& state) {
-  const std::string text = BatchText();
-  const std::filesystem::path dir = EmptyProgramDirectory();
-  const std::vector<std::string> args{"--batch"};
+  const std::string text = BatchText(kLines);
   for (auto _ : state) {
-    std::istringstream in(text);
-    std::ostringstream out, err;
-    const int status = solvexa::calc::RunCalculator(args, in, out, err, dir);
-    if (status != solvexa::calc::kExitOk) {
-      state.SkipWithError(("batch failed: " + err.str()).c_str());
-      break;
-    }
-    const std::string results = out.str();
-    if (std::count(results.begin(), results.end(), '\n') != kLines) {
-      state.SkipWithError("batch printed the wrong number of lines");
-      break;
-    }
+    if (!RunBatch(state, text, "1", kLines)) break;
   }
   state.SetItemsProcessed(state.iterations() * kLines);
 }
 
+// The model calls of the same lines: the n-octane/toluene matrix, the
+// normalised fractions and the temperatures of the batch.
+struct ModelCalls {
+  solvexa::GroupCountMatrix matrix{2, 4};
+  std::vector<double> x{0.5, 0.5};
+  std::vector<double> gamma{0.0, 0.0};
+
+  ModelCalls() {
+    const int subgroups[] = {1, 2, 10, 12};
+    const int counts[2][4] = {{2, 6, 0, 0}, {0, 0, 5, 1}};
+    for (int k = 0; k < 4; ++k) {
+      matrix(0, k + 1) = static_cast<std::int16_t>(subgroups[k]);
+      for (int i = 0; i < 2; ++i) matrix(i + 1, k + 1) = static_cast<std::int16_t>(counts[i][k]);
+    }
+  }
+
+  void Run(int lines) {
+    for (int n = 0; n < lines; ++n) {
+      x[0] = FractionOf(n);
+      x[1] = 1.0 - x[0];
+      benchmark::DoNotOptimize(solvexa::UnifacGamma(matrix, x, TemperatureOf(n), gamma));
+      benchmark::ClobberMemory();
+    }
+  }
+};
+
+void BM_ModelCallsOfTheBatch(benchmark::State& state) {
+  solvexa::InitParameters();
+  ModelCalls calls;
+  for (auto _ : state) calls.Run(kLines);
+  state.SetItemsProcessed(state.iterations() * kLines);
+}
+
+// A batch of 10^4 lines and the 10^4 model calls of its lines take turns;
+// the counter "lineInModelCalls" is the median over the pairs of batch time
+// / model time. The reported time is the batch's.
+void BM_LineInModelCalls(benchmark::State& state) {
+  constexpr int kPairLines = 10000;
+  const std::string text = BatchText(kPairLines);
+  ModelCalls calls;
+  std::vector<double> ratios;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    if (!RunBatch(state, text, "1", kPairLines)) break;
+    const auto middle = std::chrono::steady_clock::now();
+    calls.Run(kPairLines);
+    const auto end = std::chrono::steady_clock::now();
+    const double batch = std::chrono::duration<double>(middle - start).count();
+    const double model = std::chrono::duration<double>(end - middle).count();
+    state.SetIterationTime(batch);
+    ratios.push_back(batch / model);
+  }
+  std::nth_element(ratios.begin(), ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2),
+                   ratios.end());
+  if (!ratios.empty()) state.counters["lineInModelCalls"] = ratios[ratios.size() / 2];
+  state.SetItemsProcessed(state.iterations() * kPairLines);
+}
+
+// 400,000 lines on state.range(0) jobs, in wall-clock time.
+void BM_CalcBatchJobs(benchmark::State& state) {
+  constexpr int kJobLines = 400000;
+  static const std::string text = BatchText(kJobLines);
+  const std::string jobs = std::to_string(state.range(0));
+  for (auto _ : state) {
+    if (!RunBatch(state, text, jobs, kJobLines)) break;
+  }
+  state.SetItemsProcessed(state.iterations() * kJobLines);
+}
+
 BENCHMARK(BM_CalcBatch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ModelCallsOfTheBatch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LineInModelCalls)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CalcBatchJobs)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

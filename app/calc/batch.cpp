@@ -14,6 +14,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <array>
 #include <condition_variable>
 #include <cstring>
 #include <istream>
@@ -39,18 +40,30 @@ int UsableCores() {
   return hardware > 0 ? static_cast<int>(hardware) : 1;
 }
 
+namespace {
+
+// The separators of a line's fields: space, tab, carriage return.
+constexpr std::array<bool, 256> kSeparator = [] {
+  std::array<bool, 256> separator{};
+  separator[static_cast<unsigned char>(' ')] = true;
+  separator[static_cast<unsigned char>('\t')] = true;
+  separator[static_cast<unsigned char>('\r')] = true;
+  return separator;
+}();
+
+bool IsSeparator(char c) { return kSeparator[static_cast<unsigned char>(c)]; }
+
+}  // namespace
+
 void SplitFields(std::string_view line, std::vector<std::string_view>& fields) {
   fields.clear();
   const char* p = line.data();
   const char* const end = p + line.size();
-  auto separator = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-  while (p != end) {
-    if (separator(*p)) {
-      ++p;
-      continue;
-    }
+  while (true) {
+    while (p != end && IsSeparator(*p)) ++p;
+    if (p == end) return;
     const char* start = p;
-    while (p != end && !separator(*p)) ++p;
+    while (p != end && !IsSeparator(*p)) ++p;
     fields.emplace_back(start, static_cast<std::size_t>(p - start));
   }
 }
@@ -241,7 +254,13 @@ class LineReader {
       block.resize(had + static_cast<std::size_t>(in_.gcount()));
       if (!in_) ended_ = true;
     }
-    lines = static_cast<long long>(std::count(block.begin(), block.end(), '\n'));
+    lines = 0;
+    for (const char* p = block.data();
+         const void* found =
+             std::memchr(p, '\n', static_cast<std::size_t>(block.data() + block.size() - p));) {
+      ++lines;
+      p = static_cast<const char*>(found) + 1;
+    }
     if (!block.empty() && block.back() != '\n') ++lines;
     return !block.empty();
   }

@@ -133,20 +133,6 @@ void EnsureParameters() {
 
 std::string Quoted(std::string_view text) { return QuotedForMessage(text); }
 
-void AppendNumber(std::string& to, double value, int precision) {
-  // std::to_chars with a precision prints exactly what printf's "%.*g" does.
-  std::array<char, 64> buffer{};
-  const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                       std::chars_format::general, precision);
-  to.append(buffer.data(), ec == std::errc() ? end : buffer.data());
-}
-
-std::string FormatNumber(double value, int precision) {
-  std::string text;
-  AppendNumber(text, value, precision);
-  return text;
-}
-
 // ---------------------------------------------------------------------------
 // Numbers
 
@@ -154,6 +140,7 @@ std::string FormatNumber(double value, int precision) {
 // one decimal point, an optional exponent. Nothing may follow, and the value
 // must lie in the double range (no infinity, no NaN, no hexadecimal form).
 NumberStatus ParseNumber(std::string_view text, double& value) {
+  if (ReadPlainDecimal(text, value)) return NumberStatus::kOk;
   std::size_t start = 0;
   if (!text.empty() && text[0] == '+') start = 1;  // from_chars takes '-' but not '+'
   const std::size_t first = (start == 0 && !text.empty() && text[0] == '-') ? 1 : start;

@@ -49,6 +49,10 @@ void AppendNumber(std::string& to, double value, int precision);
 
 enum class NumberStatus { kOk, kNotNumber, kTrailing, kOutOfRange };
 
+// A whole token of the form [+-]digits[.digits] with at most 15 digits, as
+// std::from_chars reads it (the nearest double); false for any other text.
+[[nodiscard]] bool ReadPlainDecimal(std::string_view text, double& value);
+
 // A whole token as a decimal number in the double range.
 [[nodiscard]] NumberStatus ParseNumber(std::string_view text, double& value);
 // "temperature '300x' has characters after the number", etc.

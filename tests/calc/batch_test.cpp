@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -53,6 +54,8 @@ std::string Printf(double value, int precision) {
 }
 
 TEST(BatchNumbers, PrintedExactlyAsPrintfPrintsThem) {
+  // Zeros, the ends of the range, subnormals, exact midpoints of some
+  // precision (n / 2^k), carries into a new digit, powers of ten.
   const double edges[] = {0.0,
                           -0.0,
                           1.0,
@@ -60,27 +63,40 @@ TEST(BatchNumbers, PrintedExactlyAsPrintfPrintsThem) {
                           0.1,
                           1e-5,
                           0.0001,
-                          9.99995,
-                          9.5,
                           0.5,
-                          123456,
-                          1234567,
+                          0.25,
+                          0.125,
+                          0.0625,
+                          2.5,
+                          12.5,
+                          1234.5,
+                          0.375,
+                          99.5,
+                          999999.5,
+                          9.9999999999,
+                          0.00099999995,
+                          9.99995,
+                          100000,
+                          1e15,
                           1e16,
+                          1e17,
+                          123456789012345678.0,
                           1e100,
                           1e-300,
                           5e-324,
+                          2.2250738585072014e-308,
                           1.7976931348623157e308,
                           2321.2434,
                           1.10371,
-                          0.99999,
-                          1e-120,
-                          999999.5};
+                          1e-120};
   std::mt19937_64 random(20261220);
   std::vector<double> values(std::begin(edges), std::end(edges));
   for (int n = 0; n < 20000; ++n) {
     // Any finite double: random bits, NaN and infinity left out.
     const double v = std::bit_cast<double>(random());
     if (std::isfinite(v)) values.push_back(v);
+    // And decimals of few digits, as fractions and temperatures are typed.
+    values.push_back(static_cast<double>(random() % 100000) / std::pow(10.0, random() % 9));
   }
   for (int precision = 1; precision <= 17; ++precision) {
     for (const double v : values) {
@@ -88,6 +104,37 @@ TEST(BatchNumbers, PrintedExactlyAsPrintfPrintsThem) {
       solvexa::calc::AppendNumber(text, v, precision);
       ASSERT_EQ(text, Printf(v, precision)) << "precision " << precision;
     }
+  }
+}
+
+TEST(BatchNumbers, ReadExactlyAsFromCharsReadsThem) {
+  std::vector<std::string> texts = {"0",
+                                    "-0",
+                                    "+0.5",
+                                    "5.",
+                                    ".5",
+                                    "298.15",
+                                    "1e3",
+                                    "0.1",
+                                    "123456789012345",
+                                    "1234567890123456",
+                                    "9007199254740993",
+                                    "-.25"};
+  std::mt19937_64 random(42);
+  for (int n = 0; n < 20000; ++n) {
+    std::string digits = std::to_string(random() % 1000000000000000ull);
+    const std::size_t point = random() % (digits.size() + 1);
+    if (random() % 4 != 0) digits.insert(point, ".");
+    if (random() % 3 == 0) digits.insert(0, "-");
+    texts.push_back(digits);
+  }
+  for (const std::string& text : texts) {
+    double expected = 0;
+    const std::string_view unsigned_ = text[0] == '+' ? std::string_view(text).substr(1) : text;
+    std::from_chars(unsigned_.data(), unsigned_.data() + unsigned_.size(), expected);
+    double value = 0;
+    ASSERT_EQ(solvexa::calc::ParseNumber(text, value), solvexa::calc::NumberStatus::kOk) << text;
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(value), std::bit_cast<std::uint64_t>(expected)) << text;
   }
 }
 
