@@ -30,6 +30,7 @@
 #include "ui/library/library_window.h"
 #include "ui/main/fmain.h"
 #include "ui/main/layout.h"
+#include "ui/phase/fphase.h"
 
 namespace solvexa {
 namespace {
@@ -721,6 +722,43 @@ TEST_F(MainWindow, DiagramsMenuOpensTheWindowWithTheChosenComponents) {
   EXPECT_EQ(diagrams->View->currentText(), QStringLiteral("Solvent screening"));
   EXPECT_EQ(diagrams->Component[1]->currentText(), QStringLiteral("toluene"));  // taken again
   diagrams->hide();
+}
+
+// As a new user would: the default database, ethanol from the library, then
+// Diagrams, Phase diagram for ethanol and water: the Txy diagram at one
+// atmosphere with its azeotrope marked.
+TEST_F(MainWindow, PhaseDiagramOfALibraryCompoundAndWaterShowsTheAzeotrope) {
+  WriteDefaults();
+  Start();
+  WhenModal<LibraryWindow>([](LibraryWindow& library) {
+    QTest::keyClicks(library.Search, "ethanol");
+    for (int i = 0; i < library.CompoundList->topLevelItemCount(); ++i) {
+      QTreeWidgetItem* item = library.CompoundList->topLevelItem(i);
+      if (item->text(kLibraryNameColumn) != QLatin1String("Ethanol")) continue;
+      const QRect at = library.CompoundList->visualItemRect(item);
+      QTest::mouseClick(library.CompoundList->viewport(), Qt::LeftButton, {}, at.center());
+    }
+    QTest::mouseClick(library.Add, Qt::LeftButton);
+    QTest::mouseClick(library.Close, Qt::LeftButton);
+  });
+  RunMenu(Qt::Key_C, Qt::Key_L);
+  ASSERT_EQ(store.ComponentCount(), 7);
+  Choose(0, 7);  // Ethanol
+  Choose(1, 6);  // water
+  RunMenu(Qt::Key_D, Qt::Key_P);
+  fPhase* phase = window->PhaseWindow();
+  ASSERT_NE(phase, nullptr);
+  EXPECT_TRUE(phase->isVisible());
+  EXPECT_FALSE(phase->isModal());
+  EXPECT_EQ(phase->Component1->currentText(), QStringLiteral("Ethanol"));
+  EXPECT_EQ(phase->Component2->currentText(), QStringLiteral("water"));
+  EXPECT_EQ(phase->View->currentIndex(), static_cast<int>(phase::PhaseView::kTxy));
+  EXPECT_EQ(phase->Fixed->text() + " " + phase->FixedUnit->currentText(), QStringLiteral("1 atm"));
+  ASSERT_EQ(phase->Plot->SeriesList().size(), 2u);
+  ASSERT_EQ(phase->Plot->Marks().size(), 1u);
+  EXPECT_TRUE(phase->Azeotropes->text().startsWith(QStringLiteral("x1 = 0.8861   T = 351.51 K")))
+      << phase->Azeotropes->text().toStdString();
+  phase->hide();
 }
 
 }  // namespace

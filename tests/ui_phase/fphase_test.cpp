@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -121,6 +122,16 @@ TEST_F(PhaseWindowTest, PictureDataAndClipboard) {
   const QImage image(QString::fromStdString(png.string()));
   ASSERT_FALSE(image.isNull());
   EXPECT_EQ(image.size(), w.Plot->size());
+  // The azeotrope's diamond is drawn where the axes put it.
+  const QRectF area = plot::PlotWidget::PlotArea(QRectF(QPointF(0, 0), QSizeF(w.Plot->size())));
+  const plot::Range xr = w.Plot->XRange();
+  const plot::Range yr = w.Plot->YRange();
+  const plot::AxisMap xm{xr.lo, xr.hi, area.left(), area.right(), false};
+  const plot::AxisMap ym{yr.lo, yr.hi, area.bottom(), area.top(), false};
+  const plot::PlotMark& mark = w.Plot->Marks().at(0);
+  const QPoint at(static_cast<int>(std::lround(xm.ToPixel(mark.x))),
+                  static_cast<int>(std::lround(ym.ToPixel(mark.y))));
+  EXPECT_EQ(image.pixelColor(at), QColor(Qt::black)) << at.x() << "," << at.y();
   next = csv.string();  // ".csv" is added
   w.SaveData->click();
   std::ifstream file(csv.string() + ".csv", std::ios::binary);

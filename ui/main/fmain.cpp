@@ -25,6 +25,7 @@
 #include "ui/main/layout.h"
 #include "ui/main/main_menu.h"
 #include "ui/main/startup_notice.h"
+#include "ui/phase/fphase.h"
 
 // The toolbar images live in a resource of this static library; naming it
 // here keeps the linker from dropping it.
@@ -375,6 +376,8 @@ void fMain::MenuCommand(const QString& key) {
     OpenLibrary();
   } else if (key == QLatin1String("CompositionCurves")) {
     OpenDiagrams(static_cast<int>(DiagramView::kCompositionCurves));
+  } else if (key == QLatin1String("PhaseDiagram")) {
+    OpenPhaseDiagram();
   } else if (key == QLatin1String("TemperatureDependence")) {
     OpenDiagrams(static_cast<int>(DiagramView::kTemperatureDependence));
   } else if (key == QLatin1String("SolventScreening")) {
@@ -408,6 +411,22 @@ void fMain::OpenDiagrams(int view) {
         store_, LibraryCompounds(), [this] { return Selection(); }, this);
   }
   diagrams_->Open(static_cast<DiagramView>(view));
+}
+
+void fMain::OpenPhaseDiagram() {
+  // The first two chosen rows make the pair.
+  std::vector<std::string> chosen;
+  for (int r = 0; r < kMainRows; ++r) {
+    const int position = Component[r]->currentIndex();
+    if (position >= 1 && position <= store_.ComponentCount())
+      chosen.push_back(TrimCopy(store_.GetComponentName(position)));
+  }
+  chosen.resize(std::max<std::size_t>(chosen.size(), 2));
+  if (phase_ == nullptr) {
+    phase_ = new fPhase(store_, properties_, databaseDirectory_, LibraryCompounds(), chosen[0],
+                        chosen[1], this);
+  }
+  phase_->Open(chosen[0], chosen[1]);
 }
 
 void fMain::Calculate() {

@@ -29,6 +29,7 @@ class PreviousInstance;
 namespace solvexa {
 
 class fDiagrams;
+class fPhase;
 struct MainSelection;
 
 inline constexpr int kMainButtons = 7;
@@ -75,6 +76,8 @@ class fMain : public forms::Form {
 
   // The Diagrams window, once a Diagrams command has opened it (else null).
   [[nodiscard]] fDiagrams* DiagramsWindow() const { return diagrams_; }
+  // The phase-diagram window, once Phase diagram has opened it (else null).
+  [[nodiscard]] fPhase* PhaseWindow() const { return phase_; }
 
   // Above the toolbar; the window is taller by its height.
   QMenuBar* MenuBar = nullptr;
@@ -116,6 +119,8 @@ class fMain : public forms::Form {
   void Exit();
   // Opens the Diagrams window (not modal) on view `view` of DiagramViews().
   void OpenDiagrams(int view);
+  // Opens the phase-diagram window (not modal) on the first two chosen rows.
+  void OpenPhaseDiagram();
   // The chosen rows, temperature and unit, for the Diagrams window.
   [[nodiscard]] MainSelection Selection() const;
 
@@ -126,6 +131,7 @@ class fMain : public forms::Form {
   PropertiesLoadReport propertiesReport_;
   bool endedAtStartup_ = false;
   fDiagrams* diagrams_ = nullptr;  // a child of this window
+  fPhase* phase_ = nullptr;        // a child of this window
 };
 
 // Colours of the rows.

@@ -19,8 +19,9 @@ constexpr std::array<MainMenuItem, 3> kComponentItems = {{
     {"Data&base\u2026", "Database", "MenuDatabase"},
     {"&Library\u2026", "Library", "MenuLibrary"},
 }};
-constexpr std::array<MainMenuItem, 3> kDiagramItems = {{
+constexpr std::array<MainMenuItem, 4> kDiagramItems = {{
     {"&Composition curves\u2026", "CompositionCurves", "MenuCompositionCurves"},
+    {"&Phase diagram\u2026", "PhaseDiagram", "MenuPhaseDiagram"},
     {"&Temperature dependence\u2026", "TemperatureDependence", "MenuTemperatureDependence"},
     {"&Solvent screening\u2026", "SolventScreening", "MenuSolventScreening"},
 }};

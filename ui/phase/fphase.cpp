@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QEvent>
 #include <QFileDialog>
 
+#include <algorithm>
 #include <fstream>
 #include <utility>
 
@@ -56,8 +58,10 @@ fPhase::fPhase(const ComponentStore& store, PropertiesStore& properties,
       library_(library) {
   setObjectName("fPhase");
   setWindowTitle("Phase Diagram");
-  SetControlBox(true);
-  SetOuterSize(10800, 7440);
+  SetControlBox(true);  // a window of its own: a close box and a task-bar entry
+  // The controls fill 10800 x 7440 twips; the frame of a window with a
+  // control box comes on top.
+  SetOuterSize(10800 + forms::kFrameWidthTwips, 7440 + forms::kFrameHeightTwips);
 
   auto label = [this](const char* name, const char* caption, int left, int top, int width,
                       int height) {
@@ -125,9 +129,18 @@ fPhase::fPhase(const ComponentStore& store, PropertiesStore& properties,
   SetDefaultButton(Draw);
   SetCancelButton(Exit);
   connect(Draw, &QPushButton::clicked, this, &fPhase::DrawClick);
-  connect(View, &QComboBox::currentIndexChanged, this, &fPhase::ViewChanged);
-  connect(Component1, &QComboBox::currentIndexChanged, this, &fPhase::ComponentChanged);
-  connect(Component2, &QComboBox::currentIndexChanged, this, &fPhase::ComponentChanged);
+  // A change of view or component draws again; a changed value or number of
+  // points waits for Draw (or Enter).
+  connect(View, &QComboBox::currentIndexChanged, this, [this] {
+    ViewChanged();
+    Redraw();
+  });
+  for (QComboBox* list : {Component1, Component2}) {
+    connect(list, &QComboBox::currentIndexChanged, this, [this] {
+      ComponentChanged();
+      Redraw();
+    });
+  }
   connect(VaporPressure, &QPushButton::clicked, this, &fPhase::VaporPressureClick);
   connect(SavePicture, &QPushButton::clicked, this, &fPhase::SavePictureClick);
   connect(SaveData, &QPushButton::clicked, this, &fPhase::SaveDataClick);
@@ -136,11 +149,28 @@ fPhase::fPhase(const ComponentStore& store, PropertiesStore& properties,
   DescribeControls();
 
   // Load.
+  // Over the owner, and whole on the screen when the owner is smaller.
+  if (const auto* owner = qobject_cast<const forms::Form*>(parent)) {
+    CentreOver(*owner);
+    Move(std::max(Left(), 0), std::max(Top(), 0));
+  }
   ViewChanged();
   LoadComponentLists();
   Component1->setCurrentIndex(Component1->findText(QString::fromStdString(first)));
   Component2->setCurrentIndex(Component2->findText(QString::fromStdString(second)));
   ComponentChanged();
+}
+
+void fPhase::Open(const std::string& first, const std::string& second) {
+  LoadComponentLists();
+  for (const auto& [list, name] : {std::pair{Component1, &first}, std::pair{Component2, &second}}) {
+    if (const int at = list->findText(QString::fromStdString(*name)); at >= 0)
+      list->setCurrentIndex(at);
+  }
+  show();
+  raise();
+  activateWindow();
+  if (Component1->currentIndex() >= 0 && Component2->currentIndex() >= 0) DrawClick();
 }
 
 void fPhase::LoadComponentLists() {
@@ -192,6 +222,11 @@ void fPhase::ViewChanged() {
     FixedUnit->setCurrentIndex(0);
     Fixed->setText(kDefaultTemperature);
   }
+}
+
+void fPhase::Redraw() {
+  if (isVisible() && Component1->currentIndex() >= 0 && Component2->currentIndex() >= 0)
+    DrawClick();
 }
 
 phase::PhaseRequest fPhase::Request() const {
@@ -304,6 +339,12 @@ void fPhase::CopyClick() {
 }
 
 void fPhase::SystemClose() { close(); }
+
+void fPhase::changeEvent(QEvent* event) {
+  forms::Form::changeEvent(event);
+  // Coming back from the database manager: its changes show at once.
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) LoadComponentLists();
+}
 
 // ---- fAntoine ------------------------------------------------------------
 

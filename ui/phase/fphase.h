@@ -42,6 +42,9 @@ class fPhase : public forms::Form {
          std::filesystem::path databaseDirectory, std::span<const LibraryCompound> library,
          const std::string& first, const std::string& second, QWidget* parent = nullptr);
 
+  // Shows the window with `first` and `second` chosen where they are names
+  // of the store (the others stay as they are), and draws when both are set.
+  void Open(const std::string& first, const std::string& second);
   // Refills the component lists from the store (after the database manager
   // has changed it), keeping the chosen names where they still exist.
   void LoadComponentLists();
@@ -75,10 +78,13 @@ class fPhase : public forms::Form {
 
  protected:
   void SystemClose() override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void ViewChanged();
   void ComponentChanged();
+  // Draws again when the window shows two components.
+  void Redraw();
   void VaporPressureClick();
   void SavePictureClick();
   void SaveDataClick();

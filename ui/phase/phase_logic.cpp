@@ -106,8 +106,11 @@ std::string VaporPressureCaption(const ComponentVaporPressure& data) {
     case VaporPressureOrigin::kNone:
       return "No vapour-pressure data: enter an Antoine form";
     case VaporPressureOrigin::kProperties:
-      return data.antoine ? "Vapour pressure: the Antoine form entered (DATABASE.PROPS)"
-                          : "Vapour pressure: DATABASE.PROPS";
+      if (data.antoine) return "Vapour pressure: the Antoine form entered (DATABASE.PROPS)";
+      if (data.compound != nullptr)
+        return "Vapour pressure: DATABASE.PROPS (library compound " +
+               std::string(data.compound->name) + ")";
+      return "Vapour pressure: DATABASE.PROPS";
     case VaporPressureOrigin::kLibraryName:
     case VaporPressureOrigin::kLibraryCompound:
       return "Vapour pressure: library compound " + std::string(data.compound->name);

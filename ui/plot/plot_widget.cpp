@@ -295,21 +295,6 @@ void PlotWidget::Draw(QPainter& painter, const QRectF& area) const {
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(path);
   }
-  // The marked points on top of the curves.
-  for (const PlotMark& mark : marks_) {
-    if (!std::isfinite(mark.x) || !std::isfinite(mark.y) || (logY_ && !(mark.y > 0))) continue;
-    const QPointF p(xm.ToPixel(mark.x), ym.ToPixel(mark.y));
-    constexpr double kHalf = 5.5;
-    const QPointF diamond[] = {{p.x(), p.y() - kHalf},
-                               {p.x() + kHalf, p.y()},
-                               {p.x(), p.y() + kHalf},
-                               {p.x() - kHalf, p.y()}};
-    painter.setPen(QPen(Qt::white, 1.5));
-    painter.setBrush(Qt::black);
-    painter.drawPolygon(diamond, 4);
-    painter.setPen(Qt::black);
-    painter.drawText(QPointF(p.x() + kHalf + 4, p.y() - kHalf - 2), mark.label);
-  }
   painter.restore();
 
   // Frame and axis titles.
@@ -344,6 +329,28 @@ void PlotWidget::Draw(QPainter& painter, const QRectF& area) const {
     painter.setPen(Qt::black);
     painter.drawText(QPointF(legend.left() + 40, y + metrics.ascent() / 2 - 1), series_[k].name);
   }
+
+  // The marked points, above the curves and the legend.
+  painter.save();
+  painter.setClipRect(plot.adjusted(-1, -1, 1, 1));
+  for (const PlotMark& mark : marks_) {
+    if (!std::isfinite(mark.x) || !std::isfinite(mark.y) || (logY_ && !(mark.y > 0))) continue;
+    const QPointF p(xm.ToPixel(mark.x), ym.ToPixel(mark.y));
+    constexpr double kHalf = 5.5;
+    const QPointF diamond[] = {{p.x(), p.y() - kHalf},
+                               {p.x() + kHalf, p.y()},
+                               {p.x(), p.y() + kHalf},
+                               {p.x() - kHalf, p.y()}};
+    painter.setPen(QPen(Qt::white, 1.5));
+    painter.setBrush(Qt::black);
+    painter.drawPolygon(diamond, 4);
+    // The label above the mark, on the side with more room.
+    painter.setPen(Qt::black);
+    const double width = metrics.horizontalAdvance(mark.label);
+    const double left = p.x() > plot.center().x() ? p.x() - kHalf - 4 - width : p.x() + kHalf + 4;
+    painter.drawText(QPointF(left, p.y() - kHalf - 2), mark.label);
+  }
+  painter.restore();
 
   // The read-out point and the zoom rectangle.
   if (marked_) {
