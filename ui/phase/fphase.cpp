@@ -271,9 +271,7 @@ void fPhase::DrawClick() {
   Plot->SetData(std::move(series), QString::fromStdString(diagram_.xTitle),
                 QString::fromStdString(diagram_.yTitle));
   std::vector<plot::PlotMark> marks;
-  for (std::size_t k = 0; k < diagram_.marks.size(); ++k) {
-    marks.push_back({diagram_.marks[k].x, diagram_.marks[k].y, "azeotrope"});
-  }
+  for (const phase::Mark& mark : diagram_.marks) marks.push_back({mark.x, mark.y, "azeotrope"});
   Plot->SetMarks(std::move(marks));
   Azeotropes->SetCaption(QString::fromStdString(Lines(diagram_.azeotropes)));
   Notes->SetCaption(QString::fromStdString(Lines(diagram_.notes)));

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "database/mixture.h"
+#include "model/mixture_input.h"
 
 namespace solvexa::phase {
 namespace {
@@ -75,32 +76,6 @@ std::string TableText(const PhaseDiagram& diagram, char separator, std::string_v
 
 bool AtFixedPressure(PhaseView view) { return view != PhaseView::kPxy; }
 
-double KelvinFrom(double value, int unitIndex) {
-  switch (unitIndex) {
-    case 1:
-      return value + 273.15;
-    case 2:
-      return (value - 32) / 1.8 + 273.15;
-    case 3:
-      return value / 1.8;
-    default:
-      return value;
-  }
-}
-
-double KelvinTo(double kelvin, int unitIndex) {
-  switch (unitIndex) {
-    case 1:
-      return kelvin - 273.15;
-    case 2:
-      return (kelvin - 273.15) * 1.8 + 32;
-    case 3:
-      return kelvin * 1.8;
-    default:
-      return kelvin;
-  }
-}
-
 std::string VaporPressureCaption(const ComponentVaporPressure& data) {
   switch (data.origin) {
     case VaporPressureOrigin::kNone:
@@ -125,7 +100,9 @@ std::string AzeotropeLine(const Azeotrope& azeotrope, bool atFixedPressure,
                           const PhaseRequest& request) {
   std::string line = Printf("x1 = %.4f", azeotrope.x1);
   if (atFixedPressure) {
-    line += "   T = " + Printf("%.2f", KelvinTo(azeotrope.temperatureK, request.temperatureUnit)) +
+    line += "   T = " +
+            Printf("%.2f",
+                   FromKelvin(azeotrope.temperatureK, TemperatureUnitAt(request.temperatureUnit))) +
             " " + TemperatureUnitName(request.temperatureUnit);
   } else {
     line += "   P = " + Printf("%.6g", FromPascal(azeotrope.pressurePa, request.pressureUnit)) +
@@ -140,8 +117,9 @@ PhaseDiagram ComputePhaseDiagram(const PhaseRequest& request, const PropertiesSt
                                  std::span<const LibraryCompound> library) {
   PhaseDiagram diagram;
   const bool atPressure = AtFixedPressure(request.view);
-  const double fixed = atPressure ? ToPascal(request.fixedValue, request.pressureUnit)
-                                  : KelvinFrom(request.fixedValue, request.temperatureUnit);
+  const double fixed =
+      atPressure ? ToPascal(request.fixedValue, request.pressureUnit)
+                 : ToKelvin(request.fixedValue, TemperatureUnitAt(request.temperatureUnit));
   if (!(fixed > 0) || !std::isfinite(fixed)) {
     diagram.failure = atPressure ? "The pressure must be a positive number."
                                  : "The temperature must lie above absolute zero.";
@@ -189,11 +167,11 @@ PhaseDiagram ComputePhaseDiagram(const PhaseRequest& request, const PropertiesSt
   const std::string pressureTitle =
       "P (" + std::string(PressureUnitName(request.pressureUnit)) + ")";
   auto shown = [&](const BinaryPoint& p) {
-    return atPressure ? KelvinTo(p.temperatureK, request.temperatureUnit)
+    return atPressure ? FromKelvin(p.temperatureK, TemperatureUnitAt(request.temperatureUnit))
                       : FromPascal(p.pressurePa, request.pressureUnit);
   };
   auto markValue = [&](const Azeotrope& a) {
-    return atPressure ? KelvinTo(a.temperatureK, request.temperatureUnit)
+    return atPressure ? FromKelvin(a.temperatureK, TemperatureUnitAt(request.temperatureUnit))
                       : FromPascal(a.pressurePa, request.pressureUnit);
   };
 
@@ -261,7 +239,7 @@ PhaseDiagram ComputePhaseDiagram(const PhaseRequest& request, const PropertiesSt
           break;
       }
     }
-    if (search.azeotropes.empty()) diagram.azeotropes.push_back("No azeotrope.");
+    if (search.azeotropes.empty()) diagram.azeotropes.emplace_back("No azeotrope.");
   } else {
     diagram.azeotropes.push_back("Azeotropes not sought: " + search.reason + ".");
   }

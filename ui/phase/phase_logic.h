@@ -34,8 +34,6 @@ inline constexpr std::array<std::string_view, 4> kViewCaptions = {
 // The temperature units of the main window: 0 K, 1 °C, 2 °F, 3 °R.
 inline constexpr std::array<std::string_view, 4> kTemperatureUnitNames = {"K", "\u00B0C", "\u00B0F",
                                                                           "\u00B0R"};
-[[nodiscard]] double KelvinFrom(double value, int unitIndex);
-[[nodiscard]] double KelvinTo(double kelvin, int unitIndex);
 
 // A component as the window holds it: by name and group text.
 struct PhaseComponent {
