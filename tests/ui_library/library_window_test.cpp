@@ -20,7 +20,9 @@
 #include "library_fixture.h"
 #include "model/parameter_tables.h"
 #include "platform/text/text_conventions.h"
+#include "structure/assignment.h"
 #include "ui/builder/funame.h"
+#include "ui/library/structure_assignment.h"
 
 namespace solvexa {
 namespace {
@@ -325,6 +327,22 @@ TEST_F(LibraryWindowTest, FailedSaveIsReportedAndTheComponentKept) {
   ASSERT_EQ(boxes_.calls.size(), 1u);
   EXPECT_EQ(boxes_.calls[0].text.rfind("The component database could not be saved.", 0), 0u);
   window_->hide();
+}
+
+// With the real structure assignment: the groups of a typed molecule, and
+// RDKit's reason or the uncovered atoms for one that is refused.
+TEST_F(LibraryWindowTest, RealAssignmentOfTypedStructures) {
+  LibraryWindow& w = Open(
+      [](std::string_view smiles) { return StructureGroupsOf(structure::AssignGroups(smiles)); });
+  w.Smiles->setText("CC(=O)OCC");  // ethyl acetate
+  EXPECT_EQ(PreviewText(), "1 x CH3 ; 1 x CH2 ; 1 x CH3COO");
+  EXPECT_TRUE(w.Add->isEnabled());
+  for (const char* refused : {"C=O", "O=[N]=O", "C1CC"}) {
+    w.Smiles->setText(refused);
+    EXPECT_FALSE(PreviewText().empty()) << refused;
+    EXPECT_FALSE(w.Add->isEnabled()) << refused;
+  }
+  w.hide();
 }
 
 }  // namespace

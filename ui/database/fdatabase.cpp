@@ -17,6 +17,7 @@
 #include "ui/database/preview.h"
 #include "ui/database/save_failure.h"
 #include "ui/library/library_window.h"
+#include "ui/library/structure_assignment.h"
 
 namespace solvexa {
 
@@ -338,7 +339,7 @@ void fDatabase::LibraryClick() {
   const int countBefore = store_.ComponentCount();
   {
     LibraryWindow library(store_, properties_, databaseDirectory_, LibraryCompounds(),
-                          AssignGroups{}, *this, this);
+                          AssignGroupsOfStructure, *this, this);
     library.ShowModal();
   }
   if (store_.ComponentCount() > countBefore) {

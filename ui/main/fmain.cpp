@@ -20,6 +20,7 @@
 #include "ui/database/save_failure.h"
 #include "ui/diagrams/fdiagrams.h"
 #include "ui/library/library_window.h"
+#include "ui/library/structure_assignment.h"
 #include "ui/main/clipboard_text.h"
 #include "ui/main/input_filters.h"
 #include "ui/main/layout.h"
@@ -506,7 +507,7 @@ void fMain::OpenLibrary() {
   const int countBefore = store_.ComponentCount();
   {
     LibraryWindow library(store_, properties_, databaseDirectory_, LibraryCompounds(),
-                          AssignGroups{}, *this, this);
+                          AssignGroupsOfStructure, *this, this);
     library.ShowModal();
   }
   for (int k = countBefore + 1; k <= store_.ComponentCount(); ++k) {

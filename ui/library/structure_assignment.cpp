@@ -1,0 +1,16 @@
+#include "ui/library/structure_assignment.h"
+
+#include "structure/structure_module.h"
+
+namespace solvexa {
+
+StructureGroups StructureGroupsOf(const structure::Assignment& assignment) {
+  if (!assignment.ok()) return StructureGroups{{}, assignment.problem};
+  return StructureGroups{assignment.groupText, {}};
+}
+
+StructureGroups AssignGroupsOfStructure(std::string_view smiles) {
+  return StructureGroupsOf(structure::AssignGroupsInModule(smiles));
+}
+
+}  // namespace solvexa
