@@ -30,6 +30,7 @@
 #include <utility>
 
 #include "platform/text/codepage.h"
+#include "platform/text/key_codes.h"
 #include "platform/text/text_conventions.h"
 
 namespace solvexa::forms {
@@ -267,7 +268,7 @@ void TextBox::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Enter:
     case Qt::Key_Escape: {
       // Enter and Escape press the window's default and cancel buttons; in a
-      // window without such a button they are keys like any other (13, 27)
+      // window without such a button they are keys like any other (kKeyReturn, kKeyEscape)
       // for the box's handler, which refuses them.
       const bool enter = key != Qt::Key_Escape;
       const bool windowTakesIt =
@@ -276,7 +277,7 @@ void TextBox::keyPressEvent(QKeyEvent* event) {
         event->ignore();
         return;
       }
-      Insert(KeyPress(enter ? 13 : 27));  // a control code inserts nothing
+      Insert(KeyPress(enter ? kKeyReturn : kKeyEscape));  // a control code inserts nothing
       event->accept();
       return;
     }
@@ -322,7 +323,7 @@ void TextBox::keyPressEvent(QKeyEvent* event) {
     return;
   }
   if (key == Qt::Key_Backspace) {
-    judge(8);
+    judge(kKeyBackspace);
     return;
   }
 
@@ -353,7 +354,7 @@ void TextBox::keyPressEvent(QKeyEvent* event) {
 
 void TextBox::Insert(int code) {
   if (code <= 0 || code > 255) return;
-  if (code == 8) {
+  if (code == kKeyBackspace) {
     backspace();
     return;
   }

@@ -1,12 +1,11 @@
 #include "ui/builder/builder_rules.h"
 
+#include "platform/text/key_codes.h"
 #include "platform/text/text_conventions.h"
 
 namespace solvexa {
 
 namespace {
-
-constexpr int kBackspace = 8;
 
 // Counts are whole numbers of at most three digits, so the leading number
 // converts exactly.
@@ -17,7 +16,7 @@ long long CountOf(std::string_view text) {
 }  // namespace
 
 int CountKeyFilter(int code, std::string_view currentText) {
-  if ((code >= '1' && code <= '9') || code == kBackspace) return code;
+  if ((code >= '1' && code <= '9') || code == kKeyBackspace) return code;
   if (code == '0') return LeadingNumberOrZero(currentText) != 0.0 ? code : 0;
   return 0;
 }

@@ -11,6 +11,7 @@
 
 namespace solvexa {
 
+inline constexpr int kBuilderRows = 8;  // the subgroup rows of the builder's second step
 inline constexpr int kMaxCount = 999;
 
 // KeyPress of a count box: digits 1-9 and Backspace (8) pass; "0" passes

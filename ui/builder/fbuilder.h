@@ -7,6 +7,7 @@
 
 #include "database/component_store.h"
 #include "platform/forms/forms.h"
+#include "ui/builder/builder_rules.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -16,8 +17,6 @@
 #include <string>
 
 namespace solvexa {
-
-inline constexpr int kBuilderRows = 8;
 
 class fBuilder : public forms::Form {
   Q_OBJECT

@@ -322,6 +322,7 @@ void fDatabase::MoveDownClick() {
 
 void fDatabase::ResetClick() {
   if (store_.ComponentCount() > 0) {
+    // The text is the program's own, "pernamently" included.
     const std::string question =
         "Resetting the database will pernamently\n\rclear the current database.\n\r\n\r"
         "Are you sure you want to reset the database?";

@@ -5,13 +5,13 @@
 #include "database/groupspec.h"
 #include "model/parameter_tables.h"
 #include "platform/text/text_conventions.h"
+#include "ui/builder/builder_rules.h"
 
 namespace solvexa {
 
 namespace {
 
 constexpr int kItemsPerLine = 3;
-constexpr int kBuilderPairs = 8;  // rows of the component builder
 
 bool IsSubgroup(int g) { return g >= 1 && g <= kSubgroupCount; }
 
@@ -47,7 +47,7 @@ std::string PreviewText(std::string_view groupSpec) {
 }
 
 EditRefusal CheckEditable(std::string_view groupSpec) {
-  if (CountGroupPairs(groupSpec) > kBuilderPairs) return EditRefusal::kTooManyPairs;
+  if (CountGroupPairs(groupSpec) > kBuilderRows) return EditRefusal::kTooManyPairs;
   for (const GroupPair& column : ReadGroupSpec(groupSpec).columns) {
     if (column.subgroup != 0 && !IsSubgroup(column.subgroup)) return EditRefusal::kUnknownSubgroup;
   }

@@ -28,6 +28,8 @@ UserMessage ErrorMessage(std::initializer_list<std::string_view> lines) {
 
 }  // namespace
 
+// The texts of the messages are the program's own, spelling included
+// ("abosolute", "more then once"): users and their notes know them so.
 UserMessage TemperatureMessage() {
   return ErrorMessage(
       {"Error in temperature input.", "Temperature must be above", "abosolute zero."});

@@ -155,7 +155,7 @@ void fMain::CreateControls() {
   Frame1 = new QGroupBox(QStringLiteral("System Conditions"), this);
   Frame1->setObjectName(QStringLiteral("Frame1"));
   Frame1->setFont(forms::MakeFont(QStringLiteral("Arial"), 10.2, true));
-  forms::Place(Frame1, kFrameLeft, kFrameStoredTop, kFrameStoredWidth, kFrameHeightTwips);
+  forms::Place(Frame1, kFrameLeft, kFrameStoredTop, kFrameStoredWidth, kFrame1HeightTwips);
 
   // Controls inside the frame keep the window's font, not the frame's.
   auto makeLabel = [&](const char* name, const char* caption, int left, int top, int width,
@@ -300,8 +300,8 @@ void fMain::LayOut() {
   const MainLayout layout =
       LayoutForButtons(buttonWidthTwips, buttonHeightTwips, forms::PixelsToTwips(menuBarPixels));
   SetOuterSize(layout.windowWidthTwips, layout.windowHeightTwips);
-  const int frameWidthTwips = Width() - 200;
-  forms::Place(Frame1, kFrameLeft, layout.frameTopTwips, frameWidthTwips, kFrameHeightTwips);
+  const int frameWidthTwips = Width() - kFrame1MarginTwips;
+  forms::Place(Frame1, kFrameLeft, layout.frameTopTwips, frameWidthTwips, kFrame1HeightTwips);
   // The menu bar along the top, the toolbar docked below it, both the full
   // width of the client area.
   const int clientWidthPixels = forms::TwipsToPixels(Width() - forms::kFrameWidthTwips);

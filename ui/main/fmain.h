@@ -21,6 +21,7 @@
 #include "database/database_file.h"
 #include "platform/forms/forms.h"
 #include "ui/main/calculation.h"
+#include "ui/main/layout.h"
 
 namespace solvexa::forms {
 class PreviousInstance;
@@ -32,7 +33,7 @@ class fDiagrams;
 class fPhase;
 struct MainSelection;
 
-inline constexpr int kMainButtons = 7;
+inline constexpr int kMainButtons = kToolbarButtons;
 
 // The toolbar buttons' keys, which are also their captions, from the left.
 inline constexpr std::array<const char*, kMainButtons> kMainButtonKeys = {

@@ -8,10 +8,9 @@
 #include <string_view>
 
 #include "model/mixture_input.h"
+#include "platform/text/key_codes.h"
 
 namespace solvexa {
-
-inline constexpr int kKeyBackspace = 8;
 
 // Indices of the temperature unit list, in the order of TemperatureUnit.
 inline constexpr int kUnitKelvin = static_cast<int>(TemperatureUnit::kKelvin);

@@ -6,7 +6,8 @@
 
 namespace solvexa {
 
-inline constexpr int kFrameHeightTwips = 3132;  // Frame1 keeps its stored height
+inline constexpr int kFrame1HeightTwips = 3132;  // Frame1 keeps its stored height
+inline constexpr int kFrame1MarginTwips = 200;   // Frame1 is this much narrower than the window
 inline constexpr int kMinimumWindowWidthTwips = 5800;
 inline constexpr int kToolbarButtons = 7;
 
