@@ -27,7 +27,6 @@
 #include <iostream>
 #include <memory>
 #include <pugixml.hpp>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -134,10 +133,23 @@ std::string GroupText(const pugi::xml_node& compound, const std::string& name) {
   return text;
 }
 
+// The version in a databank file name "NAME-v8.32.xml"; empty when there is none.
+std::string VersionOf(const std::string& path) {
+  constexpr std::string_view kSuffix = ".xml";
+  const std::size_t v = path.rfind("-v");
+  if (v == std::string::npos || !path.ends_with(kSuffix)) return {};
+  std::string version = path.substr(v + 2, path.size() - kSuffix.size() - v - 2);
+  const std::size_t dot = version.find('.');
+  const bool digits = version.find_first_not_of("0123456789.") == std::string::npos;
+  if (!digits || dot == std::string::npos || dot == 0 || dot + 1 == version.size() ||
+      version.find('.', dot + 1) != std::string::npos)
+    return {};
+  return version;
+}
+
 std::string Import(const std::string& databankPath) {
-  const std::regex versionPattern(R"(-v([0-9]+\.[0-9]+)\.xml$)");
-  std::smatch version;
-  if (!std::regex_search(databankPath, version, versionPattern))
+  const std::string version = VersionOf(databankPath);
+  if (version.empty())
     throw ImportError{"the file name " + databankPath + " gives no version (NAME-v8.32.xml)"};
 
   pugi::xml_document doc;
@@ -152,13 +164,13 @@ std::string Import(const std::string& databankPath) {
   int count = 0;
   for ([[maybe_unused]] const pugi::xml_node c : root.children("compound")) ++count;
   out << "# Solvexa compound library: " << count
-      << " compounds of the pure-component databank version " << version[1].str() << ".\n"
+      << " compounds of the pure-component databank version " << version << ".\n"
       << "# Made by solvexa-import-library; do not edit. Tab-separated, UTF-8; an empty field\n"
       << "# is one the databank leaves out. Units: kg/kmol, K, Pa. The vapour-pressure\n"
       << "# correlation (vp_*) is the databank's, with its equation number: 101\n"
       << "# ln(P/Pa) = A + B/T + C ln T + D T^E, 10 ln(P/Pa) = A - B/(T + C). groups is\n"
       << "# the original-UNIFAC group text, empty when a subgroup lies outside 1..84.\n"
-      << "version\t" << version[1].str() << '\n'
+      << "version\t" << version << '\n'
       << "name\tcas\tstructural_formula\tformula\tsmiles\tmolecular_weight\tcritical_temperature\t"
          "critical_pressure\tnormal_boiling_point\tvp_equation\tvp_A\tvp_B\tvp_C\tvp_D\tvp_E\t"
          "vp_Tmin\tvp_Tmax\tgroups\n";
