@@ -181,6 +181,22 @@ std::string NumberProblem(NumberStatus status, std::string_view what, std::strin
   return message;
 }
 
+bool ParseTemperature(std::string_view text, const Settings& settings, double& value,
+                      double& kelvin, std::string& error) {
+  if (const NumberStatus s = ParseNumber(text, value); s != NumberStatus::kOk) {
+    error = NumberProblem(s, "temperature", text);
+    return false;
+  }
+  kelvin = ToKelvin(value, settings.unit);
+  if (!(kelvin > 0)) {
+    error = "temperature " + Quoted(text) + " " +
+            std::string(kUnitLetters[static_cast<std::size_t>(settings.unit)]) + " is " +
+            FormatNumber(kelvin, settings.precision) + " K, at or below 0 K";
+    return false;
+  }
+  return true;
+}
+
 // ---------------------------------------------------------------------------
 // The database file, read only, and only the count and records: the window
 // program's own reader of DATABASE.SVX.
@@ -336,17 +352,8 @@ int SolveMixture(std::span<const std::string_view> tokens, const Settings& setti
     return kExitBadInput;
   }
   double t = 0;
-  if (const NumberStatus s = ParseNumber(tokens[0], t); s != NumberStatus::kOk) {
-    error = NumberProblem(s, "temperature", tokens[0]);
-    return kExitBadInput;
-  }
-  const double temperatureK = ToKelvin(t, settings.unit);
-  if (!(temperatureK > 0)) {
-    error = "temperature " + Quoted(tokens[0]) + " " +
-            std::string(kUnitLetters[static_cast<std::size_t>(settings.unit)]) + " is " +
-            FormatNumber(temperatureK, settings.precision) + " K, at or below 0 K";
-    return kExitBadInput;
-  }
+  double temperatureK = 0;
+  if (!ParseTemperature(tokens[0], settings, t, temperatureK, error)) return kExitBadInput;
   const std::span<const std::string_view> rest = tokens.subspan(1);
   if (rest.empty()) {
     error = "missing COMPONENT FRACTION after the temperature";

@@ -87,6 +87,11 @@ struct MixtureWorkspace {
 [[nodiscard]] int SolveMixture(std::span<const std::string_view> tokens, const Settings& settings,
                                const Database& db, MixtureWorkspace& ws, std::string& error);
 
+// A temperature argument in the unit of --unit (`value`) and its kelvin
+// value, which must lie above 0 K; false with `error` set otherwise.
+[[nodiscard]] bool ParseTemperature(std::string_view text, const Settings& settings, double& value,
+                                    double& kelvin, std::string& error);
+
 // "solvexa-calc: message" on a line of `err`.
 void Report(std::ostream& err, std::string_view message);
 

@@ -84,24 +84,6 @@ bool ParseSteps(std::string_view text, int maxSteps, int& steps, std::string& er
   return true;
 }
 
-// A temperature argument in the unit of --unit and its kelvin value, which
-// must lie above 0 K.
-bool ParseTemperature(std::string_view text, const Settings& settings, double& value,
-                      double& kelvin, std::string& error) {
-  if (const NumberStatus s = ParseNumber(text, value); s != NumberStatus::kOk) {
-    error = NumberProblem(s, "temperature", text);
-    return false;
-  }
-  kelvin = ToKelvin(value, settings.unit);
-  if (!(kelvin > 0)) {
-    error = "temperature " + Quoted(text) + " " +
-            std::string(kUnitLetters[static_cast<std::size_t>(settings.unit)]) + " is " +
-            FormatNumber(kelvin, settings.precision) + " K, at or below 0 K";
-    return false;
-  }
-  return true;
-}
-
 bool ReadComponents(std::span<const std::string_view> tokens, const Database& db,
                     std::vector<std::vector<GroupPair>>& components, std::string& error) {
   std::vector<GroupPair> parsed;

@@ -54,18 +54,7 @@ Command CommandOf(std::string_view option) {
 bool ParseTemperatureK(std::string_view text, const Settings& settings, double& kelvin,
                        std::string& error) {
   double value = 0;
-  if (const NumberStatus s = ParseNumber(text, value); s != NumberStatus::kOk) {
-    error = NumberProblem(s, "temperature", text);
-    return false;
-  }
-  kelvin = ToKelvin(value, settings.unit);
-  if (!(kelvin > 0)) {
-    error = "temperature " + Quoted(text) + " " +
-            std::string(kUnitLetters[static_cast<std::size_t>(settings.unit)]) + " is " +
-            FormatNumber(kelvin, settings.precision) + " K, at or below 0 K";
-    return false;
-  }
-  return true;
+  return ParseTemperature(text, settings, value, kelvin, error);
 }
 
 bool ParsePressurePa(std::string_view text, PressureUnit unit, double& pascal, std::string& error) {
