@@ -97,6 +97,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--database" || args[i].rfind("--database=", 0) == 0) args[i] = "--precision";
   }
+  for (const std::string& a : args) {
+    if (a == "--") break;
+    if (a == "--help" || a == "--version") mixtures = false;  // answered first, wherever they stand
+  }
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (optionsEnded || a.rfind("--", 0) != 0) {

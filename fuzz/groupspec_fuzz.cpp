@@ -1,6 +1,6 @@
 // Fuzz harness: group texts. What CountGroupPairs and ParseGroups read must
 // agree with an independent reading that follows the written steps of the
-// format literally (copy, cut through "," and ";", count what is left);
+// format literally (trim a copy, cut through "," and ";", count what is left);
 // the parse must look at each character a bounded number of times; and the
 // pairs it read, written out again as a group text, must read back the same.
 #include <algorithm>
@@ -17,35 +17,48 @@
 
 namespace {
 
-// The reference's cost grows with the square of the length: it checks
-// texts up to this length, the bound and the round trip check all.
-constexpr std::size_t kReferenceBytes = 16 * 1024;
-
 struct Reading {
   std::int16_t flag = -1;
   std::vector<solvexa::GroupPair> columns;
 };
 
-// The written steps, one by one, on a copy of the text.
+// The written steps one by one: trim, then take a number, cut through ",",
+// take a number, cut through ";", store, and go on while two or more
+// characters are left. The text left is kept as an offset into one copy,
+// and the characters left are counted from a table made once, so that the
+// reading stays linear for the longest inputs.
 Reading ReadLiterally(std::string_view text) {
-  std::string t(text);
-  while (!t.empty() && t.front() == ' ') t.erase(0, 1);
-  while (!t.empty() && t.back() == ' ') t.pop_back();
+  const std::size_t first = text.find_first_not_of(' ');
+  const std::string t(first == std::string_view::npos
+                          ? std::string_view()
+                          : text.substr(first, text.find_last_not_of(' ') - first + 1));
+  // charactersFrom[i]: UTF-8 characters (bytes that are no continuation byte) in t[i..].
+  std::vector<std::size_t> charactersFrom(t.size() + 1, 0);
+  for (std::size_t i = t.size(); i-- > 0;) {
+    charactersFrom[i] =
+        charactersFrom[i + 1] + ((static_cast<unsigned char>(t[i]) & 0xC0) != 0x80 ? 1 : 0);
+  }
+  const auto number = [&t](std::size_t at) -> std::optional<std::int16_t> {
+    const auto value = solvexa::LeadingNumber(std::string_view(t).substr(at));
+    return value ? solvexa::RoundTo16(*value) : std::nullopt;
+  };
+  const auto through = [&t](std::size_t at, char delimiter) {
+    const std::size_t found = t.find(delimiter, at);
+    return found == std::string::npos ? t.size() : found + 1;
+  };
   Reading r;
   r.columns.assign(static_cast<std::size_t>(std::count(t.begin(), t.end(), ';')), {});
-  std::size_t n = 0;
-  for (;;) {
-    const auto s = solvexa::LeadingNumber(t);
-    const auto subgroup = s ? solvexa::RoundTo16(*s) : std::nullopt;
+  std::size_t at = 0;
+  for (std::size_t n = 0;;) {
+    const auto subgroup = number(at);
     if (!subgroup || *subgroup == 0) return r;
-    solvexa::StripThrough(t, ",");
-    const auto c = solvexa::LeadingNumber(t);
-    const auto count = c ? solvexa::RoundTo16(*c) : std::nullopt;
+    at = through(at, ',');
+    const auto count = number(at);
     if (!count) return r;
-    solvexa::StripThrough(t, ";");
+    at = through(at, ';');
     if (++n > r.columns.size()) return r;
     r.columns[n - 1] = {*subgroup, *count};
-    if (solvexa::Utf8Length(t) < 2) {
+    if (charactersFrom[at] < 2) {
       r.flag = 0;
       return r;
     }
@@ -67,11 +80,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const solvexa::ParsedGroupSpec read = solvexa::ReadGroupSpec(text);
   if (read.errorFlag != flag || read.columns != columns) std::abort();
 
-  if (size <= kReferenceBytes) {
-    const Reading reference = ReadLiterally(text);
-    if (static_cast<int>(reference.columns.size()) != pairs) std::abort();
-    if (reference.flag != flag || reference.columns != columns) std::abort();
-  }
+  const Reading reference = ReadLiterally(text);
+  if (static_cast<int>(reference.columns.size()) != pairs) std::abort();
+  if (reference.flag != flag || reference.columns != columns) std::abort();
 
   // The pairs read, written out in the builder's form, read back the same.
   if (flag == 0) {
