@@ -50,7 +50,7 @@ class BuilderProtocolTest : public BuilderWindowTest {
   // Runs the builder against the script; true when every step ran.
   bool Run(std::vector<Step> steps) {
     ModalDriver driver(std::move(steps));
-    RunComponentBuilder(store_, *main_, [this] {
+    outcome_ = RunComponentBuilder(store_, *main_, [this] {
       ++completions_;
       // The completion work comes before the windows are unloaded.
       windowsAtCompletion_ = 0;
@@ -71,6 +71,7 @@ class BuilderProtocolTest : public BuilderWindowTest {
   }
 
   ComponentStore store_;
+  BuilderOutcome outcome_ = BuilderOutcome::kRefused;
   int completions_ = 0;
   int windowsAtCompletion_ = 0;
 };
@@ -187,6 +188,72 @@ TEST_F(BuilderProtocolTest, AStepHiddenWithoutAChoiceEndsTheRun) {
   EXPECT_TRUE(
       Run({TypeName("benzene"), Select({10}), {"fBuilder", [](QWidget* w) { w->close(); }}}));
   EXPECT_EQ(store_.ComponentCount(), 1);
+}
+
+TEST_F(BuilderProtocolTest, TheRunTellsHowItEnded) {
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+    BuilderOutcome expected;
+  };
+  const std::vector<Case> cases = {
+      {"cancel in the name step", {CancelName()}, BuilderOutcome::kCancelled},
+      {"next, back, cancel",
+       {TypeName("a"), Select({10}), Press(&fBuilder::Command2), CancelName()},
+       BuilderOutcome::kCancelled},
+      {"cancel in the subgroup step",
+       {TypeName("b"), Select({10}), Press(&fBuilder::Command1)},
+       BuilderOutcome::kCancelled},
+      {"hidden without a choice",
+       {TypeName("c"), Select({10}), {"fBuilder", [](QWidget* w) { w->close(); }}},
+       BuilderOutcome::kCancelled},
+      {"stored",
+       {TypeName("d"), Select({10}), Press(&fBuilder::Command3)},
+       BuilderOutcome::kStored},
+  };
+  for (const Case& c : cases) {
+    const int before = store_.ComponentCount();
+    EXPECT_TRUE(Run(c.steps)) << c.what;
+    EXPECT_EQ(outcome_, c.expected) << c.what;
+    EXPECT_EQ(store_.ComponentCount() - before, c.expected == BuilderOutcome::kStored ? 1 : 0)
+        << c.what;
+  }
+}
+
+TEST_F(BuilderProtocolTest, TheEditEntryOpensTheRecordsRowsAndStoresIntoIt) {
+  ASSERT_EQ(store_.AddComponent("toluene", "10,5;12,1;"), StoreStatus::kOk);
+  QString title;
+  bool backShown = true;
+  QString name;
+  QString secondCount;
+  BuilderOutcome outcome = BuilderOutcome::kRefused;
+  {
+    ModalDriver driver({{"fBuilder", [&](QWidget* w) {
+                           fBuilder& b = Subgroups(w);
+                           title = b.windowTitle();
+                           backShown = b.Command2->isVisible();
+                           name = b.CompName->Caption();
+                           secondCount = b.NumSub[1]->text();
+                           b.NumSub[1]->setText("3");
+                           QTest::mouseClick(b.Command3, Qt::LeftButton);
+                         }}});
+    outcome = EditComponentGroups(store_, *main_, 2, store_.GetComponentGroups(2));
+    EXPECT_TRUE(driver.Finished());
+  }
+  EXPECT_EQ(title, "Edit component");
+  EXPECT_FALSE(backShown);
+  EXPECT_EQ(TrimCopy(name.toStdString()), "toluene");
+  EXPECT_EQ(secondCount, "1");
+  EXPECT_EQ(outcome, BuilderOutcome::kStored);
+  ASSERT_EQ(store_.ComponentCount(), 2);
+  EXPECT_EQ(TrimCopy(store_.GetComponentGroups(1)), "17,1;");
+  EXPECT_EQ(TrimCopy(store_.GetComponentGroups(2)), "10,5;12,3;");
+
+  ModalDriver cancel({Press(&fBuilder::Command1)});
+  EXPECT_EQ(EditComponentGroups(store_, *main_, 2, store_.GetComponentGroups(2)),
+            BuilderOutcome::kCancelled);
+  EXPECT_TRUE(cancel.Finished());
+  EXPECT_EQ(TrimCopy(store_.GetComponentGroups(2)), "10,5;12,3;");
 }
 
 }  // namespace

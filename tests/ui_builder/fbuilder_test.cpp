@@ -338,24 +338,9 @@ TEST_F(FBuilderTest, CancelAndBackStoreNothingAndKeepTheRows) {
 // What the database manager's Edit does before showing the window.
 void PrepareEdit(fBuilder& w, const std::string& storedName,
                  std::initializer_list<std::pair<int, const char*>> pairs) {
-  w.CompName->SetCaption(QString::fromStdString(storedName));
-  w.Command2->setVisible(false);
-  w.setWindowTitle("Edit component");
-  std::size_t k = 0;
-  for (const auto& [subgroup, count] : pairs) {
-    w.List1->item(subgroup - 1)->setSelected(true);
-    const SubgroupRowTexts t = RowTextsFor(subgroup);
-    w.SubNum[k]->SetCaption(t.subNum);
-    w.GroupName[k]->SetCaption(t.groupName);
-    w.MainNum[k]->SetCaption(t.mainNum);
-    w.R[k]->SetCaption(t.r);
-    w.Q[k]->SetCaption(t.q);
-    w.NumSub[k]->setText(count);
-    w.NumSub[k]->setVisible(true);
-    w.Spin[k]->setVisible(true);
-    ++k;
-  }
-  w.UpdateRQ();
+  BuilderRows rows;
+  for (const auto& [subgroup, count] : pairs) ASSERT_TRUE(rows.Append(subgroup, count));
+  w.OpenForEdit(QString::fromStdString(storedName), rows);
 }
 
 TEST_F(FBuilderTest, EditModeStoresIntoTheOpenedRecordEvenWhenNamesRepeat) {
@@ -373,6 +358,17 @@ TEST_F(FBuilderTest, EditModeStoresIntoTheOpenedRecordEvenWhenNamesRepeat) {
   EXPECT_EQ(store_.ComponentCount(), 2);
   EXPECT_EQ(TrimCopy(store_.GetComponentGroups(1)), "1,2;2,6;");
   EXPECT_EQ(TrimCopy(store_.GetComponentGroups(2)), "10,6;12,1;");
+}
+
+TEST_F(FBuilderTest, AStoreThatRefusesTheEditIsToldApartFromACancel) {
+  ASSERT_EQ(store_.AddComponent("water", "17,1;"), StoreStatus::kOk);
+  PrepareEdit(*window_, "water", {{17, "1"}});
+  window_->SetEditPosition(5);  // no such record
+  Show();
+  QTest::mouseClick(window_->Command3, Qt::LeftButton);
+  EXPECT_EQ(window_->Tag, "0");
+  EXPECT_EQ(window_->Outcome(), BuilderOutcome::kRefused);
+  EXPECT_EQ(TrimCopy(store_.GetComponentGroups(1)), "17,1;");
 }
 
 TEST_F(FBuilderTest, EditModeWithoutAPositionFindsTheRecordByName) {

@@ -8,8 +8,8 @@
 
 namespace solvexa {
 
-void RunComponentBuilder(ComponentStore& store, const forms::Form& mainWindow,
-                         const std::function<void()>& completion, QWidget* owner) {
+BuilderOutcome RunComponentBuilder(ComponentStore& store, const forms::Form& mainWindow,
+                                   const BuilderCompletion& completion, QWidget* owner) {
   // Both steps are loaded now and stay loaded, hidden between showings, so
   // that Back finds the typed name and Next the chosen rows again.
   auto nameStep = std::make_unique<fUName>(store, mainWindow, owner);
@@ -17,13 +17,18 @@ void RunComponentBuilder(ComponentStore& store, const forms::Form& mainWindow,
 
   nameStep->Tag = "-1";
   bool showName = true;
+  BuilderOutcome outcome = BuilderOutcome::kCancelled;
   while (true) {
     if (showName) {
       subgroupStep->Tag = "-1";
       nameStep->ShowModal();
     }
     const BuilderStep next = NextBuilderStep(nameStep->TagNumber(), subgroupStep->TagNumber());
-    if (next == BuilderStep::kEnd) break;
+    if (next == BuilderStep::kEnd) {
+      // Ended in the name step: cancelled; in the subgroup step: as it was left.
+      if (!showName) outcome = subgroupStep->Outcome();
+      break;
+    }
     if (next == BuilderStep::kNameStep) {
       showName = true;
       continue;
@@ -34,8 +39,25 @@ void RunComponentBuilder(ComponentStore& store, const forms::Form& mainWindow,
     showName = false;
   }
 
-  if (completion) completion();
+  if (completion) completion(outcome);
   // Unload: the windows are destroyed here, after the caller's completion work.
+  return outcome;
+}
+
+BuilderOutcome RunComponentBuilder(ComponentStore& store, const forms::Form& mainWindow,
+                                   const std::function<void()>& completion, QWidget* owner) {
+  BuilderCompletion told;
+  if (completion) told = [&completion](BuilderOutcome /*outcome*/) { completion(); };
+  return RunComponentBuilder(store, mainWindow, told, owner);
+}
+
+BuilderOutcome EditComponentGroups(ComponentStore& store, const forms::Form& mainWindow,
+                                   int position, std::string_view groups, QWidget* owner) {
+  auto builder = std::make_unique<fBuilder>(store, mainWindow, owner);
+  builder->OpenForEdit(QString::fromStdString(store.GetComponentName(position)),
+                       RowsOfGroupText(groups), position);
+  builder->ShowModal();
+  return builder->Outcome();
 }
 
 }  // namespace solvexa

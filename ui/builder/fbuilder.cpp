@@ -140,7 +140,10 @@ fBuilder::fBuilder(ComponentStore& store, const forms::Form& mainWindow, QWidget
 
     forms::TextBox* box = NumSub[i];
     box->KeyPress = [box](int code) { return CountKeyFilter(code, box->text().toStdString()); };
-    connect(box, &QLineEdit::textChanged, this, &fBuilder::UpdateRQ);
+    connect(box, &QLineEdit::textChanged, this, [this, k](const QString& text) {
+      if (k < rows_.Size()) rows_.SetCount(k, text.toStdString());
+      UpdateRQ();
+    });
     connect(box, &forms::TextBox::LostFocus, this, [this, k] { OnNumSubLostFocus(k); });
     connect(Spin[i], &forms::SpinButton::SpinUp, this, [this, k] { OnSpinUp(k); });
     connect(Spin[i], &forms::SpinButton::SpinDown, this, [this, k] { OnSpinDown(k); });
@@ -170,13 +173,32 @@ fBuilder::fBuilder(ComponentStore& store, const forms::Form& mainWindow, QWidget
   UpdateRQ();
 }
 
-void fBuilder::SetEditPosition(int position) { editPosition_ = position; }
-
-// A row is shown when its count box is; asked of the window, so that the
-// answer holds while the window itself is hidden.
-bool fBuilder::RowShown(int row) const {
-  return NumSub[static_cast<std::size_t>(row)]->isVisibleTo(this);
+void fBuilder::OpenForEdit(const QString& name, const BuilderRows& rows,
+                           std::optional<int> position) {
+  CompName->SetCaption(name);
+  Command2->setVisible(false);
+  setWindowTitle("Edit component");
+  editing_ = true;
+  editPosition_ = position;
+  // The list's selection follows the rows; the window is hidden, so the
+  // selection makes no rows of its own.
+  for (const BuilderRowValue& row : rows.Values()) {
+    if (QListWidgetItem* item = List1->item(row.subgroup - 1)) item->setSelected(true);
+  }
+  while (rows_.Size() > 0) DeselectLoc(0);
+  for (const BuilderRowValue& row : rows.Values()) {
+    if (!rows_.Append(row.subgroup, row.count)) break;
+    ShowRow(rows_.Size() - 1);
+  }
+  UpdateRQ();
 }
+
+void fBuilder::SetEditPosition(int position) {
+  editing_ = true;
+  editPosition_ = position;
+}
+
+bool fBuilder::RowShown(int row) const { return row < rows_.Size(); }
 
 void fBuilder::EmptyRow(int row) {
   const auto i = static_cast<std::size_t>(row);
@@ -189,12 +211,27 @@ void fBuilder::EmptyRow(int row) {
   Spin[i]->setVisible(false);
 }
 
+// Fills row `row` of the window from the row model.
+void fBuilder::ShowRow(int row) {
+  const auto i = static_cast<std::size_t>(row);
+  const BuilderRowValue& value = rows_.At(row);
+  const SubgroupRowTexts texts = RowTextsFor(value.subgroup);
+  SubNum[i]->SetCaption(texts.subNum);
+  GroupName[i]->SetCaption(texts.groupName);
+  MainNum[i]->SetCaption(texts.mainNum);
+  R[i]->SetCaption(texts.r);
+  Q[i]->SetCaption(texts.q);
+  const std::string count = value.count;  // setText writes back into the model
+  NumSub[i]->setText(QString::fromStdString(count));
+  NumSub[i]->setVisible(true);
+  Spin[i]->setVisible(true);
+}
+
 void fBuilder::UpdateRQ() {
   std::vector<RQRowTexts> rows;
-  for (int k = 0; k < kBuilderRows && RowShown(k); ++k) {
-    const auto i = static_cast<std::size_t>(k);
-    rows.push_back({R[i]->Caption().toStdString(), Q[i]->Caption().toStdString(),
-                    NumSub[i]->text().toStdString()});
+  for (const BuilderRowValue& row : rows_.Values()) {
+    const SubgroupRowTexts texts = RowTextsFor(row.subgroup);
+    rows.push_back({texts.r.toStdString(), texts.q.toStdString(), row.count});
   }
   const RQTotalsText totals = TotalsOf(rows);
   TotalR->SetCaption(QString::fromStdString(totals.r));
@@ -202,36 +239,15 @@ void fBuilder::UpdateRQ() {
 }
 
 void fBuilder::SelectSub(int index) {
-  int row = 0;
-  while (row < kBuilderRows && RowShown(row)) ++row;
-  if (row == kBuilderRows) return;
-  const auto i = static_cast<std::size_t>(row);
-  const SubgroupRowTexts texts = RowTextsFor(index + 1);
-  SubNum[i]->SetCaption(texts.subNum);
-  GroupName[i]->SetCaption(texts.groupName);
-  MainNum[i]->SetCaption(texts.mainNum);
-  R[i]->SetCaption(texts.r);
-  Q[i]->SetCaption(texts.q);
-  NumSub[i]->setText("1");
-  NumSub[i]->setVisible(true);
-  Spin[i]->setVisible(true);
+  if (!rows_.Append(index + 1)) return;
+  ShowRow(rows_.Size() - 1);
 }
 
 void fBuilder::DeselectLoc(int row) {
-  for (int k = row; k < kBuilderRows - 1; ++k) {
-    const auto i = static_cast<std::size_t>(k);
-    if (!RowShown(k + 1)) {
-      EmptyRow(k);
-      break;
-    }
-    SubNum[i]->SetCaption(SubNum[i + 1]->Caption());
-    GroupName[i]->SetCaption(GroupName[i + 1]->Caption());
-    MainNum[i]->SetCaption(MainNum[i + 1]->Caption());
-    R[i]->SetCaption(R[i + 1]->Caption());
-    Q[i]->SetCaption(Q[i + 1]->Caption());
-    NumSub[i]->setText(NumSub[i + 1]->text());
-  }
-  EmptyRow(kBuilderRows - 1);
+  if (row < 0 || row >= rows_.Size()) return;
+  rows_.Remove(row);
+  for (int k = row; k < rows_.Size(); ++k) ShowRow(k);
+  for (int k = rows_.Size(); k < kBuilderRows; ++k) EmptyRow(k);
 }
 
 // Brings the rows in line with the list's selection, one change per event:
@@ -242,16 +258,8 @@ void fBuilder::DeselectLoc(int row) {
 void fBuilder::OnList1Click() {
   if (!isVisible()) return;
 
-  std::array<int, kBuilderRows> loc{};
-  for (int k = 0; k < kBuilderRows; ++k) {
-    const auto i = static_cast<std::size_t>(k);
-    loc[i] = RowShown(k)
-                 ? static_cast<int>(LeadingNumberOrZero(SubNum[i]->Caption().toStdString())) - 1
-                 : -2;
-  }
-
-  for (int k = 0; k < kBuilderRows && loc[static_cast<std::size_t>(k)] != -2; ++k) {
-    QListWidgetItem* item = List1->item(loc[static_cast<std::size_t>(k)]);
+  for (int k = 0; k < rows_.Size(); ++k) {
+    QListWidgetItem* item = List1->item(rows_.At(k).subgroup - 1);
     if (item == nullptr || !item->isSelected()) {
       DeselectLoc(k);
       UpdateRQ();
@@ -261,15 +269,8 @@ void fBuilder::OnList1Click() {
 
   for (int i = 0; i < List1->count(); ++i) {
     if (!List1->item(i)->isSelected()) continue;
-    bool found = false;
-    for (int k = 0; k < kBuilderRows && loc[static_cast<std::size_t>(k)] != -2; ++k) {
-      if (loc[static_cast<std::size_t>(k)] == i) {
-        found = true;
-        break;
-      }
-    }
-    if (found) continue;
-    if (loc[kBuilderRows - 1] == -2) {
+    if (rows_.RowOf(i + 1) >= 0) continue;
+    if (!rows_.Full()) {
       SelectSub(i);
     } else {
       forms::MsgBox("A maximum of eight subgroups is\r\nallowed in this component builder",
@@ -299,6 +300,7 @@ void fBuilder::OnSpinDown(int row) {
 }
 
 void fBuilder::OnCancel() {
+  outcome_ = BuilderOutcome::kCancelled;
   Tag = "0";
   hide();
 }
@@ -322,9 +324,8 @@ void fBuilder::OnNext() {
   }
 
   std::vector<BuilderRow> rows;
-  for (int k = 0; k < kBuilderRows && RowShown(k); ++k) {
-    const auto i = static_cast<std::size_t>(k);
-    rows.push_back({SubNum[i]->Caption(), NumSub[i]->text()});
+  for (const BuilderRowValue& row : rows_.Values()) {
+    rows.push_back({RowTextsFor(row.subgroup).subNum, QString::fromStdString(row.count)});
   }
   std::array<bool, kSubgroupCount> selected{};
   for (int i = 0; i < List1->count() && i < kSubgroupCount; ++i) {
@@ -339,13 +340,15 @@ void fBuilder::OnNext() {
     return;
   }
 
-  Tag = StoreGroups(groups) ? "2" : "0";
+  const bool stored = StoreGroups(groups);
+  outcome_ = stored ? BuilderOutcome::kStored : BuilderOutcome::kRefused;
+  Tag = stored ? "2" : "0";
   hide();
 }
 
 bool fBuilder::StoreGroups(const std::string& groups) {
   const std::string name = TrimCopy(CompName->Caption().toStdString());
-  if (Command2->isVisibleTo(this)) return store_.AddComponent(name, groups) == StoreStatus::kOk;
+  if (!editing_) return store_.AddComponent(name, groups) == StoreStatus::kOk;
 
   // Edit mode: the record the window was opened on, by position; without a
   // position, the first component of that name.

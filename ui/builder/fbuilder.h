@@ -7,6 +7,7 @@
 
 #include "database/component_store.h"
 #include "platform/forms/forms.h"
+#include "ui/builder/builder_model.h"
 #include "ui/builder/builder_rules.h"
 
 #include <QListWidget>
@@ -32,9 +33,21 @@ class fBuilder : public forms::Form {
   // Empties row `row`; the rows behind it move up by one.
   void DeselectLoc(int row);
 
-  // Edit mode: Next stores the group text into this record
-  // position instead of appending a new component.
+  // Opens the window on a stored component: its name, its rows, no Back
+  // button, the title "Edit component". Next then stores the group text
+  // into record `position`, or without a position into the first component
+  // named `name`, instead of appending a new component. Call before showing.
+  void OpenForEdit(const QString& name, const BuilderRows& rows,
+                   std::optional<int> position = std::nullopt);
+  // Edit mode: Next stores the group text into this record position.
   void SetEditPosition(int position);
+
+  // The rows as they stand, with the counts their boxes show.
+  [[nodiscard]] const BuilderRows& Rows() const { return rows_; }
+  // How the window was last left: Next stored the component (kStored) or
+  // the store refused it (kRefused); Cancel, a close by the window system,
+  // and a window not yet left give kCancelled.
+  [[nodiscard]] BuilderOutcome Outcome() const { return outcome_; }
 
   forms::Label* CompName = nullptr;
   forms::Label* TotalR = nullptr;
@@ -57,6 +70,7 @@ class fBuilder : public forms::Form {
  private:
   [[nodiscard]] bool RowShown(int row) const;
   void EmptyRow(int row);
+  void ShowRow(int row);
   void OnList1Click();
   void OnNumSubLostFocus(int row);
   void OnSpinUp(int row);
@@ -68,7 +82,10 @@ class fBuilder : public forms::Form {
   [[nodiscard]] bool StoreGroups(const std::string& groups);
 
   ComponentStore& store_;
+  BuilderRows rows_;
+  bool editing_ = false;
   std::optional<int> editPosition_;
+  BuilderOutcome outcome_ = BuilderOutcome::kCancelled;
 };
 
 }  // namespace solvexa

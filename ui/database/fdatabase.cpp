@@ -11,8 +11,6 @@
 #include "database/library.h"
 #include "platform/text/text_conventions.h"
 #include "ui/builder/builder_protocol.h"
-#include "ui/builder/fbuilder.h"
-#include "ui/builder/group_text.h"
 #include "ui/database/frename.h"
 #include "ui/database/preview.h"
 #include "ui/database/save_failure.h"
@@ -179,9 +177,8 @@ void fDatabase::ComponentListClick() {
 }
 
 void fDatabase::AddClick() {
-  const int countBefore = store_.ComponentCount();
-  RunComponentBuilder(store_, mainWindow_, {}, this);
-  if (store_.ComponentCount() > countBefore) {
+  if (RunComponentBuilder(store_, mainWindow_, BuilderCompletion{}, this) ==
+      BuilderOutcome::kStored) {
     UpdateDBList();
     SelectEntry(ComponentList->count() - 1);
   }
@@ -208,36 +205,10 @@ void fDatabase::EditClick() {
       break;
   }
 
-  const ParsedGroupSpec parsed = ReadGroupSpec(groups);  // its flag is not examined
   const PropertiesKey before = KeyOf(store_, k);
-
-  auto builder = std::make_unique<fBuilder>(store_, mainWindow_, this);
-  builder->CompName->SetCaption(NameOf(store_, k));
-  builder->Command2->setVisible(false);
-  builder->SetEditPosition(k);
-  builder->setWindowTitle("Edit component");
-
-  // Rows from row 0 without gaps, in the order of the group text.
-  int r = 0;
-  for (const GroupPair& column : parsed.columns) {
-    if (column.subgroup == 0) continue;  // a pair the text promised but does not hold
-    const int g = column.subgroup;
-    builder->List1->item(g - 1)->setSelected(true);
-    const SubgroupRowTexts texts = RowTextsFor(g);
-    builder->SubNum[r]->SetCaption(texts.subNum);
-    builder->GroupName[r]->SetCaption(texts.groupName);
-    builder->MainNum[r]->SetCaption(texts.mainNum);
-    builder->R[r]->SetCaption(texts.r);
-    builder->Q[r]->SetCaption(texts.q);
-    builder->NumSub[r]->setText(QString::fromStdString(WholeNumberText(column.count)));
-    builder->NumSub[r]->setVisible(true);
-    builder->Spin[r]->setVisible(true);
-    ++r;
+  if (EditComponentGroups(store_, mainWindow_, k, groups, this) == BuilderOutcome::kStored) {
+    properties_.Rekey(before, KeyOf(store_, k), store_);  // the properties follow the record
   }
-  builder->UpdateRQ();
-  builder->ShowModal();
-  builder.reset();
-  properties_.Rekey(before, KeyOf(store_, k), store_);
 
   ComponentListClick();
 }

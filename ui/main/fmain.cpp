@@ -475,13 +475,11 @@ void fMain::CopyToClipboard() {
 }
 
 void fMain::Define() {
-  RunComponentBuilder(
+  static_cast<void>(RunComponentBuilder(
       store_, *this,
-      [this] {
-        // Every list holds "<< empty >>" and one item per component it knows.
-        const int items = Component[1]->count();
+      [this](BuilderOutcome outcome) {
+        if (outcome != BuilderOutcome::kStored) return;
         const int count = store_.ComponentCount();
-        if (count < items) return;  // the builder was cancelled
         const QString name = FromUtf8(store_.GetComponentName(count));
         for (QComboBox* list : Component) list->addItem(name);
         // The new component is written at once, so that it is not lost when the
@@ -489,7 +487,7 @@ void fMain::Define() {
         const SaveReport report = SaveDatabase(store_, databaseDirectory_);
         if (!report.ok) ReportSaveFailure(report);
       },
-      this);
+      this));
 }
 
 void fMain::OpenDatabase() {
