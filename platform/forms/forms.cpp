@@ -505,8 +505,7 @@ MessageBoxSeam& Seam() {
   return seam;
 }
 
-// The style is the sum of a button set (0 OK, 4 Yes and No), an icon
-// (48 exclamation, 64 information) and a default button (256 the second).
+// A style's bits: the button set, the icon and the default button.
 constexpr int kButtonsMask = 0x7;
 constexpr int kIconMask = 0x70;
 constexpr int kDefaultMask = 0x300;
@@ -523,8 +522,10 @@ MessageBoxSeam SetMessageBoxSeam(MessageBoxSeam seam) {
   return previous;
 }
 
-int MsgBox(const std::string& text, int style, const std::string& title) {
-  if (Seam()) return Seam()(MessageBoxCall{text, style, title});
+int MsgBox(const std::string& text, MessageStyle messageStyle, const std::string& title) {
+  if (Seam()) return Seam()(MessageBoxCall{text, messageStyle, title});
+
+  const int style = static_cast<int>(messageStyle);
 
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   switch (style & kIconMask) {
@@ -534,10 +535,10 @@ int MsgBox(const std::string& text, int style, const std::string& title) {
     case kIconQuestion:
       icon = QMessageBox::Question;
       break;
-    case kMbExclamation:
+    case static_cast<int>(MessageStyle::kExclamation):
       icon = QMessageBox::Warning;
       break;
-    case kMbInformation:
+    case static_cast<int>(MessageStyle::kInformation):
       icon = QMessageBox::Information;
       break;
     default:

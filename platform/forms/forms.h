@@ -20,6 +20,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/forms/message_style.h"
+
 class QPushButton;
 class QTimer;
 class QValidator;
@@ -221,22 +223,19 @@ class SpinButton : public QWidget {
 
 // ---- Message boxes --------------------------------------------------------
 
-inline constexpr int kMbExclamation = 48;          // exclamation icon, OK
-inline constexpr int kMbInformation = 64;          // information icon, OK
-inline constexpr int kMbYesNoExclamationNo = 308;  // exclamation, Yes and No, No the default
 inline constexpr int kIdOk = 1;
 inline constexpr int kIdYes = 6;
 inline constexpr int kIdNo = 7;
 
 struct MessageBoxCall {
   std::string text;  // exactly as the program passed it, line separators included
-  int style = 0;
+  MessageStyle style = MessageStyle::kExclamation;
   std::string title;
 };
 
 // Shows a modal message box (a QMessageBox with the standard icon) over the
 // active window and returns the button pressed: kIdOk, kIdYes or kIdNo.
-int MsgBox(const std::string& text, int style, const std::string& title);
+int MsgBox(const std::string& text, MessageStyle style, const std::string& title);
 
 // Tests: a handler that answers every message box instead of showing one.
 // An empty handler restores real boxes. Returns the previous handler.

@@ -539,10 +539,10 @@ TEST(MessageBoxSeamTest, SeamGetsTheExactCallAndAnswers) {
     calls.push_back(call);
     return kIdYes;
   });
-  EXPECT_EQ(MsgBox("Delete\n\rit?", kMbYesNoExclamationNo, "Please note"), kIdYes);
+  EXPECT_EQ(MsgBox("Delete\n\rit?", MessageStyle::kYesNoExclamationNo, "Please note"), kIdYes);
   ASSERT_EQ(calls.size(), 1U);
   EXPECT_EQ(calls[0].text, "Delete\n\rit?");
-  EXPECT_EQ(calls[0].style, 308);
+  EXPECT_EQ(static_cast<int>(calls[0].style), 308);
   EXPECT_EQ(calls[0].title, "Please note");
   EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty() ||
               QApplication::activeModalWidget() == nullptr);
@@ -551,7 +551,7 @@ TEST(MessageBoxSeamTest, SeamGetsTheExactCallAndAnswers) {
 
 TEST(MessageBoxReal, StylesGiveIconsButtonsAndAnswers) {
   struct Case {
-    int style;
+    MessageStyle style;
     QMessageBox::Icon icon;
     QMessageBox::StandardButtons buttons;
     QMessageBox::StandardButton defaultButton;  // NoButton: not checked
@@ -559,13 +559,13 @@ TEST(MessageBoxReal, StylesGiveIconsButtonsAndAnswers) {
     int answer;
   };
   const Case cases[] = {
-      {kMbExclamation, QMessageBox::Warning, QMessageBox::Ok, QMessageBox::NoButton,
+      {MessageStyle::kExclamation, QMessageBox::Warning, QMessageBox::Ok, QMessageBox::NoButton,
        QMessageBox::Ok, kIdOk},
-      {kMbInformation, QMessageBox::Information, QMessageBox::Ok, QMessageBox::NoButton,
+      {MessageStyle::kInformation, QMessageBox::Information, QMessageBox::Ok, QMessageBox::NoButton,
        QMessageBox::Ok, kIdOk},
-      {kMbYesNoExclamationNo, QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No,
+      {MessageStyle::kYesNoExclamationNo, QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No,
        QMessageBox::No, QMessageBox::Yes, kIdYes},
-      {kMbYesNoExclamationNo, QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No,
+      {MessageStyle::kYesNoExclamationNo, QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No,
        QMessageBox::No, QMessageBox::No, kIdNo},
   };
   for (const Case& c : cases) {
@@ -574,16 +574,17 @@ TEST(MessageBoxReal, StylesGiveIconsButtonsAndAnswers) {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       ASSERT_NE(box, nullptr);
       seen = true;
-      EXPECT_EQ(box->icon(), c.icon) << c.style;
-      EXPECT_EQ(box->standardButtons(), c.buttons) << c.style;
+      EXPECT_EQ(box->icon(), c.icon) << static_cast<int>(c.style);
+      EXPECT_EQ(box->standardButtons(), c.buttons) << static_cast<int>(c.style);
       if (c.defaultButton != QMessageBox::NoButton) {
-        EXPECT_EQ(box->defaultButton(), box->button(c.defaultButton)) << c.style;
+        EXPECT_EQ(box->defaultButton(), box->button(c.defaultButton)) << static_cast<int>(c.style);
       }
       EXPECT_EQ(box->text(), "line 1\nline 2\nline 3");
       EXPECT_EQ(box->windowTitle(), "Error");
       box->button(c.press)->click();
     });
-    EXPECT_EQ(MsgBox("line 1\n\rline 2\r\nline 3", c.style, "Error"), c.answer) << c.style;
+    EXPECT_EQ(MsgBox("line 1\n\rline 2\r\nline 3", c.style, "Error"), c.answer)
+        << static_cast<int>(c.style);
     EXPECT_TRUE(seen);
   }
 }

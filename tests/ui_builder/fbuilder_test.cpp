@@ -195,7 +195,7 @@ TEST_F(FBuilderTest, ANinthSubgroupIsRefusedAndDeselected) {
   EXPECT_EQ(messages_.calls[0].text,
             "A maximum of eight subgroups is\r\nallowed in this component builder");
   EXPECT_EQ(messages_.calls[0].title, "Please note");
-  EXPECT_EQ(messages_.calls[0].style, 64);
+  EXPECT_EQ(static_cast<int>(messages_.calls[0].style), 64);
   EXPECT_FALSE(window_->List1->item(19)->isSelected());
   EXPECT_EQ(ShownRows(), 8);
   EXPECT_EQ(SubNumOf(7), " 8");
@@ -284,7 +284,7 @@ TEST_F(FBuilderTest, NextWithoutSubgroupsIsRefused) {
   ASSERT_EQ(messages_.calls.size(), 1u);
   EXPECT_EQ(messages_.calls[0].text, "At least one subgroup must be selected");
   EXPECT_EQ(messages_.calls[0].title, "Please note");
-  EXPECT_EQ(messages_.calls[0].style, 48);
+  EXPECT_EQ(static_cast<int>(messages_.calls[0].style), 48);
   EXPECT_TRUE(window_->isVisible());
   EXPECT_EQ(store_.ComponentCount(), 0);
   window_->hide();
@@ -301,7 +301,7 @@ TEST_F(FBuilderTest, AGroupTextLongerThanTheFieldIsRefusedNotCut) {
   EXPECT_EQ(messages_.calls[0].text,
             "Component specification is too long\r\nto be stored in the database");
   EXPECT_EQ(messages_.calls[0].title, "Please note");
-  EXPECT_EQ(messages_.calls[0].style, 48);
+  EXPECT_EQ(static_cast<int>(messages_.calls[0].style), 48);
   EXPECT_TRUE(window_->isVisible());
   EXPECT_EQ(store_.ComponentCount(), 0);
 

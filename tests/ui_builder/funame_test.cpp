@@ -66,7 +66,7 @@ TEST_F(FUNameTest, RefusedNamesKeepTheWindowAndTheText) {
     ASSERT_EQ(messages_.calls.size(), 1u) << c.typed;
     EXPECT_EQ(messages_.calls[0].text, c.message);
     EXPECT_EQ(messages_.calls[0].title, c.title);
-    EXPECT_EQ(messages_.calls[0].style, 64);
+    EXPECT_EQ(static_cast<int>(messages_.calls[0].style), 64);
     EXPECT_TRUE(window_->isVisible());
     EXPECT_EQ(window_->Tag, "-1");
     EXPECT_EQ(window_->NewName->text(), c.typed);

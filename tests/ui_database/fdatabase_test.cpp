@@ -211,7 +211,7 @@ TEST_F(FDatabaseTest, ResetAsksFirstAndActsOnlyOnYes) {
   EXPECT_EQ(boxes_.calls[0].text,
             "Resetting the database will pernamently\n\rclear the current database.\n\r\n\r"
             "Are you sure you want to reset the database?");
-  EXPECT_EQ(boxes_.calls[0].style, forms::kMbYesNoExclamationNo);
+  EXPECT_EQ(boxes_.calls[0].style, forms::MessageStyle::kYesNoExclamationNo);
   EXPECT_EQ(boxes_.calls[0].title, "Reset Database");
   EXPECT_EQ(StoreNames(), std::vector<std::string>{Padded("acetone")});
   EXPECT_EQ(ListTexts(), StoreNames());
@@ -235,7 +235,7 @@ TEST_F(FDatabaseTest, DeleteAsksWithThePaddedName) {
   ASSERT_EQ(boxes_.calls.size(), 1u);
   EXPECT_EQ(boxes_.calls[0].text,
             "Do you wish to delete the component\n\rwater" + std::string(15, ' ') + " ?");
-  EXPECT_EQ(boxes_.calls[0].style, forms::kMbYesNoExclamationNo);
+  EXPECT_EQ(boxes_.calls[0].style, forms::MessageStyle::kYesNoExclamationNo);
   EXPECT_EQ(boxes_.calls[0].title, "Delete component");
   EXPECT_EQ(store_.ComponentCount(), 3);
   EXPECT_EQ(Selected(), 2);
@@ -524,7 +524,7 @@ TEST_F(FDatabaseTest, EditRefusesWhatTheBuilderCannotHold) {
     Click(d.Edit);
     ASSERT_EQ(boxes_.calls.size(), 1u);
     EXPECT_EQ(boxes_.calls[0].text, c.message);
-    EXPECT_EQ(boxes_.calls[0].style, forms::kMbInformation);
+    EXPECT_EQ(boxes_.calls[0].style, forms::MessageStyle::kInformation);
     EXPECT_EQ(boxes_.calls[0].title, "Please note");
     EXPECT_EQ(store_.GetComponentGroups(1), Padded(c.groups, kGroupsChars));
     d.hide();
@@ -565,7 +565,7 @@ TEST_F(FDatabaseTest, SaveFailureAtExitIsReportedAndKeepsTheChanges) {
       << boxes_.calls[0].text;
   EXPECT_GT(boxes_.calls[0].text.size(),
             std::string("The component database could not be saved.\n\r").size());
-  EXPECT_EQ(boxes_.calls[0].style, forms::kMbExclamation);
+  EXPECT_EQ(boxes_.calls[0].style, forms::MessageStyle::kExclamation);
   EXPECT_EQ(boxes_.calls[0].title, "Error");
   EXPECT_EQ(store_.ComponentCount(), 6);
 

@@ -212,7 +212,7 @@ TEST_F(MainWindow, UnreadableOrShortDatabaseIsNotedOnceTheWindowShows) {
     ASSERT_EQ(messages.calls.size(), 1u);
     EXPECT_EQ(messages.calls[0].text, c.text);
     EXPECT_EQ(messages.calls[0].title, "Please note");
-    EXPECT_EQ(messages.calls[0].style, 48);
+    EXPECT_EQ(static_cast<int>(messages.calls[0].style), 48);
     EXPECT_TRUE(messages.mainWindowShown[0]);
     window.reset();
   }
@@ -402,7 +402,7 @@ TEST_F(MainWindow, CalculationMessagesAndWhereTheFocusGoes) {
   EXPECT_EQ(messages.calls[0].text,
             "Error in temperature input.\n\rTemperature must be above\n\rabosolute zero.");
   EXPECT_EQ(messages.calls[0].title, "Error");
-  EXPECT_EQ(messages.calls[0].style, 48);
+  EXPECT_EQ(static_cast<int>(messages.calls[0].style), 48);
   EXPECT_EQ(window->focusWidget(), window->Temp);
   EXPECT_EQ(window->Temp->selectedText(), QStringLiteral("0"));
   EXPECT_EQ(window->MoleFract[0]->text(), QStringLiteral("0.7"));
@@ -553,7 +553,7 @@ TEST_F(MainWindow, DefineReportsAFailedSave) {
   Click("Define");
   ASSERT_EQ(messages.calls.size(), 1u);
   EXPECT_EQ(messages.calls[0].title, "Error");
-  EXPECT_EQ(messages.calls[0].style, 48);
+  EXPECT_EQ(static_cast<int>(messages.calls[0].style), 48);
   EXPECT_EQ(messages.calls[0].text.rfind("The component database could not be saved.\n\r", 0), 0u);
   // The component stays in memory and in the lists.
   EXPECT_EQ(store.ComponentCount(), 7);

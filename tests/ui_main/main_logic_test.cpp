@@ -385,7 +385,7 @@ TEST(Messages, ExactTexts) {
   for (const Case& c : cases) {
     EXPECT_EQ(c.message.text, c.text);
     EXPECT_EQ(c.message.title, "Error");
-    EXPECT_EQ(c.message.style, 48);
+    EXPECT_EQ(static_cast<int>(c.message.style), 48);
   }
 }
 
@@ -408,22 +408,22 @@ TEST(StartupNotice, OnlyForUnreadableOrIncompleteFiles) {
   EXPECT_EQ(StartupNotice(LoadReport{LoadOutcome::kUnreadable, 0, 0, "short", true}),
             (UserMessage{"The component database could not be read.\n\r"
                          "A copy of it has been kept as DATABASE.BAK.",
-                         "Please note", 48}));
+                         "Please note", forms::MessageStyle{48}}));
   EXPECT_EQ(StartupNotice(LoadReport{LoadOutcome::kIncomplete, 2, 5, "", true}),
             (UserMessage{"The component database was incomplete:\n\r"
                          "2 of 5 components could be read.\n\r"
                          "A copy of it has been kept as DATABASE.BAK.",
-                         "Please note", 48}));
+                         "Please note", forms::MessageStyle{48}}));
   // A database that could not be created is told, with the reason.
   EXPECT_EQ(StartupNotice(LoadReport{LoadOutcome::kNotCreated, 0, 0, "Permission denied"}),
             (UserMessage{"The component database could not be created.\n\r"
                          "Permission denied",
-                         "Please note", 48}));
+                         "Please note", forms::MessageStyle{48}}));
   // A copy that could not be made is never claimed.
   EXPECT_EQ(StartupNotice(LoadReport{LoadOutcome::kUnreadable, 0, 0, "no room", false}),
             (UserMessage{"The component database could not be read.\n\r"
                          "No copy of it could be kept as DATABASE.BAK.",
-                         "Please note", 48}));
+                         "Please note", forms::MessageStyle{48}}));
 }
 
 TEST(MainMenu, MnemonicOfAText) {

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "platform/forms/previous_instance.h"
 #include "ui/about/emblem.h"
 
 namespace solvexa {
@@ -46,9 +47,13 @@ forms::Label* MakeLabel(QWidget* parent, const char* name, const QString& captio
 
 }  // namespace
 
+QString AboutCaption() {
+  return QStringLiteral("About ") + QString::fromLatin1(forms::kApplicationTitle);
+}
+
 fAbout::fAbout(QWidget* parent) : forms::Form(parent) {
   setObjectName("fAbout");
-  setWindowTitle(kAboutCaption);
+  setWindowTitle(AboutCaption());
   // A Form is a dialog without a control box, as the about box is meant to be.
   SetOuterSize(kAboutWidthTwips, kAboutHeightTwips);
 

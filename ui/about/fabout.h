@@ -21,8 +21,10 @@ class QWidget;
 
 namespace solvexa {
 
+// The caption: "About " and the application title.
+[[nodiscard]] QString AboutCaption();
+
 // The texts of the box that are the program's own.
-inline constexpr const char* kAboutCaption = "About Gammix";
 inline constexpr const char* kAboutTitle = "Solvexa";
 inline constexpr const char* kAboutVersion = "Version 3.0 - September 1996";
 inline constexpr const char* kAboutAuthors = "Written by the Solvexa developers";

@@ -274,7 +274,7 @@ void fBuilder::OnList1Click() {
       SelectSub(i);
     } else {
       forms::MsgBox("A maximum of eight subgroups is\r\nallowed in this component builder",
-                    forms::kMbInformation, "Please note");
+                    forms::MessageStyle::kInformation, "Please note");
       List1->item(i)->setSelected(false);
     }
     UpdateRQ();
@@ -319,7 +319,8 @@ void fBuilder::OnNext() {
   for (int k = 0; k < kBuilderRows && RowShown(k); ++k) OnNumSubLostFocus(k);
 
   if (!RowShown(0)) {
-    forms::MsgBox("At least one subgroup must be selected", forms::kMbExclamation, "Please note");
+    forms::MsgBox("At least one subgroup must be selected", forms::MessageStyle::kExclamation,
+                  "Please note");
     return;
   }
 
@@ -336,7 +337,7 @@ void fBuilder::OnNext() {
   // A text cut to the field's width would lose or damage its last pairs.
   if (groups.size() > static_cast<std::size_t>(kGroupsChars)) {
     forms::MsgBox("Component specification is too long\r\nto be stored in the database",
-                  forms::kMbExclamation, "Please note");
+                  forms::MessageStyle::kExclamation, "Please note");
     return;
   }
 

@@ -54,10 +54,11 @@ void fUName::SystemClose() { OnCancel(); }
 void fUName::OnNext() {
   switch (CheckNewName(NewName->text().toStdString(), store_)) {
     case NameCheck::kBlank:
-      forms::MsgBox("Component name cannot be blank", forms::kMbInformation, "Error");
+      forms::MsgBox("Component name cannot be blank", forms::MessageStyle::kInformation, "Error");
       return;
     case NameCheck::kInUse:
-      forms::MsgBox("Component name is already in use", forms::kMbInformation, "Please note");
+      forms::MsgBox("Component name is already in use", forms::MessageStyle::kInformation,
+                    "Please note");
       return;
     case NameCheck::kAccepted:
       break;

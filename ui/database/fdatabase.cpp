@@ -195,11 +195,11 @@ void fDatabase::EditClick() {
       forms::MsgBox(
           "Component specification has more subgroups\r\nthan can be handled by the component "
           "builder",
-          forms::kMbInformation, "Please note");
+          forms::MessageStyle::kInformation, "Please note");
       return;
     case EditRefusal::kUnknownSubgroup:
       forms::MsgBox("Component specification can not be read\r\nby the component builder",
-                    forms::kMbInformation, "Please note");
+                    forms::MessageStyle::kInformation, "Please note");
       return;
     case EditRefusal::kNone:
       break;
@@ -244,7 +244,8 @@ void fDatabase::DeleteClick() {
   const int k = a + 1;
   const std::string question =
       "Do you wish to delete the component\n\r" + store_.GetComponentName(k) + " ?";
-  if (forms::MsgBox(question, forms::kMbYesNoExclamationNo, "Delete component") != forms::kIdYes)
+  if (forms::MsgBox(question, forms::MessageStyle::kYesNoExclamationNo, "Delete component") !=
+      forms::kIdYes)
     return;
 
   const PropertiesKey deleted = KeyOf(store_, k);
@@ -297,7 +298,8 @@ void fDatabase::ResetClick() {
     const std::string question =
         "Resetting the database will pernamently\n\rclear the current database.\n\r\n\r"
         "Are you sure you want to reset the database?";
-    if (forms::MsgBox(question, forms::kMbYesNoExclamationNo, "Reset Database") != forms::kIdYes)
+    if (forms::MsgBox(question, forms::MessageStyle::kYesNoExclamationNo, "Reset Database") !=
+        forms::kIdYes)
       return;
   }
   ResetToDefaultComponents(store_);

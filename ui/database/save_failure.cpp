@@ -9,7 +9,7 @@ std::string SaveFailureText(const SaveReport& report) {
 }
 
 void ReportSaveFailure(const SaveReport& report) {
-  forms::MsgBox(SaveFailureText(report), forms::kMbExclamation, "Error");
+  forms::MsgBox(SaveFailureText(report), forms::MessageStyle::kExclamation, "Error");
 }
 
 }  // namespace solvexa

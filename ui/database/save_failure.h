@@ -7,7 +7,7 @@
 
 namespace solvexa {
 
-// Shows the "Error" message box, exclamation icon (style 48):
+// Shows the "Error" message box, exclamation icon, OK:
 // "The component database could not be saved." LF CR and the report's reason.
 void ReportSaveFailure(const SaveReport& report);
 

@@ -418,7 +418,7 @@ void fDiagrams::SavePictureClick() {
   }
   if (!format || !surface->SavePicture(path, *format)) {
     forms::MsgBox("The picture could not be written to \"" + path.toStdString() + "\".",
-                  forms::kMbExclamation, "Error");
+                  forms::MessageStyle::kExclamation, "Error");
   }
 }
 
@@ -437,7 +437,7 @@ void fDiagrams::SaveDataClick() {
                        file.commit();
   if (!written) {
     forms::MsgBox("The data could not be written to \"" + path.toStdString() + "\".",
-                  forms::kMbExclamation, "Error");
+                  forms::MessageStyle::kExclamation, "Error");
   }
 }
 

@@ -232,8 +232,8 @@ std::string LibraryWindow::Store(const std::string& name, const std::string& gro
     const StoreStatus status = store_.AddComponent(stored, groups);
     if (status == StoreStatus::kOk) break;
     if (status == StoreStatus::kNotRepresentable) {
-      forms::MsgBox("The database file cannot hold this name:\r\n" + stored, forms::kMbInformation,
-                    "Please note");
+      forms::MsgBox("The database file cannot hold this name:\r\n" + stored,
+                    forms::MessageStyle::kInformation, "Please note");
       stored = AskName(NameForEditing(stored));
       if (stored.empty()) return {};
       continue;
@@ -242,8 +242,8 @@ std::string LibraryWindow::Store(const std::string& name, const std::string& gro
                                 ? "The database holds as many components as it can."
                                 : "Its group text is longer than the database's " +
                                       std::to_string(kGroupsChars) + " characters.";
-    forms::MsgBox(stored.append(" cannot be added.\r\n").append(why), forms::kMbExclamation,
-                  "Please note");
+    forms::MsgBox(stored.append(" cannot be added.\r\n").append(why),
+                  forms::MessageStyle::kExclamation, "Please note");
     return {};
   }
   properties_.Set(KeyOf(stored, groups), properties);
@@ -283,7 +283,7 @@ void LibraryWindow::AddClick() {
   if (!outside.empty()) {
     std::string text = "Outside the UNIFAC parameter table, not added:";
     for (const std::string& name : outside) text += "\r\n" + name;
-    forms::MsgBox(text, forms::kMbInformation, "Please note");
+    forms::MsgBox(text, forms::MessageStyle::kInformation, "Please note");
   }
   if (added.empty()) return;
 

@@ -23,7 +23,7 @@ UserMessage ErrorMessage(std::initializer_list<std::string_view> lines) {
     if (!text.empty()) text += kLineBreak;
     text += line;
   }
-  return UserMessage{text, "Error", kStyleExclamation};
+  return UserMessage{text, "Error", forms::MessageStyle::kExclamation};
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ struct CalculationOutcome {
 [[nodiscard]] CalculationOutcome RunCalculation(const CalculationInput& input,
                                                 const ComponentStore& store);
 
-// The messages of the command (title "Error", style 48; LF CR between lines).
+// The messages of the command (title "Error", exclamation icon, OK; LF CR between lines).
 [[nodiscard]] UserMessage TemperatureMessage();
 [[nodiscard]] UserMessage DuplicateComponentMessage();
 [[nodiscard]] UserMessage CalculationFailedMessage();

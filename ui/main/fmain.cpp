@@ -34,6 +34,20 @@ static void InitMainIcons() { Q_INIT_RESOURCE(main_icons); }
 
 namespace solvexa {
 
+const std::array<fMain::ToolbarButton, kMainButtons> fMain::kToolbar = {{
+    {kMainButtonKeys[0], "Calculate activity coefficients", ":/main/icons/calculator.svg",
+     &fMain::Calculate},
+    {kMainButtonKeys[1], "Clears the previous input", ":/main/icons/page.svg", &fMain::ClearForm},
+    {kMainButtonKeys[2], "Copy results to clipboard", ":/main/icons/clipboard.svg",
+     &fMain::CopyToClipboard},
+    {kMainButtonKeys[3], "Define a new component to the UNIFAC database",
+     ":/main/icons/box_arrow.svg", &fMain::Define},
+    {kMainButtonKeys[4], "Add/edit components in the component database", ":/main/icons/knife.svg",
+     &fMain::OpenDatabase},
+    {kMainButtonKeys[5], "About %1", ":/main/icons/pinned_note.svg", &fMain::ShowAbout},
+    {kMainButtonKeys[6], "Exit %1", ":/main/icons/door_arrow.svg", &fMain::Exit},
+}};
+
 namespace {
 
 // Stored geometry of the window (twips); start-up replaces the size.
@@ -53,19 +67,11 @@ constexpr int kImagePixels = 32;
 constexpr int kButtonGapPixels = 4;
 constexpr int kButtonMarginPixels = 10;  // inside a button, both sides together
 
-struct ButtonSpec {
-  const char* tooltip;
-  const char* image;
-};
-constexpr std::array<ButtonSpec, kMainButtons> kButtonSpecs = {{
-    {"Calculate activity coefficients", ":/main/icons/calculator.svg"},
-    {"Clears the previous input", ":/main/icons/page.svg"},
-    {"Copy results to clipboard", ":/main/icons/clipboard.svg"},
-    {"Define a new component to the UNIFAC database", ":/main/icons/box_arrow.svg"},
-    {"Add/edit components in the component database", ":/main/icons/knife.svg"},
-    {"About Gammix", ":/main/icons/pinned_note.svg"},
-    {"Exit Gammix", ":/main/icons/door_arrow.svg"},
-}};
+// A tooltip of the table, with the application title in place of "%1".
+QString TooltipText(const char* tooltip) {
+  return QString::fromLatin1(tooltip).replace(QLatin1String("%1"),
+                                              QLatin1String(forms::kApplicationTitle));
+}
 
 QPixmap RenderImage(const char* resource) {
   QSvgRenderer renderer{QString::fromLatin1(resource)};
@@ -114,7 +120,7 @@ void fMain::CreateControls() {
   Move(kStoredLeft, kStoredTop);
   SetOuterSize(kStoredWidth, kStoredHeight);
 
-  for (int i = 0; i < kMainButtons; ++i) ImageList1[i] = RenderImage(kButtonSpecs[i].image);
+  for (int i = 0; i < kMainButtons; ++i) ImageList1[i] = RenderImage(kToolbar[i].picture);
   setWindowIcon(QIcon(ImageList1[0]));
 
   CreateMenuBar();
@@ -131,17 +137,18 @@ void fMain::CreateControls() {
   int widest = 0;
   int tallest = 0;
   for (int i = 0; i < kMainButtons; ++i) {
-    const QString key = QString::fromLatin1(kMainButtonKeys[i]);
+    const ToolbarButton& spec = kToolbar[i];
+    const QString key = QString::fromLatin1(spec.key);
     auto* button = new QToolButton(Toolbar);
     button->setObjectName(key);
     button->setText(key);
-    button->setToolTip(QString::fromLatin1(kButtonSpecs[i].tooltip));
+    button->setToolTip(TooltipText(spec.tooltip));
     button->setIcon(QIcon(ImageList1[i]));
     button->setIconSize(QSize(kImagePixels, kImagePixels));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
-    connect(button, &QToolButton::clicked, this, [this, key] { ButtonClick(key); });
+    connect(button, &QToolButton::clicked, this, spec.handler);
     Toolbar->addWidget(button);
     Buttons[i] = button;
     // As wide as the caption or the image needs, with a small margin each side.
@@ -355,21 +362,10 @@ void fMain::OnComponentClick(int row) {
 }
 
 void fMain::ButtonClick(const QString& key) {
-  if (key == QLatin1String("Calculate")) {
-    Calculate();
-  } else if (key == QLatin1String("Clear")) {
-    ClearForm();
-  } else if (key == QLatin1String("Clipboard")) {
-    CopyToClipboard();
-  } else if (key == QLatin1String("Define")) {
-    Define();
-  } else if (key == QLatin1String("Database")) {
-    OpenDatabase();
-  } else if (key == QLatin1String("About")) {
-    ShowAbout();
-  } else if (key == QLatin1String("Exit")) {
-    Exit();
-  }
+  const auto button =
+      std::find_if(kToolbar.begin(), kToolbar.end(),
+                   [&key](const ToolbarButton& b) { return key == QLatin1String(b.key); });
+  if (button != kToolbar.end()) (this->*button->handler)();
 }
 
 void fMain::MenuCommand(const QString& key) {

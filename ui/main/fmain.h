@@ -125,6 +125,17 @@ class fMain : public forms::Form {
   // The chosen rows, temperature and unit, for the Diagrams window.
   [[nodiscard]] MainSelection Selection() const;
 
+  // One toolbar button: its key (also its caption and object name), tooltip,
+  // picture (a resource) and the command it runs.
+  struct ToolbarButton {
+    const char* key;
+    const char* tooltip;  // "%1" stands for the application title
+    const char* picture;
+    void (fMain::*handler)();
+  };
+  // The toolbar from the left; the menu bar runs the same commands by key.
+  static const std::array<ToolbarButton, kMainButtons> kToolbar;
+
   ComponentStore& store_;
   std::filesystem::path databaseDirectory_;
   LoadReport loadReport_;

@@ -17,17 +17,17 @@ std::optional<UserMessage> StartupNotice(const LoadReport& report) {
       // without being told why.
       return UserMessage{
           "The component database could not be created." + std::string(kLineBreak) + report.reason,
-          "Please note", kStyleExclamation};
+          "Please note", forms::MessageStyle::kExclamation};
     case LoadOutcome::kUnreadable:
       return UserMessage{
           "The component database could not be read." + std::string(kLineBreak) + kept,
-          "Please note", kStyleExclamation};
+          "Please note", forms::MessageStyle::kExclamation};
     case LoadOutcome::kIncomplete:
       return UserMessage{"The component database was incomplete:" + std::string(kLineBreak) +
                              std::to_string(report.recordsRead) + " of " +
                              std::to_string(report.recordsExpected) + " components could be read." +
                              kLineBreak + kept,
-                         "Please note", kStyleExclamation};
+                         "Please note", forms::MessageStyle::kExclamation};
   }
   return std::nullopt;
 }
@@ -36,7 +36,7 @@ std::optional<UserMessage> SingleCopyNotice(const std::string& problem) {
   if (problem.empty()) return std::nullopt;
   return UserMessage{"Whether another copy of the program is running cannot be checked." +
                          std::string(kLineBreak) + problem,
-                     "Please note", kStyleExclamation};
+                     "Please note", forms::MessageStyle::kExclamation};
 }
 
 std::optional<UserMessage> PropertiesNotice(const PropertiesLoadReport& report) {
@@ -59,7 +59,7 @@ std::optional<UserMessage> PropertiesNotice(const PropertiesLoadReport& report) 
       first += "pressure) could not be read; the others have been kept.";
       break;
   }
-  return UserMessage{first + kLineBreak + kept, "Please note", kStyleExclamation};
+  return UserMessage{first + kLineBreak + kept, "Please note", forms::MessageStyle::kExclamation};
 }
 
 }  // namespace solvexa

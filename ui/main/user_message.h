@@ -5,17 +5,18 @@
 
 #include <string>
 
+#include "platform/forms/message_style.h"
+
 namespace solvexa {
 
-// The style of the program's error and notice boxes (exclamation icon, OK),
-// and the separator between their lines: LF then CR.
-inline constexpr int kStyleExclamation = 48;
+// The separator between the lines of the program's messages: LF then CR.
 inline constexpr char kLineBreak[] = "\n\r";
 
 struct UserMessage {
   std::string text;
   std::string title;
-  int style = 0;
+  // The program's error and notice boxes: exclamation icon, OK.
+  forms::MessageStyle style = forms::MessageStyle::kExclamation;
   friend bool operator==(const UserMessage&, const UserMessage&) = default;
 };
 

@@ -282,7 +282,7 @@ void fPhase::VaporPressureClick() {
   const int which = diagram_.needsVaporPressure >= 0 ? diagram_.needsVaporPressure : 0;
   const phase::PhaseComponent c = ChosenComponent(which);
   if (c.name.empty()) {
-    forms::MsgBox("Choose the component first.", forms::kMbInformation, "Please note");
+    forms::MsgBox("Choose the component first.", forms::MessageStyle::kInformation, "Please note");
     return;
   }
   const ComponentVaporPressure data = VaporPressureOf(c.name, c.groups, properties_, library_);
@@ -294,7 +294,7 @@ void fPhase::VaporPressureClick() {
   const SaveReport saved = SaveProperties(changed, databaseDirectory_);
   if (!saved.ok) {
     forms::MsgBox("The vapour pressure of " + c.name + " cannot be saved:\n\r" + saved.reason,
-                  forms::kMbExclamation, "Error");
+                  forms::MessageStyle::kExclamation, "Error");
     return;
   }
   properties_ = std::move(changed);
@@ -313,7 +313,7 @@ void fPhase::SavePictureClick() {
   }
   if (!Plot->SavePicture(file, *format)) {
     forms::MsgBox("The picture cannot be written to " + file.toStdString() + ".",
-                  forms::kMbExclamation, "Error");
+                  forms::MessageStyle::kExclamation, "Error");
   }
 }
 
@@ -327,7 +327,7 @@ void fPhase::SaveDataClick() {
   out.close();
   if (!out) {
     forms::MsgBox("The data cannot be written to " + file.toStdString() + ".",
-                  forms::kMbExclamation, "Error");
+                  forms::MessageStyle::kExclamation, "Error");
   }
 }
 
