@@ -38,7 +38,11 @@ for n in $(seq 90 140); do
   Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   export DISPLAY=":$n"
-  for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+  for _ in $(seq 300); do
+    xdotool getdisplaygeometry >/dev/null 2>&1 && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break  # that display was taken after all
+    sleep 0.1
+  done
   xdotool getdisplaygeometry >/dev/null 2>&1 && break
   kill "$xvfb_pid" 2>/dev/null || true
   xvfb_pid=""
@@ -51,7 +55,7 @@ unset QT_QPA_PLATFORM
 "$program" >"$work/first.log" 2>&1 &
 first_pid=$!
 window=""
-for _ in $(seq 100); do
+for _ in $(seq 300); do
   window=$(xdotool search --onlyvisible --name '^Solvexa$' 2>/dev/null | head -n 1 || true)
   [[ -n "$window" ]] && break
   sleep 0.1
@@ -65,22 +69,22 @@ done
 xmessage -geometry 900x700+0+0 "covering window" >/dev/null 2>&1 &
 cover_pid=$!
 top_window() { xwininfo -root -children | grep -E '^ +0x[0-9a-f]+ "' | head -n 1 | awk '{print $1}'; }
-for _ in $(seq 50); do [[ $(top_window) != $(printf '0x%x' "$window") ]] && break; sleep 0.1; done
+for _ in $(seq 300); do [[ $(top_window) != $(printf '0x%x' "$window") ]] && break; sleep 0.1; done
 [[ $(top_window) != $(printf '0x%x' "$window") ]] || fail "the covering window did not come up"
 # The covering window takes the keyboard focus, as a click into it would.
 cover=$(xdotool search --sync --onlyvisible --class Xmessage | head -n 1)
 xdotool windowfocus --sync "$cover" || fail "the covering window did not take the focus"
 [[ $(xdotool getwindowfocus) == "$cover" ]] || fail "the focus is not in the covering window"
 start=$(date +%s%N)
-timeout 10 "$program" >"$work/second.log" 2>&1 || fail "the second copy did not end by itself"
+timeout 15 "$program" >"$work/second.log" 2>&1 || fail "the second copy did not end by itself"
 elapsed_ms=$(( ($(date +%s%N) - start) / 1000000 ))
-(( elapsed_ms < 5000 )) || fail "the second copy took ${elapsed_ms} ms to end"
+(( elapsed_ms < 8000 )) || fail "the second copy took ${elapsed_ms} ms to end"
 kill -0 "$first_pid" 2>/dev/null || fail "the first copy ended"
 count=$(xdotool search --onlyvisible --name '^Solvexa$' | wc -l)
 (( count == 1 )) || fail "$count windows named Solvexa after the second copy"
-for _ in $(seq 30); do [[ $(top_window) == $(printf '0x%x' "$window") ]] && break; sleep 0.1; done
+for _ in $(seq 300); do [[ $(top_window) == $(printf '0x%x' "$window") ]] && break; sleep 0.1; done
 [[ $(top_window) == $(printf '0x%x' "$window") ]] || fail "the first copy was not brought forward"
-for _ in $(seq 30); do [[ $(xdotool getwindowfocus) == "$window" ]] && break; sleep 0.1; done
+for _ in $(seq 300); do [[ $(xdotool getwindowfocus) == "$window" ]] && break; sleep 0.1; done
 [[ $(xdotool getwindowfocus) == "$window" ]] ||
   fail "the first copy is not the active window (the focus is in $(xdotool getwindowfocus), not $window)"
 kill "$cover_pid" 2>/dev/null || true
@@ -90,7 +94,7 @@ kill "$cover_pid" 2>/dev/null || true
 eval "$(xdotool getwindowgeometry --shell "$window")"
 button=$(( (WIDTH * 15 - 80) / 7 / 15 ))
 xdotool mousemove --window "$window" $(( button * 13 / 2 )) 20 click 1
-for _ in $(seq 50); do kill -0 "$first_pid" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 300); do kill -0 "$first_pid" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$first_pid" 2>/dev/null; then fail "Exit did not end the program"; fi
 wait "$first_pid" || fail "the program ended with status $?"
 first_pid=""

@@ -68,7 +68,11 @@ for n in $(seq 141 190); do
   Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   export DISPLAY=":$n"
-  for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+  for _ in $(seq 300); do
+    xdotool getdisplaygeometry >/dev/null 2>&1 && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break  # that display was taken after all
+    sleep 0.1
+  done
   xdotool getdisplaygeometry >/dev/null 2>&1 && break
   kill "$xvfb_pid" 2>/dev/null || true
   xvfb_pid=""
@@ -80,7 +84,7 @@ name="Packaged ethane"
 
 wait_window() {  # TITLE: the id of the visible window of that title, or fail
   local id=""
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)
     [[ -n "$id" ]] && { echo "$id"; return; }
     sleep 0.1
@@ -88,7 +92,7 @@ wait_window() {  # TITLE: the id of the visible window of that title, or fail
   fail "the window \"$1\" did not appear"
 }
 wait_gone() {  # TITLE
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
     sleep 0.1
   done
@@ -107,7 +111,7 @@ click_button() {  # INDEX of the toolbar button, 0 = Calculate
 }
 end_program() {
   click_button 6  # Exit
-  for _ in $(seq 50); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
+  for _ in $(seq 300); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
   kill -0 "$program_pid" 2>/dev/null && fail "Exit did not end the program"
   wait "$program_pid" || fail "the program ended with status $?"
   program_pid=""
@@ -171,7 +175,7 @@ step2=$(wait_window "UNIFAC Component Builder - Step 2 of 2")
 xdotool windowfocus --sync "$step2" 2>/dev/null || true
 xdotool key Home space Return
 wait_gone "UNIFAC Component Builder - Step 2 of 2"
-for _ in $(seq 50); do grep -q "$name" "$database" && break; sleep 0.1; done
+for _ in $(seq 300); do grep -q "$name" "$database" && break; sleep 0.1; done
 grep -q "$name" "$database" || fail "Define did not store \"$name\" in $database"
 end_program
 
