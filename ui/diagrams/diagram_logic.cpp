@@ -52,7 +52,7 @@ std::optional<int> WholeNumber(std::string_view text) {
 
 std::optional<Prepared> Prepare(const DiagramInput& input, const ComponentStore& store,
                                 std::string& error) {
-  const DiagramViewSpec& spec = ViewSpecOf(input.view);
+  const DiagramViewInfo& info = ViewInfoOf(input.view);
   Prepared p;
   std::vector<bool> varied;
   std::vector<std::string> fractionTexts;
@@ -73,8 +73,8 @@ std::optional<Prepared> Prepare(const DiagramInput& input, const ComponentStore&
     fractionTexts.push_back(row.fractionText);
   }
   const int nc = static_cast<int>(p.components.size());
-  const bool three = spec.varied == 3;
-  if (nc < spec.varied) {
+  const bool three = info.varied == 3;
+  if (nc < info.varied) {
     error = three ? "Choose three components for the ternary map."
                   : "Choose two components (and up to four more that keep their mole "
                     "fractions).";
@@ -84,13 +84,13 @@ std::optional<Prepared> Prepare(const DiagramInput& input, const ComponentStore&
   // Which components vary: all when there are just enough, otherwise those
   // ticked in the Vary column.
   p.section.baseFractions.assign(static_cast<std::size_t>(nc), 0.0);
-  if (nc == spec.varied) {
+  if (nc == info.varied) {
     p.section = WholeMixture(nc);
   } else {
     for (int i = 0; i < nc; ++i) {
       if (varied[static_cast<std::size_t>(i)]) p.section.varied.push_back(i);
     }
-    if (static_cast<int>(p.section.varied.size()) != spec.varied) {
+    if (static_cast<int>(p.section.varied.size()) != info.varied) {
       error = std::string(three ? "Tick the three components to vary"
                                 : "Tick the two components to vary") +
               " in the Vary column; the others keep their mole fractions.";
@@ -452,8 +452,8 @@ std::array<std::string, 2> DefaultTemperatureRange(int unitIndex) {
   }
 }
 
-std::span<const DiagramViewSpec> DiagramViews() {
-  static const std::vector<DiagramViewSpec> kViews = {
+std::span<const DiagramViewInfo> DiagramViews() {
+  static const std::vector<DiagramViewInfo> kViews = {
       {DiagramView::kCompositionCurves, "Composition curves", {"\u03b3", "ln \u03b3"}, 2},
       {DiagramView::kTernaryMap,
        "Ternary map",
@@ -471,9 +471,9 @@ std::span<const DiagramViewSpec> DiagramViews() {
   return kViews;
 }
 
-const DiagramViewSpec& ViewSpecOf(DiagramView view) {
-  for (const DiagramViewSpec& spec : DiagramViews()) {
-    if (spec.view == view) return spec;
+const DiagramViewInfo& ViewInfoOf(DiagramView view) {
+  for (const DiagramViewInfo& info : DiagramViews()) {
+    if (info.view == view) return info;
   }
   return DiagramViews().front();
 }

@@ -123,14 +123,14 @@ struct DiagramOutcome {
 };
 
 // A view's row of the table of views.
-struct DiagramViewSpec {
+struct DiagramViewInfo {
   DiagramView view;
   std::string_view caption;                  // in the window's View list
   std::vector<std::string_view> quantities;  // in its Show list
   int varied;                                // components it varies: 2 or 3
 };
-[[nodiscard]] std::span<const DiagramViewSpec> DiagramViews();
-[[nodiscard]] const DiagramViewSpec& ViewSpecOf(DiagramView view);
+[[nodiscard]] std::span<const DiagramViewInfo> DiagramViews();
+[[nodiscard]] const DiagramViewInfo& ViewInfoOf(DiagramView view);
 
 // The whole drawing of a view. `library` is only read by the screening,
 // which takes every database component and library compound as solvent.

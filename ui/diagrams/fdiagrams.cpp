@@ -114,7 +114,7 @@ void fDiagrams::CreateControls() {
   label("Label1", "View", 8, 10, 60);
   View = new QComboBox(this);
   View->setObjectName(QStringLiteral("View"));
-  for (const DiagramViewSpec& spec : DiagramViews()) View->addItem(FromView(spec.caption));
+  for (const DiagramViewInfo& info : DiagramViews()) View->addItem(FromView(info.caption));
   PlacePixels(View, 70, 8, 230, 24);
 
   label("Label2", "Show", 8, 38, 60);
@@ -316,20 +316,20 @@ void fDiagrams::ComponentChange(int row) {
 }
 
 void fDiagrams::ViewChange() {
-  const DiagramViewSpec& spec =
+  const DiagramViewInfo& info =
       DiagramViews()[static_cast<std::size_t>(std::max(0, View->currentIndex()))];
   const bool wasFilling = filling_;
   filling_ = true;
   Quantity->clear();
-  for (const std::string_view q : spec.quantities) Quantity->addItem(FromView(q));
+  for (const std::string_view q : info.quantities) Quantity->addItem(FromView(q));
   Quantity->setCurrentIndex(0);
-  const bool temperatureRange = spec.view == DiagramView::kTemperatureDependence;
+  const bool temperatureRange = info.view == DiagramView::kTemperatureDependence;
   TempFrom->setEnabled(temperatureRange);
   TempTo->setEnabled(temperatureRange);
   Temp->setEnabled(!temperatureRange);
-  Points->setEnabled(spec.view != DiagramView::kSolventScreening);
-  LogY->setEnabled(spec.view == DiagramView::kCompositionCurves ||
-                   spec.view == DiagramView::kTemperatureDependence);
+  Points->setEnabled(info.view != DiagramView::kSolventScreening);
+  LogY->setEnabled(info.view == DiagramView::kCompositionCurves ||
+                   info.view == DiagramView::kTemperatureDependence);
   filling_ = wasFilling;
   Redraw();
 }
