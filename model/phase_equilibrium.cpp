@@ -399,6 +399,69 @@ bool BadTemperature(double temperatureK) {
 }
 bool BadPressure(double pressurePa) { return !(pressurePa > 0) || !std::isfinite(pressurePa); }
 
+// The phase whose composition a point is given: the liquid of a bubble point,
+// the vapour of a dew point.
+enum class GivenPhase { kLiquid, kVapour };
+
+// The checks and the state every point starts from: the composition,
+// normalised, in the given phase of `s`; false with `reason` set when the
+// mixture or the composition is unusable.
+bool StartPoint(const VleMixture& mixture, std::span<const double> composition, GivenPhase given,
+                PointState& s, std::string& reason) {
+  std::vector<double> z;
+  if (reason = CheckComposition(mixture, composition, z); !reason.empty()) return false;
+  (given == GivenPhase::kLiquid ? s.x : s.y) = std::move(z);
+  return true;
+}
+
+// A point at the given temperature; `at(ev, T, s, reason)` solves it in `s`.
+template <typename At>
+EquilibriumOutcome PointAtTemperature(const VleMixture& mixture,
+                                      std::span<const double> composition, double temperatureK,
+                                      GivenPhase given, At&& at) {
+  EquilibriumOutcome outcome;
+  PointState s(mixture.components.size());
+  if (!StartPoint(mixture, composition, given, s, outcome.reason)) return outcome;
+  if (BadTemperature(temperatureK)) {
+    outcome.reason = "the temperature is not a positive number";
+    return outcome;
+  }
+  Evaluator ev(mixture);
+  if (!at(ev, temperatureK, s, outcome.reason)) return outcome;
+  outcome.point = MakePoint(mixture, temperatureK, s);
+  return outcome;
+}
+
+// A point at the given pressure: the temperature where the point solved by
+// `at(ev, T, s, reason)` has that pressure, searched up to the ceiling.
+template <typename At>
+EquilibriumOutcome PointAtPressure(const VleMixture& mixture, std::span<const double> composition,
+                                   double pressurePa, GivenPhase given, const char* what, At&& at) {
+  EquilibriumOutcome outcome;
+  PointState s(mixture.components.size());
+  if (!StartPoint(mixture, composition, given, s, outcome.reason)) return outcome;
+  if (BadPressure(pressurePa)) {
+    outcome.reason = "the pressure is not a positive number";
+    return outcome;
+  }
+  Evaluator ev(mixture);
+  const double lnTarget = std::log(pressurePa);
+  std::string failure;
+  auto h = [&](double t) {
+    failure.clear();
+    if (!at(ev, t, s, failure)) return kNaN;
+    return s.lnP - lnTarget;
+  };
+  std::string ceilingText;
+  const double ceiling =
+      SearchCeilingK(mixture, given == GivenPhase::kLiquid ? s.x : s.y, ceilingText);
+  const auto t = SearchTemperature(h, ceiling, ceilingText, what, failure, outcome.reason);
+  if (!t) return outcome;
+  if (!at(ev, *t, s, outcome.reason)) return outcome;
+  outcome.point = MakePoint(mixture, *t, s);
+  return outcome;
+}
+
 }  // namespace
 
 std::string MixtureProblem(const VleMixture& mixture) {
@@ -448,99 +511,37 @@ double RelativeVolatility(const EquilibriumPoint& point, int i, int j) {
 
 EquilibriumOutcome BubblePressure(const VleMixture& mixture, std::span<const double> composition,
                                   double temperatureK) {
-  EquilibriumOutcome outcome;
-  std::vector<double> x;
-  if (outcome.reason = CheckComposition(mixture, composition, x); !outcome.reason.empty())
-    return outcome;
-  if (BadTemperature(temperatureK)) {
-    outcome.reason = "the temperature is not a positive number";
-    return outcome;
-  }
-  Evaluator ev(mixture);
-  PointState s(ev.Size());
-  s.x = x;
-  if (!BubbleAt(ev, temperatureK, s, outcome.reason)) return outcome;
-  outcome.point = MakePoint(mixture, temperatureK, s);
-  return outcome;
+  return PointAtTemperature(mixture, composition, temperatureK, GivenPhase::kLiquid,
+                            [](Evaluator& ev, double t, PointState& s, std::string& reason) {
+                              return BubbleAt(ev, t, s, reason);
+                            });
 }
 
 EquilibriumOutcome BubbleTemperature(const VleMixture& mixture, std::span<const double> composition,
                                      double pressurePa) {
-  EquilibriumOutcome outcome;
-  std::vector<double> x;
-  if (outcome.reason = CheckComposition(mixture, composition, x); !outcome.reason.empty())
-    return outcome;
-  if (BadPressure(pressurePa)) {
-    outcome.reason = "the pressure is not a positive number";
-    return outcome;
-  }
-  Evaluator ev(mixture);
-  PointState s(ev.Size());
-  s.x = x;
-  const double lnTarget = std::log(pressurePa);
-  std::string failure;
-  auto h = [&](double t) {
-    failure.clear();
-    if (!BubbleAt(ev, t, s, failure)) return kNaN;
-    return s.lnP - lnTarget;
-  };
-  std::string ceilingText;
-  const double ceiling = SearchCeilingK(mixture, x, ceilingText);
-  const auto t =
-      SearchTemperature(h, ceiling, ceilingText, "bubble point", failure, outcome.reason);
-  if (!t) return outcome;
-  if (!BubbleAt(ev, *t, s, outcome.reason)) return outcome;
-  outcome.point = MakePoint(mixture, *t, s);
-  return outcome;
+  return PointAtPressure(mixture, composition, pressurePa, GivenPhase::kLiquid, "bubble point",
+                         [](Evaluator& ev, double t, PointState& s, std::string& reason) {
+                           return BubbleAt(ev, t, s, reason);
+                         });
 }
 
 EquilibriumOutcome DewPressure(const VleMixture& mixture, std::span<const double> composition,
                                double temperatureK) {
-  EquilibriumOutcome outcome;
-  std::vector<double> y;
-  if (outcome.reason = CheckComposition(mixture, composition, y); !outcome.reason.empty())
-    return outcome;
-  if (BadTemperature(temperatureK)) {
-    outcome.reason = "the temperature is not a positive number";
-    return outcome;
-  }
-  Evaluator ev(mixture);
-  PointState s(ev.Size());
-  s.y = y;
-  if (!DewAt(ev, temperatureK, s, false, outcome.reason)) return outcome;
-  outcome.point = MakePoint(mixture, temperatureK, s);
-  return outcome;
+  return PointAtTemperature(mixture, composition, temperatureK, GivenPhase::kVapour,
+                            [](Evaluator& ev, double t, PointState& s, std::string& reason) {
+                              return DewAt(ev, t, s, false, reason);
+                            });
 }
 
 EquilibriumOutcome DewTemperature(const VleMixture& mixture, std::span<const double> composition,
                                   double pressurePa) {
-  EquilibriumOutcome outcome;
-  std::vector<double> y;
-  if (outcome.reason = CheckComposition(mixture, composition, y); !outcome.reason.empty())
-    return outcome;
-  if (BadPressure(pressurePa)) {
-    outcome.reason = "the pressure is not a positive number";
-    return outcome;
-  }
-  Evaluator ev(mixture);
-  PointState s(ev.Size());
-  s.y = y;
-  const double lnTarget = std::log(pressurePa);
-  std::string failure;
-  bool warm = false;  // the last converged liquid starts the next iteration
-  auto h = [&](double t) {
-    failure.clear();
-    warm = DewAt(ev, t, s, warm, failure);
-    if (!warm) return kNaN;
-    return s.lnP - lnTarget;
-  };
-  std::string ceilingText;
-  const double ceiling = SearchCeilingK(mixture, y, ceilingText);
-  const auto t = SearchTemperature(h, ceiling, ceilingText, "dew point", failure, outcome.reason);
-  if (!t) return outcome;
-  if (!DewAt(ev, *t, s, warm, outcome.reason)) return outcome;
-  outcome.point = MakePoint(mixture, *t, s);
-  return outcome;
+  // The last converged liquid starts the next iteration.
+  return PointAtPressure(
+      mixture, composition, pressurePa, GivenPhase::kVapour, "dew point",
+      [warm = false](Evaluator& ev, double t, PointState& s, std::string& reason) mutable {
+        warm = DewAt(ev, t, s, warm, reason);
+        return warm;
+      });
 }
 
 // ---- Binary mixtures -----------------------------------------------------
