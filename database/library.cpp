@@ -7,13 +7,13 @@
 namespace solvexa {
 namespace {
 
-bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [&](char x, char y) { return lower(x) == lower(y); });
-}
-
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return LowerAscii(x) == LowerAscii(y);
+         });
+}
 
 bool ContainsIgnoringAsciiCase(std::string_view text, std::string_view part) {
   const auto found = std::search(text.begin(), text.end(), part.begin(), part.end(),
@@ -30,8 +30,12 @@ bool LibraryCompoundMatches(const LibraryCompound& compound, std::string_view qu
 }
 
 const LibraryCompound* FindLibraryCompound(std::string_view nameOrCas) {
+  return FindLibraryCompound(nameOrCas, LibraryCompounds());
+}
+
+const LibraryCompound* FindLibraryCompound(std::string_view nameOrCas,
+                                           std::span<const LibraryCompound> compounds) {
   if (nameOrCas.empty()) return nullptr;
-  const std::span<const LibraryCompound> compounds = LibraryCompounds();
   for (const LibraryCompound& compound : compounds) {
     if (EqualIgnoringAsciiCase(compound.name, nameOrCas)) return &compound;
   }

@@ -31,8 +31,11 @@ struct LibraryCompound {
 // The databank's version the library was imported from ("8.32").
 [[nodiscard]] std::string_view LibraryVersion();
 
-// The compound whose name equals `nameOrCas` case-insensitively (ASCII), else
-// the one whose CAS number equals it; nullptr when none does.
+// The compound of `compounds` (by default the library) whose name equals
+// `nameOrCas` case-insensitively (ASCII), else the one whose CAS number
+// equals it; nullptr when none does.
+[[nodiscard]] const LibraryCompound* FindLibraryCompound(
+    std::string_view nameOrCas, std::span<const LibraryCompound> compounds);
 [[nodiscard]] const LibraryCompound* FindLibraryCompound(std::string_view nameOrCas);
 
 // Whether `compound` answers a search for `query`: its name contains it, or

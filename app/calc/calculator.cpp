@@ -197,6 +197,31 @@ bool ParseTemperature(std::string_view text, const Settings& settings, double& v
   return true;
 }
 
+bool ParseFraction(std::string_view text, std::string_view component, double& x,
+                   std::string& error) {
+  if (const NumberStatus s = ParseNumber(text, x); s != NumberStatus::kOk) {
+    error = NumberProblem(s, "fraction", text) + " (component " + Quoted(component) + ")";
+    return false;
+  }
+  if (x < 0) {
+    error = "fraction " + Quoted(text) + " of component " + Quoted(component) + " is negative";
+    return false;
+  }
+  if (x == 0) x = 0.0;  // "-0" is printed as 0
+  return true;
+}
+
+bool ParseSteps(std::string_view text, int maxSteps, int& steps, std::string& error) {
+  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), steps);
+  if (text.empty() || ec != std::errc() || ptr != text.data() + text.size() || steps < 1 ||
+      steps > maxSteps) {
+    error =
+        "STEPS " + Quoted(text) + " is not a whole number from 1 to " + std::to_string(maxSteps);
+    return false;
+  }
+  return true;
+}
+
 // ---------------------------------------------------------------------------
 // The database file, read only, and only the count and records: the window
 // program's own reader of DATABASE.SVX.
@@ -274,11 +299,6 @@ bool ReadDatabase(const std::filesystem::path& path, bool required, Database& db
 // ---------------------------------------------------------------------------
 // Group texts
 
-// An argument made only of digits, commas and semicolons is a group text.
-bool LooksLikeGroupText(std::string_view text) {
-  return !text.empty() && text.find_first_not_of("0123456789,;") == std::string_view::npos;
-}
-
 // The written form of a group text: one or more "digits,digits;" pairs and
 // nothing else.
 bool IsWellFormedGroupText(std::string_view text) {
@@ -297,44 +317,48 @@ bool IsWellFormedGroupText(std::string_view text) {
 
 }  // namespace
 
+bool LooksLikeGroupText(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789,;") == std::string_view::npos;
+}
+
 // ---------------------------------------------------------------------------
 // A mixture
 
 bool AddComponentPairs(std::string_view token, const Database& db, std::vector<GroupPair>& parsed,
                        std::vector<GroupPair>& pairs, std::string& error) {
-  std::string_view text;
-  std::string origin;  // how the message names the text
-  NamedComponent named;
   if (LooksLikeGroupText(token)) {
-    text = token;
-    origin = "group text " + Quoted(token);
-    if (!IsWellFormedGroupText(text)) {
+    const std::string origin = "group text " + Quoted(token);
+    if (!IsWellFormedGroupText(token)) {
       error = origin + " does not parse (expected subgroup,count; pairs such as \"10,6;\")";
       return false;
     }
-  } else {
-    if (!ResolveComponentName(token, db, named, error)) return false;
-    text = named.groups;
-    origin = std::move(named.origin);
+    return AddGroupTextPairs(token, origin, parsed, pairs, error);
   }
+  NamedComponent named;
+  if (!ResolveComponentName(token, db, named, error)) return false;
+  return AddGroupTextPairs(named.groups, named.origin, parsed, pairs, error);
+}
 
+bool AddGroupTextPairs(std::string_view text, std::string_view origin,
+                       std::vector<GroupPair>& parsed, std::vector<GroupPair>& pairs,
+                       std::string& error) {
   parsed.assign(static_cast<std::size_t>(CountGroupPairs(text)), GroupPair{});
   std::int16_t flag = -1;
   ParseGroups(flag, text, parsed);
   if (flag != 0) {
-    error = origin + " does not parse";
+    error = std::string(origin) + " does not parse";
     return false;
   }
   for (const GroupPair& pair : parsed) {
     if (pair.subgroup == 0 && pair.count == 0) break;  // a column the parse did not reach
     if (pair.subgroup < 1 || pair.subgroup > kSubgroupCount) {
-      error = origin + " names subgroup " + std::to_string(pair.subgroup) + ", outside 1.." +
-              std::to_string(kSubgroupCount);
+      error = std::string(origin) + " names subgroup " + std::to_string(pair.subgroup) +
+              ", outside 1.." + std::to_string(kSubgroupCount);
       return false;
     }
     if (pair.count < 1) {
-      error = origin + " gives subgroup " + std::to_string(pair.subgroup) + " the count " +
-              std::to_string(pair.count) + ", below 1";
+      error = std::string(origin) + " gives subgroup " + std::to_string(pair.subgroup) +
+              " the count " + std::to_string(pair.count) + ", below 1";
       return false;
     }
     pairs.push_back(pair);
@@ -342,69 +366,83 @@ bool AddComponentPairs(std::string_view token, const Database& db, std::vector<G
   return true;
 }
 
-// Computes one mixture from its tokens: TEMPERATURE COMPONENT FRACTION ...
-// On success ws.fractions holds the normalised fractions and ws.gammas the
-// activity coefficients; otherwise `error` says what is wrong.
-int SolveMixture(std::span<const std::string_view> tokens, const Settings& settings,
-                 const Database& db, MixtureWorkspace& ws, std::string& error) {
+namespace {
+
+// The TEMPERATURE of a mixture's tokens, in kelvin, and the COMPONENT
+// FRACTION pairs after it: at least one, at most six.
+bool ReadMixtureShape(std::span<const std::string_view> tokens, const Settings& settings,
+                      double& temperatureK, std::span<const std::string_view>& pairs,
+                      std::string& error) {
   if (tokens.empty()) {
     error = "missing TEMPERATURE";
-    return kExitBadInput;
+    return false;
   }
   double t = 0;
-  double temperatureK = 0;
-  if (!ParseTemperature(tokens[0], settings, t, temperatureK, error)) return kExitBadInput;
-  const std::span<const std::string_view> rest = tokens.subspan(1);
-  if (rest.empty()) {
+  if (!ParseTemperature(tokens[0], settings, t, temperatureK, error)) return false;
+  pairs = tokens.subspan(1);
+  if (pairs.empty()) {
     error = "missing COMPONENT FRACTION after the temperature";
-    return kExitBadInput;
+    return false;
   }
-  if (rest.size() % 2 != 0) {
-    error = "component " + Quoted(rest.back()) + " has no FRACTION";
-    return kExitBadInput;
+  if (pairs.size() % 2 != 0) {
+    error = "component " + Quoted(pairs.back()) + " has no FRACTION";
+    return false;
   }
-
-  const std::size_t nc = rest.size() / 2;
-  if (nc > static_cast<std::size_t>(kMaxMixtureComponents)) {
+  if (pairs.size() / 2 > static_cast<std::size_t>(kMaxMixtureComponents)) {
     error = "more than " + std::to_string(kMaxMixtureComponents) + " components";
-    return kExitBadInput;
+    return false;
   }
+  return true;
+}
+
+// Each COMPONENT's groups into ws.groups and its FRACTION, as given, into
+// ws.fractions.
+bool ReadMixtureComponents(std::span<const std::string_view> pairs, const Database& db,
+                           MixtureWorkspace& ws, std::string& error) {
   ws.groups.Clear();
   ws.fractions.clear();
-  for (std::size_t i = 0; i < nc; ++i) {
-    const std::string_view component = rest[2 * i];
-    const std::string_view fractionText = rest[2 * i + 1];
+  for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
+    const std::string_view component = pairs[i];
     ws.pairs.clear();
-    if (!AddComponentPairs(component, db, ws.parsed, ws.pairs, error)) return kExitBadInput;
+    if (!AddComponentPairs(component, db, ws.parsed, ws.pairs, error)) return false;
     ws.groups.StartComponent();
     for (const GroupPair& pair : ws.pairs) ws.groups.Add(pair);
     double x = 0;
-    if (const NumberStatus s = ParseNumber(fractionText, x); s != NumberStatus::kOk) {
-      error = NumberProblem(s, "fraction", fractionText) + " (component " + Quoted(component) + ")";
-      return kExitBadInput;
-    }
-    if (x < 0) {
-      error = "fraction " + Quoted(fractionText) + " of component " + Quoted(component) +
-              " is negative";
-      return kExitBadInput;
-    }
-    ws.fractions.push_back(x == 0 ? 0.0 : x);  // "-0" is printed as 0
+    if (!ParseFraction(pairs[i + 1], component, x, error)) return false;
+    ws.fractions.push_back(x);
   }
+  return true;
+}
 
+// The activity coefficients of the mixture read into `ws`, whose fractions
+// are normalised to sum 1 first.
+int ComputeMixture(double temperatureK, const Settings& settings, MixtureWorkspace& ws,
+                   std::string& error) {
   if (!NormaliseToUnitSum(ws.fractions)) {
     error = "the fractions sum to 0";
     return kExitBadInput;
   }
   FillGroupCountMatrix(ws.groups, ws.matrix);
-
   ws.modelFractions.assign(ws.fractions.begin(), ws.fractions.end());
-  ws.gammas.assign(nc, 0.0);
+  ws.gammas.assign(ws.fractions.size(), 0.0);
   if (!UnifacGamma(ws.matrix, ws.modelFractions, temperatureK, ws.gammas)) {
     error = "the UNIFAC model cannot compute this mixture at " +
             FormatNumber(temperatureK, settings.precision) + " K";
     return kExitCannotCompute;
   }
   return kExitOk;
+}
+
+}  // namespace
+
+int SolveMixture(std::span<const std::string_view> tokens, const Settings& settings,
+                 const Database& db, MixtureWorkspace& ws, std::string& error) {
+  double temperatureK = 0;
+  std::span<const std::string_view> pairs;
+  if (!ReadMixtureShape(tokens, settings, temperatureK, pairs, error) ||
+      !ReadMixtureComponents(pairs, db, ws, error))
+    return kExitBadInput;
+  return ComputeMixture(temperatureK, settings, ws, error);
 }
 
 namespace {
@@ -539,6 +577,16 @@ void Report(std::ostream& err, std::string_view message) {
   err << kProgramName << ": " << message << '\n';
 }
 
+bool WriteResults(std::ostream& out, std::ostream& err, std::string_view text) {
+  out << text;
+  out.flush();
+  if (!out) {
+    Report(err, "cannot write the results");
+    return false;
+  }
+  return true;
+}
+
 namespace {
 
 // ---------------------------------------------------------------------------
@@ -561,13 +609,7 @@ int RunOne(const Options& options, const Database& db, std::ostream& out, std::o
     AppendNumber(text, ws.gammas[i], options.settings.precision);
     text += '\n';
   }
-  out << text;
-  out.flush();
-  if (!out) {
-    Report(err, "cannot write the results");
-    return kExitCannotCompute;
-  }
-  return kExitOk;
+  return WriteResults(out, err, text) ? kExitOk : kExitCannotCompute;
 }
 
 }  // namespace
@@ -622,20 +664,16 @@ int RunCalculator(const std::vector<std::string>& args, std::istream& in, std::o
     Report(err, error);
     return kExitBadInput;
   }
+  const CommandRequest request{options.diagram, options.positional, options.settings,
+                               options.pressureUnit, options.csv};
   if (IsVleCommand(options.diagram)) {
     std::string warning;
     const PropertiesStore properties = ReadPropertiesIn(path.parent_path(), warning);
     if (!warning.empty()) Report(err, "warning: " + warning);
-    const VleRequest request{options.diagram, options.positional, options.settings,
-                             options.pressureUnit};
     return RunVleCommand(request, db, VaporPressureSources{properties, LibraryCompounds()}, out,
                          err);
   }
-  if (!options.diagram.empty()) {
-    const DiagramRequest request{options.diagram, options.positional, options.settings,
-                                 options.csv};
-    return RunDiagramCommand(request, db, out, err);
-  }
+  if (!options.diagram.empty()) return RunDiagramCommand(request, db, out, err);
   if (options.batch) {
     return RunBatch(BatchRequest{options.settings, options.jobs}, db, in, out, err);
   }

@@ -1,5 +1,5 @@
-// Pieces of the calculator shared by its commands (calculator.cpp and
-// diagram_commands.cpp): number reading and printing, the temperature
+// Pieces of the calculator shared by its commands (calculator.cpp and the
+// *_commands.cpp files): number reading and printing, the temperature
 // unit letters, the read-only database, and the reading of a COMPONENT argument.
 #pragma once
 
@@ -17,10 +17,15 @@
 #include "database/mixture.h"
 #include "model/mixture_input.h"
 #include "model/unifac.h"
+#include "model/vapour_pressure.h"
 
 namespace solvexa::calc {
 
 inline constexpr int kDefaultPrecision = 6;
+
+// The most STEPS a diagram takes: far beyond any useful diagram, and small
+// enough that a mistyped STEPS ends in seconds.
+inline constexpr int kMaxSteps = 100'000;
 
 // The letters of --unit, in the order of TemperatureUnit: K, C (°C), F (°F), R (°R).
 inline constexpr std::array<std::string_view, 4> kUnitLetters = {"K", "C", "F", "R"};
@@ -28,6 +33,15 @@ inline constexpr std::array<std::string_view, 4> kUnitLetters = {"K", "C", "F", 
 struct Settings {
   TemperatureUnit unit = TemperatureUnit::kKelvin;
   int precision = kDefaultPrecision;
+};
+
+// A command option with what the command line gives it.
+struct CommandRequest {
+  std::string_view command;                      // the option, "--sweep", "--bubble-p", ...
+  std::span<const std::string_view> positional;  // the arguments after the options
+  Settings settings;
+  PressureUnit pressureUnit = PressureUnit::kPa;  // --pressure-unit
+  bool csv = false;                               // --format csv
 };
 
 // The component database as the calculator reads it.
@@ -58,6 +72,24 @@ enum class NumberStatus { kOk, kNotNumber, kTrailing, kOutOfRange };
 // "temperature '300x' has characters after the number", etc.
 [[nodiscard]] std::string NumberProblem(NumberStatus status, std::string_view what,
                                         std::string_view text);
+
+// A FRACTION argument of `component`: a number of 0 or more ("-0" reads as
+// 0); false with `error` set otherwise.
+[[nodiscard]] bool ParseFraction(std::string_view text, std::string_view component, double& x,
+                                 std::string& error);
+
+// A STEPS argument: a whole number from 1 to `maxSteps`.
+[[nodiscard]] bool ParseSteps(std::string_view text, int maxSteps, int& steps, std::string& error);
+
+// An argument made only of digits, commas and semicolons is a group text.
+[[nodiscard]] bool LooksLikeGroupText(std::string_view text);
+
+// Appends the pairs of the group text `text` to `pairs`, parsing through
+// `parsed`; messages name the text `origin`. False with `error` set when it
+// does not parse, names a subgroup outside 1..84 or gives a count below 1.
+[[nodiscard]] bool AddGroupTextPairs(std::string_view text, std::string_view origin,
+                                     std::vector<GroupPair>& parsed, std::vector<GroupPair>& pairs,
+                                     std::string& error);
 
 // Appends the pairs of one COMPONENT argument (a group text, a database
 // name, smiles:SMILES or a library compound; see component_names.h) to
@@ -94,5 +126,9 @@ struct MixtureWorkspace {
 
 // "solvexa-calc: message" on a line of `err`.
 void Report(std::ostream& err, std::string_view message);
+
+// Writes the results in `text` to `out`; when that fails, says so on `err`
+// and returns false.
+[[nodiscard]] bool WriteResults(std::ostream& out, std::ostream& err, std::string_view text);
 
 }  // namespace solvexa::calc

@@ -8,9 +8,17 @@ namespace solvexa::calc {
 
 bool ResolveComponentName(std::string_view token, const Database& db, NamedComponent& component,
                           std::string& error) {
+  return ResolveComponentName(token, db, LibraryCompounds(), component, error);
+}
+
+bool ResolveComponentName(std::string_view token, const Database& db,
+                          std::span<const LibraryCompound> library, NamedComponent& component,
+                          std::string& error) {
   component.compound = nullptr;
+  component.databaseName = nullptr;
   const std::string_view name = Trim(token);
   if (const auto found = db.byName.find(name); found != db.byName.end()) {
+    component.databaseName = &db.names[found->second];
     component.groups = db.groups[found->second];
     component.origin =
         "component " + Quoted(token) + " with group text " + Quoted(component.groups);
@@ -28,7 +36,7 @@ bool ResolveComponentName(std::string_view token, const Database& db, NamedCompo
     component.origin = "SMILES " + Quoted(smiles) + " with group text " + Quoted(component.groups);
     return true;
   }
-  if (const LibraryCompound* compound = FindLibraryCompound(name); compound != nullptr) {
+  if (const LibraryCompound* compound = FindLibraryCompound(name, library); compound != nullptr) {
     if (compound->groups.empty()) {
       error = "library compound " + Quoted(compound->name) +
               " lies outside the parameter table (it has no groups of subgroups 1..84)";

@@ -5,6 +5,7 @@
 // number.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -21,11 +22,16 @@ struct NamedComponent {
   std::string assigned;  // the group text assigned to a SMILES
   std::string origin;    // how messages name it: "component 'x' with group text '1,2;'"
   const LibraryCompound* compound = nullptr;  // the library's entry, when it came from there
+  const std::string* databaseName = nullptr;  // the database's name, when it came from there
 };
 
-// Resolves `token`; false with `error` set when it names nothing, or a
-// library compound outside the parameter table, or a SMILES the assignment
-// refuses.
+// Resolves `token` against the database and `library`; false with `error`
+// set when it names nothing, or a library compound outside the parameter
+// table, or a SMILES the assignment refuses.
+[[nodiscard]] bool ResolveComponentName(std::string_view token, const Database& db,
+                                        std::span<const LibraryCompound> library,
+                                        NamedComponent& component, std::string& error);
+// The same against the compound library itself.
 [[nodiscard]] bool ResolveComponentName(std::string_view token, const Database& db,
                                         NamedComponent& component, std::string& error);
 

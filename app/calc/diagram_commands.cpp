@@ -4,10 +4,8 @@
 // digits), grid fractions exactly as the grid makes them.
 #include "app/calc/diagram_commands.h"
 
-#include <charconv>
 #include <ostream>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "app/calc/calculator.h"
@@ -19,9 +17,7 @@
 namespace solvexa::calc {
 namespace {
 
-// Far beyond any useful diagram (a ternary grid of 1000 steps has 501501
-// points), and small enough that a mistyped STEPS ends in seconds.
-constexpr int kMaxSteps = 100'000;
+// A ternary grid of 1000 steps has 501501 points.
 constexpr int kMaxTernarySteps = 1'000;
 constexpr std::size_t kOutputBlockBytes = 64 * 1024;
 
@@ -73,17 +69,6 @@ class TableWriter {
   std::string block_;
 };
 
-bool ParseSteps(std::string_view text, int maxSteps, int& steps, std::string& error) {
-  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), steps);
-  if (text.empty() || ec != std::errc() || ptr != text.data() + text.size() || steps < 1 ||
-      steps > maxSteps) {
-    error =
-        "STEPS " + Quoted(text) + " is not a whole number from 1 to " + std::to_string(maxSteps);
-    return false;
-  }
-  return true;
-}
-
 bool ReadComponents(std::span<const std::string_view> tokens, const Database& db,
                     std::vector<std::vector<GroupPair>>& components, std::string& error) {
   std::vector<GroupPair> parsed;
@@ -107,7 +92,7 @@ int Finish(TableWriter& table, std::ostream& err, long long refused, long long p
   return kExitOk;
 }
 
-int RunSweep(const DiagramRequest& request, const Database& db, std::ostream& out,
+int RunSweep(const CommandRequest& request, const Database& db, std::ostream& out,
              std::ostream& err) {
   const auto args = request.positional;
   if (args.size() != 4 && args.size() != 5) {
@@ -161,7 +146,7 @@ int RunSweep(const DiagramRequest& request, const Database& db, std::ostream& ou
   return Finish(table, err, refused, points);
 }
 
-int RunTemperatureSweep(const DiagramRequest& request, const Database& db, std::ostream& out,
+int RunTemperatureSweep(const CommandRequest& request, const Database& db, std::ostream& out,
                         std::ostream& err) {
   const auto args = request.positional;
   if (args.size() != 5) {
@@ -208,7 +193,7 @@ int RunTemperatureSweep(const DiagramRequest& request, const Database& db, std::
   return Finish(table, err, refused, static_cast<long long>(steps) + 1);
 }
 
-int RunScreen(const DiagramRequest& request, const Database& db, std::ostream& out,
+int RunScreen(const CommandRequest& request, const Database& db, std::ostream& out,
               std::ostream& err) {
   const auto args = request.positional;
   if (args.size() != 3) {
@@ -273,7 +258,7 @@ bool IsDiagramCommand(std::string_view arg) {
   return arg == "--sweep" || arg == "--tsweep" || arg == "--screen";
 }
 
-int RunDiagramCommand(const DiagramRequest& request, const Database& db, std::ostream& out,
+int RunDiagramCommand(const CommandRequest& request, const Database& db, std::ostream& out,
                       std::ostream& err) {
   if (request.command == "--sweep") return RunSweep(request, db, out, err);
   if (request.command == "--tsweep") return RunTemperatureSweep(request, db, out, err);

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <iosfwd>
-#include <span>
 #include <string_view>
 
 #include "app/calc/calculator_parts.h"
@@ -15,18 +14,11 @@ namespace solvexa::calc {
 // True for "--sweep", "--tsweep" and "--screen".
 [[nodiscard]] bool IsDiagramCommand(std::string_view arg);
 
-struct DiagramRequest {
-  std::string_view command;                      // one of the three
-  std::span<const std::string_view> positional;  // the arguments after the options
-  Settings settings;
-  bool csv = false;
-};
-
 // Runs one diagram command; returns the exit status (kExitOk, or
 // kExitCannotCompute when some point cannot be computed: the table is still
 // printed whole, those points with "-", and the count goes to `err`;
 // kExitBadInput for bad arguments).
-int RunDiagramCommand(const DiagramRequest& request, const Database& db, std::ostream& out,
+int RunDiagramCommand(const CommandRequest& request, const Database& db, std::ostream& out,
                       std::ostream& err);
 
 }  // namespace solvexa::calc

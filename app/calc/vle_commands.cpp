@@ -6,16 +6,15 @@
 #include "app/calc/vle_commands.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <iterator>
 #include <ostream>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "app/calc/calculator.h"
+#include "app/calc/component_names.h"
 #include "database/component_vapour_pressure.h"
 #include "database/mixture.h"
 #include "model/phase_equilibrium.h"
@@ -23,9 +22,6 @@
 
 namespace solvexa::calc {
 namespace {
-
-constexpr int kMaxSteps = 100'000;
-constexpr std::string_view kSmilesPrefix = "smiles:";
 
 enum class Command { kBubbleP, kBubbleT, kDewP, kDewT, kAzeotrope, kAzeotropeT, kPxy, kTxy };
 
@@ -51,51 +47,36 @@ Command CommandOf(std::string_view option) {
   return Command::kBubbleP;
 }
 
-bool ParseTemperatureK(std::string_view text, const Settings& settings, double& kelvin,
-                       std::string& error) {
-  double value = 0;
-  return ParseTemperature(text, settings, value, kelvin, error);
-}
-
-bool ParsePressurePa(std::string_view text, PressureUnit unit, double& pascal, std::string& error) {
+// The quantity a command holds fixed: a temperature in the unit of --unit
+// or a pressure in that of --pressure-unit; in kelvin or pascal.
+bool ParseFixed(std::string_view text, bool temperature, const CommandRequest& request,
+                double& fixed, std::string& error) {
+  if (temperature) {
+    double value = 0;
+    return ParseTemperature(text, request.settings, value, fixed, error);
+  }
   double value = 0;
   if (const NumberStatus s = ParseNumber(text, value); s != NumberStatus::kOk) {
     error = NumberProblem(s, "pressure", text);
     return false;
   }
-  pascal = ToPascal(value, unit);
-  if (!(pascal > 0) || !std::isfinite(pascal)) {
-    error = "pressure " + Quoted(text) + " " + std::string(PressureUnitName(unit)) +
+  fixed = ToPascal(value, request.pressureUnit);
+  if (!(fixed > 0) || !std::isfinite(fixed)) {
+    error = "pressure " + Quoted(text) + " " + std::string(PressureUnitName(request.pressureUnit)) +
             " is not a positive pressure";
     return false;
   }
   return true;
 }
 
-bool ParseSteps(std::string_view text, int& steps, std::string& error) {
-  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), steps);
-  if (text.empty() || ec != std::errc() || ptr != text.data() + text.size() || steps < 1 ||
-      steps > kMaxSteps) {
-    error =
-        "STEPS " + Quoted(text) + " is not a whole number from 1 to " + std::to_string(kMaxSteps);
-    return false;
-  }
-  return true;
-}
-
-const LibraryCompound* FindInLibrary(std::string_view token,
-                                     std::span<const LibraryCompound> library) {
-  auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-  for (const LibraryCompound& c : library) {
-    if (c.name.size() == token.size() &&
-        std::equal(c.name.begin(), c.name.end(), token.begin(),
-                   [&](char a, char b) { return lower(a) == lower(b); }))
-      return &c;
-  }
-  for (const LibraryCompound& c : library) {
-    if (!c.cas.empty() && c.cas == token) return &c;
-  }
-  return nullptr;
+// The quantity a command computes, a pressure or a temperature, in the unit
+// of the request.
+void AppendComputed(std::string& text, bool pressure, double pressurePa, double temperatureK,
+                    const CommandRequest& request) {
+  AppendNumber(text,
+               pressure ? FromPascal(pressurePa, request.pressureUnit)
+                        : FromKelvin(temperatureK, request.settings.unit),
+               request.settings.precision);
 }
 
 // One COMPONENT of an equilibrium command: its groups and its vapour
@@ -103,33 +84,22 @@ const LibraryCompound* FindInLibrary(std::string_view token,
 bool ReadComponent(std::string_view token, const Database& db, const VaporPressureSources& sources,
                    std::vector<GroupPair>& pairs, VleComponent& component, std::string& error) {
   const std::string_view trimmed = Trim(token);
-  std::vector<GroupPair> parsed;
   pairs.clear();
-  if (trimmed.starts_with(kSmilesPrefix) ||
-      (!trimmed.empty() && trimmed.find_first_not_of("0123456789,;") == std::string_view::npos)) {
+  if (trimmed.starts_with(kSmilesPrefix) || LooksLikeGroupText(trimmed)) {
     error = "component " + Quoted(token) +
             " has no vapour pressure of its own: give the name of a component in the database "
             "or of a library compound";
     return false;
   }
-  ComponentVaporPressure data;
-  if (const auto found = db.byName.find(trimmed); found != db.byName.end()) {
-    if (!AddComponentPairs(token, db, parsed, pairs, error)) return false;
-    data = VaporPressureOf(db.names[found->second], db.groups[found->second], sources.properties,
-                           sources.library);
-  } else if (const LibraryCompound* compound = FindInLibrary(trimmed, sources.library)) {
-    if (compound->groups.empty()) {
-      error =
-          "library compound " + Quoted(compound->name) + " lies outside the UNIFAC parameter table";
-      return false;
-    }
-    if (!AddComponentPairs(compound->groups, db, parsed, pairs, error)) return false;
-    data = VaporPressureOf(*compound);
-  } else {
-    error = "unknown component name " + Quoted(token);
-    if (!db.present) error += " (no database file " + Quoted(db.path.string()) + ")";
+  NamedComponent named;
+  std::vector<GroupPair> parsed;
+  if (!ResolveComponentName(token, db, sources.library, named, error) ||
+      !AddGroupTextPairs(named.groups, named.origin, parsed, pairs, error))
     return false;
-  }
+  const ComponentVaporPressure data =
+      named.compound != nullptr
+          ? VaporPressureOf(*named.compound)
+          : VaporPressureOf(*named.databaseName, named.groups, sources.properties, sources.library);
   component.name = std::string(trimmed);
   component.vaporPressure = data.correlation;
   component.criticalTemperatureK = data.CriticalTemperatureK();
@@ -166,17 +136,7 @@ void ReportExcursions(std::ostream& err, const VleMixture& mixture,
   }
 }
 
-bool Write(std::ostream& out, std::ostream& err, const std::string& text) {
-  out << text;
-  out.flush();
-  if (!out) {
-    Report(err, "cannot write the results");
-    return false;
-  }
-  return true;
-}
-
-int RunPoint(Command command, const VleRequest& request, const Database& db,
+int RunPoint(Command command, const CommandRequest& request, const Database& db,
              const VaporPressureSources& sources, std::ostream& out, std::ostream& err) {
   const auto args = request.positional;
   const bool atTemperature = command == Command::kBubbleP || command == Command::kDewP;
@@ -195,8 +155,7 @@ int RunPoint(Command command, const VleRequest& request, const Database& db,
   }
   std::string error;
   double fixed = 0;
-  if (!(atTemperature ? ParseTemperatureK(args[0], request.settings, fixed, error)
-                      : ParsePressurePa(args[0], request.pressureUnit, fixed, error))) {
+  if (!ParseFixed(args[0], atTemperature, request, fixed, error)) {
     Report(err, error);
     return kExitBadInput;
   }
@@ -207,16 +166,12 @@ int RunPoint(Command command, const VleRequest& request, const Database& db,
     const std::string_view name = args[1 + 2 * i];
     const std::string_view text = args[2 + 2 * i];
     double x = 0;
-    if (const NumberStatus s = ParseNumber(text, x); s != NumberStatus::kOk) {
-      Report(err, NumberProblem(s, "fraction", text) + " (component " + Quoted(name) + ")");
-      return kExitBadInput;
-    }
-    if (x < 0) {
-      Report(err, "fraction " + Quoted(text) + " of component " + Quoted(name) + " is negative");
+    if (!ParseFraction(text, name, x, error)) {
+      Report(err, error);
       return kExitBadInput;
     }
     names.push_back(name);
-    fractions.push_back(x == 0 ? 0.0 : x);
+    fractions.push_back(x);
   }
   double sum = 0;
   for (const double x : fractions) sum += x;
@@ -252,10 +207,7 @@ int RunPoint(Command command, const VleRequest& request, const Database& db,
   ReportExcursions(err, mixture, p.excursions);
   const int precision = request.settings.precision;
   std::string text = atTemperature ? "P\t" : "T\t";
-  AppendNumber(text,
-               atTemperature ? FromPascal(p.pressurePa, request.pressureUnit)
-                             : FromKelvin(p.temperatureK, request.settings.unit),
-               precision);
+  AppendComputed(text, atTemperature, p.pressurePa, p.temperatureK, request);
   text += '\n';
   for (std::size_t i = 0; i < nc; ++i) {
     text += names[i];
@@ -265,10 +217,10 @@ int RunPoint(Command command, const VleRequest& request, const Database& db,
     }
     text += '\n';
   }
-  return Write(out, err, text) ? kExitOk : kExitCannotCompute;
+  return WriteResults(out, err, text) ? kExitOk : kExitCannotCompute;
 }
 
-int RunAzeotrope(Command command, const VleRequest& request, const Database& db,
+int RunAzeotrope(Command command, const CommandRequest& request, const Database& db,
                  const VaporPressureSources& sources, std::ostream& out, std::ostream& err) {
   const auto args = request.positional;
   const bool atTemperature = command == Command::kAzeotropeT;
@@ -279,8 +231,7 @@ int RunAzeotrope(Command command, const VleRequest& request, const Database& db,
   std::string error;
   double fixed = 0;
   VleMixture mixture;
-  if (!(atTemperature ? ParseTemperatureK(args[0], request.settings, fixed, error)
-                      : ParsePressurePa(args[0], request.pressureUnit, fixed, error)) ||
+  if (!ParseFixed(args[0], atTemperature, request, fixed, error) ||
       !ReadMixture(args.subspan(1), db, sources, mixture, error)) {
     Report(err, error);
     return kExitBadInput;
@@ -297,18 +248,15 @@ int RunAzeotrope(Command command, const VleRequest& request, const Database& db,
   for (const Azeotrope& a : search.azeotropes) {
     AppendNumber(text, a.x1, precision);
     text += '\t';
-    AppendNumber(text,
-                 atTemperature ? FromPascal(a.pressurePa, request.pressureUnit)
-                               : FromKelvin(a.temperatureK, request.settings.unit),
-                 precision);
+    AppendComputed(text, atTemperature, a.pressurePa, a.temperatureK, request);
     text +=
         a.kind == AzeotropeKind::kMinimumBoiling ? "\tminimum-boiling\n" : "\tmaximum-boiling\n";
   }
   if (search.azeotropes.empty()) text = "none\n";
-  return Write(out, err, text) ? kExitOk : kExitCannotCompute;
+  return WriteResults(out, err, text) ? kExitOk : kExitCannotCompute;
 }
 
-int RunDiagram(Command command, const VleRequest& request, const Database& db,
+int RunDiagram(Command command, const CommandRequest& request, const Database& db,
                const VaporPressureSources& sources, std::ostream& out, std::ostream& err) {
   const auto args = request.positional;
   const bool isothermal = command == Command::kPxy;
@@ -320,9 +268,8 @@ int RunDiagram(Command command, const VleRequest& request, const Database& db,
   int steps = 0;
   double fixed = 0;
   VleMixture mixture;
-  if (!ParseSteps(args[0], steps, error) ||
-      !(isothermal ? ParseTemperatureK(args[1], request.settings, fixed, error)
-                   : ParsePressurePa(args[1], request.pressureUnit, fixed, error)) ||
+  if (!ParseSteps(args[0], kMaxSteps, steps, error) ||
+      !ParseFixed(args[1], isothermal, request, fixed, error) ||
       !ReadMixture(args.subspan(2), db, sources, mixture, error)) {
     Report(err, error);
     return kExitBadInput;
@@ -341,13 +288,10 @@ int RunDiagram(Command command, const VleRequest& request, const Database& db,
     text += '\t';
     AppendNumber(text, p.y1, precision);
     text += '\t';
-    AppendNumber(text,
-                 isothermal ? FromPascal(p.pressurePa, request.pressureUnit)
-                            : FromKelvin(p.temperatureK, request.settings.unit),
-                 precision);
+    AppendComputed(text, isothermal, p.pressurePa, p.temperatureK, request);
     text += '\n';
   }
-  if (!Write(out, err, text)) return kExitCannotCompute;
+  if (!WriteResults(out, err, text)) return kExitCannotCompute;
   if (curve.failed > 0) {
     const auto first = std::find_if(curve.points.begin(), curve.points.end(),
                                     [](const BinaryPoint& p) { return !p.computed; });
@@ -388,7 +332,7 @@ PropertiesStore ReadPropertiesIn(const std::filesystem::path& folder, std::strin
   return std::move(decoded.properties);
 }
 
-int RunVleCommand(const VleRequest& request, const Database& db,
+int RunVleCommand(const CommandRequest& request, const Database& db,
                   const VaporPressureSources& sources, std::ostream& out, std::ostream& err) {
   const Command command = CommandOf(request.command);
   switch (command) {

@@ -21,13 +21,6 @@ namespace solvexa::calc {
 // True for the eight command options above.
 [[nodiscard]] bool IsVleCommand(std::string_view arg);
 
-struct VleRequest {
-  std::string_view command;                      // one of the eight
-  std::span<const std::string_view> positional;  // the arguments after the options
-  Settings settings;
-  PressureUnit pressureUnit = PressureUnit::kPa;
-};
-
 // Where the components' vapour pressures come from: the entries of the
 // properties file beside the database, and the compound library.
 struct VaporPressureSources {
@@ -46,7 +39,7 @@ struct VaporPressureSources {
 // the answer is "none"), kExitCannotCompute when the mixture has no solution
 // (or some diagram points have none: they print as "-"), kExitBadInput for
 // bad arguments and components without a vapour pressure.
-int RunVleCommand(const VleRequest& request, const Database& db,
+int RunVleCommand(const CommandRequest& request, const Database& db,
                   const VaporPressureSources& sources, std::ostream& out, std::ostream& err);
 
 }  // namespace solvexa::calc

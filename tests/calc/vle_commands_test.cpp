@@ -83,8 +83,8 @@ class VleCommandsTest : public ::testing::Test {
              PressureUnit unit = PressureUnit::kPa, int precision = 6) const {
     std::ostringstream out;
     std::ostringstream err;
-    const VleRequest request{command, args, Settings{TemperatureUnitAt(unitIndex), precision},
-                             unit};
+    const CommandRequest request{command, args, Settings{TemperatureUnitAt(unitIndex), precision},
+                                 unit};
     Result r;
     r.status = RunVleCommand(request, db_, VaporPressureSources{properties_, kLibrary}, out, err);
     r.out = out.str();
