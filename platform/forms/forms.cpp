@@ -260,34 +260,72 @@ const QValidator* TextBox::validator() const { return rule_.data(); }
 
 bool TextBox::Full() const { return text().size() - selectedText().size() >= maxLength_; }
 
-void TextBox::keyPressEvent(QKeyEvent* event) {
+// Enter and Escape press the window's default and cancel buttons; in a
+// window without such a button they are keys like any other (kKeyReturn,
+// kKeyEscape) for the box's handler, which refuses them. Tab and Backtab
+// move the focus on. True when the key was one of these.
+bool TextBox::PassOnWindowKey(QKeyEvent* event, const Form* form) {
   const int key = event->key();
-  const auto* form = qobject_cast<const Form*>(window());
   switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Escape: {
-      // Enter and Escape press the window's default and cancel buttons; in a
-      // window without such a button they are keys like any other (kKeyReturn, kKeyEscape)
-      // for the box's handler, which refuses them.
       const bool enter = key != Qt::Key_Escape;
       const bool windowTakesIt =
           form == nullptr || (enter ? form->HasDefaultButton() : form->HasCancelButton());
       if (windowTakesIt || !KeyPress) {
         event->ignore();
-        return;
+        return true;
       }
       Insert(KeyPress(enter ? kKeyReturn : kKeyEscape));  // a control code inserts nothing
       event->accept();
-      return;
+      return true;
     }
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
       event->ignore();  // the focus moves on
-      return;
+      return true;
     default:
-      break;
+      return false;
   }
+}
+
+// The handler lets the key through as it is, asks for another character
+// instead, or drops it (0).
+void TextBox::Judge(QKeyEvent* event, int code, bool refusedAsFull) {
+  const int result = KeyPress(code);
+  if (result != code) {
+    Insert(result);
+  } else if (!refusedAsFull) {
+    QLineEdit::keyPressEvent(event);
+  }
+  event->accept();
+}
+
+// Characters typed, each judged by the handler; one outside the code page
+// is dropped.
+void TextBox::TypeCharacters(QKeyEvent* event, const QString& text, bool refusedAsFull) {
+  const QStringList characters = Characters(text);
+  if (characters.size() == 1) {
+    const int code = CodeOf(characters.front());
+    if (code == 0) {  // not in the code page: dropped
+      event->accept();
+      return;
+    }
+    Judge(event, code, refusedAsFull);
+    return;
+  }
+  // Several characters at once (an input method): each is judged alone.
+  for (const QString& character : characters) {
+    const int code = CodeOf(character);
+    if (code != 0) Insert(KeyPress(code));
+  }
+  event->accept();
+}
+
+void TextBox::keyPressEvent(QKeyEvent* event) {
+  if (PassOnWindowKey(event, qobject_cast<const Form*>(window()))) return;
+  const int key = event->key();
   const Qt::KeyboardModifiers mods = event->modifiers();
   const bool ctrl = (mods & Qt::ControlModifier) != 0 && (mods & Qt::AltModifier) == 0;
   const QString text = event->text();
@@ -305,51 +343,21 @@ void TextBox::keyPressEvent(QKeyEvent* event) {
     }
     return;
   }
-
-  // The handler lets the key through as it is, asks for another character
-  // instead, or drops it (0).
-  const auto judge = [this, event, refusedAsFull](int code) {
-    const int result = KeyPress(code);
-    if (result != code) {
-      Insert(result);
-    } else if (!refusedAsFull) {
-      QLineEdit::keyPressEvent(event);
-    }
-    event->accept();
-  };
-
   if (ctrl && key >= Qt::Key_A && key <= Qt::Key_Z) {
-    judge(key - Qt::Key_A + 1);  // Ctrl+A .. Ctrl+Z are the codes 1 .. 26 (Ctrl+V is 22)
+    Judge(event, key - Qt::Key_A + 1, refusedAsFull);  // Ctrl+A .. Ctrl+Z: codes 1 .. 26
     return;
   }
   if (key == Qt::Key_Backspace) {
-    judge(kKeyBackspace);
+    Judge(event, kKeyBackspace, refusedAsFull);
     return;
   }
-
   if (!typesCharacter) {
     // Arrows, Delete, Home, End and other keys without a character, and the
     // remaining Ctrl combinations (Ctrl+Insert, Ctrl+Left), edit as usual.
     QLineEdit::keyPressEvent(event);
     return;
   }
-
-  const QStringList characters = Characters(text);
-  if (characters.size() == 1) {
-    const int code = CodeOf(characters.front());
-    if (code == 0) {  // not in the code page: dropped
-      event->accept();
-      return;
-    }
-    judge(code);
-    return;
-  }
-  // Several characters at once (an input method): each is judged alone.
-  for (const QString& character : characters) {
-    const int code = CodeOf(character);
-    if (code != 0) Insert(KeyPress(code));
-  }
-  event->accept();
+  TypeCharacters(event, text, refusedAsFull);
 }
 
 void TextBox::Insert(int code) {

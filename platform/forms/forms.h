@@ -166,6 +166,11 @@ class TextBox : public QLineEdit {
   void focusOutEvent(QFocusEvent* event) override;
 
  private:
+  // The steps of a key press: the keys the window or the focus chain take,
+  // the key handler's verdict on one code, and typed characters.
+  bool PassOnWindowKey(QKeyEvent* event, const Form* form);
+  void Judge(QKeyEvent* event, int code, bool refusedAsFull);
+  void TypeCharacters(QKeyEvent* event, const QString& text, bool refusedAsFull);
   void Insert(int code);            // inserts the character of a replaced code
   [[nodiscard]] bool Full() const;  // typing one more character would pass the limit
 
