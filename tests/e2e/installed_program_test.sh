@@ -6,15 +6,12 @@
 # first through the toolbar's Exit button.
 # Usage: installed_program_test.sh BUILD_DIR
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 build=$1
 work=$(mktemp -d /tmp/solvexa-e2e.XXXXXX)
 xvfb_pid=""
 first_pid=""
-manifest="$build/install_manifest.txt"
-[[ -f "$manifest" ]] && cp "$manifest" "$work/manifest.saved"
 cleanup() {
-  # Leave the build's record of the user's own install as it was.
-  if [[ -f "$work/manifest.saved" ]]; then cp "$work/manifest.saved" "$manifest"; else rm -f "$manifest"; fi
   [[ -n "$first_pid" ]] && kill "$first_pid" 2>/dev/null || true
   [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
@@ -27,27 +24,12 @@ for tool in Xvfb xdotool xmessage xwininfo; do
 done
 
 prefix="$work/prefix"
-cmake --install "$build" --prefix "$prefix" >/dev/null
+install_program "$build" "$prefix" || fail "the build could not be installed"
 program="$prefix/bin/solvexa"
 [[ -L "$program" && -x "$program" ]] || fail "no solvexa link in $prefix/bin"
 [[ -f "$prefix/share/applications/solvexa.desktop" ]] || fail "no desktop entry installed"
 
-# A display of our own, its number picked from the free ones.
-for n in $(seq 90 140); do
-  [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  export DISPLAY=":$n"
-  for _ in $(seq 300); do
-    xdotool getdisplaygeometry >/dev/null 2>&1 && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break  # that display was taken after all
-    sleep 0.1
-  done
-  xdotool getdisplaygeometry >/dev/null 2>&1 && break
-  kill "$xvfb_pid" 2>/dev/null || true
-  xvfb_pid=""
-done
-[[ -n "$xvfb_pid" ]] || fail "no X server could be started"
+start_x_server "$work/xvfb.log" || fail "no X server could be started"
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 -p "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM

@@ -13,6 +13,7 @@
 # made read-only, as an installed one is for them.
 # Usage: package_program_test.sh PACKAGE_DIR
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 deb=$(ls "$1"/solvexa_*.deb)
 work=$(mktemp -d /tmp/solvexa-e2e-package.XXXXXX)
 xvfb_pid=""
@@ -63,21 +64,7 @@ exec_as_user() {
     PATH=/usr/bin:/bin LANG=C.UTF-8 "$@"
 }
 
-for n in $(seq 141 190); do
-  [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  export DISPLAY=":$n"
-  for _ in $(seq 300); do
-    xdotool getdisplaygeometry >/dev/null 2>&1 && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break  # that display was taken after all
-    sleep 0.1
-  done
-  xdotool getdisplaygeometry >/dev/null 2>&1 && break
-  kill "$xvfb_pid" 2>/dev/null || true
-  xvfb_pid=""
-done
-[[ -n "$xvfb_pid" ]] || fail "no X server could be started"
+start_x_server "$work/xvfb.log" || fail "no X server could be started"
 
 database=$home/.local/share/solvexa/DATABASE.SVX
 name="Packaged ethane"
