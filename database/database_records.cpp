@@ -26,12 +26,16 @@ std::string KindOf(mode_t mode) {
 }
 
 // Reads up to `size` bytes into `to` from the current position; fewer only
-// at the end of the file. The errno value of a failure, 0 on success.
-int ReadUpTo(int fd, std::size_t size, std::string& to) {
-  to.resize(size);
+// at the end of the file. The buffer grows with what is read, from `expected`
+// (the bytes the file's size leaves), so that a count far beyond a short
+// file's end costs nothing. The errno value of a failure, 0 on success.
+int ReadUpTo(int fd, std::size_t size, std::size_t expected, std::string& to) {
+  constexpr std::size_t kLeast = 4096;
+  to.resize(std::min(size, std::max(expected, kLeast)));
   std::size_t done = 0;
   while (done < size) {
-    const ssize_t got = ::read(fd, to.data() + done, size - done);
+    if (done == to.size()) to.resize(std::min(size, 2 * done));
+    const ssize_t got = ::read(fd, to.data() + done, to.size() - done);
     if (got == 0) break;
     if (got < 0) {
       if (errno == EINTR) continue;
@@ -103,8 +107,10 @@ RecordsReading ReadRecords(const std::filesystem::path& path) {
     return fail(RecordsStatus::kNotOrdinary, 0);
   }
 
+  const auto header = static_cast<std::size_t>(kCountBytes);
+  const std::size_t fileSize = info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
   std::string bytes;
-  if (const int error = ReadUpTo(fd.get(), kCountBytes, bytes)) {
+  if (const int error = ReadUpTo(fd.get(), header, header, bytes)) {
     return fail(RecordsStatus::kFailed, error);
   }
   if (bytes.size() < static_cast<std::size_t>(kCountBytes)) {
@@ -114,7 +120,8 @@ RecordsReading ReadRecords(const std::filesystem::path& path) {
   reading.statedCount = count;
   if (count < 0) return fail(RecordsStatus::kNegativeCount, 0);
 
-  if (const int error = ReadUpTo(fd.get(), static_cast<std::size_t>(count) * kRecordBytes, bytes)) {
+  if (const int error = ReadUpTo(fd.get(), static_cast<std::size_t>(count) * kRecordBytes,
+                                 fileSize > header ? fileSize - header : 0, bytes)) {
     return fail(RecordsStatus::kFailed, error);
   }
   const std::size_t present = bytes.size() / kRecordBytes;

@@ -5,23 +5,29 @@
 // the old file's bytes behind them kept; a second load must give the same
 // records. The folder is on a RAM disk where there is one, since every save
 // flushes to disk.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 
 #include "database/database_file.h"
+#include "database/database_lock.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+// The folder, made once per process and removed at its exit; each input
+// starts from a folder with no DATABASE.BAK in it.
 const fs::path& Folder() {
   static const fs::path folder = [] {
     std::error_code ec;
@@ -41,24 +47,49 @@ const fs::path& Folder() {
   return folder;
 }
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+void WriteAll(const std::string& path, std::string_view bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) std::abort();
+  for (std::size_t done = 0; done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) std::abort();
+    done += static_cast<std::size_t>(n);
+  }
+  if (::close(fd) != 0) std::abort();
+}
+
+// The whole file, in a buffer reused from one input to the next.
+std::string_view ReadAll(const std::string& path, std::string& buffer) {
+  buffer.clear();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return buffer;
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && info.st_size > 0) {
+    buffer.resize(static_cast<std::size_t>(info.st_size) + 1);  // + 1: sees a file that grew
+  }
+  std::size_t done = 0;
+  for (;;) {
+    if (done == buffer.size()) buffer.resize(2 * done + 4096);
+    const ssize_t n = ::read(fd, buffer.data() + done, buffer.size() - done);
+    if (n < 0) std::abort();
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  buffer.resize(done);
+  return buffer;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const fs::path& folder = Folder();
-  const fs::path file = folder / solvexa::kDatabaseFileName;
-  const fs::path backup = folder / solvexa::kDatabaseBackupName;
+  static const std::string file = folder / solvexa::kDatabaseFileName;
+  static const std::string backup = folder / solvexa::kDatabaseBackupName;
+  static std::string buffer;
   const std::string_view input(reinterpret_cast<const char*>(data), size);
-  std::error_code ignored;
-  fs::remove(backup, ignored);
-  {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(input.data(), static_cast<std::streamsize>(input.size()));
-  }
+  if (::unlink(backup.c_str()) != 0 && errno != ENOENT) std::abort();
+  WriteAll(file, input);
 
   // What the file holds, by the layout: a signed little-endian count, then
   // 64-byte records.
@@ -89,17 +120,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                         : shortFile ? solvexa::LoadOutcome::kIncomplete
                                                     : solvexa::LoadOutcome::kRead;
   if (report.outcome != expected) std::abort();
-  if (ReadAll(file) != input) std::abort();  // a load never changes the file
+  if (ReadAll(file, buffer) != input) std::abort();  // a load never changes the file
   const bool copyExpected = refused || shortFile;
   if (report.backupKept != copyExpected) std::abort();
-  if (copyExpected && ReadAll(backup) != input) std::abort();
-  if (!copyExpected && fs::exists(backup)) std::abort();
+  if (copyExpected && ReadAll(backup, buffer) != input) std::abort();
+  if (!copyExpected && ::access(backup.c_str(), F_OK) == 0) std::abort();
 
   const solvexa::SaveReport saved = solvexa::SaveDatabase(first, folder);
   if (!saved.ok) std::abort();
   const std::size_t written =
       solvexa::kCountBytes + present * static_cast<std::size_t>(solvexa::kRecordBytes);
-  const std::string now = ReadAll(file);
+  const std::string_view now = ReadAll(file, buffer);
   const std::size_t length = std::max(written, size);
   if (now.size() != length) std::abort();
   if (now[0] != static_cast<char>(present & 0xFF) || now[1] != static_cast<char>(present >> 8)) {
@@ -108,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The records are where they were (a short file loses only its broken
   // last record); everything behind them is the old file's.
   if (!refused && now.substr(2, written - 2) != input.substr(2, written - 2)) std::abort();
-  if (size > written && std::string_view(now).substr(written) != input.substr(written)) {
+  if (size > written && now.substr(written) != input.substr(written)) {
     std::abort();
   }
 
@@ -116,5 +147,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const solvexa::LoadReport again = solvexa::LoadDatabase(second, folder);
   if (again.outcome != solvexa::LoadOutcome::kRead) std::abort();
   if (second.Records() != first.Records()) std::abort();
+
+  // Nothing but the database, its lock and the copy is left in the folder:
+  // no temporary file outlives a save.
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) std::abort();
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != ".." && name != solvexa::kDatabaseFileName &&
+        name != solvexa::kDatabaseLockName &&
+        !(copyExpected && name == solvexa::kDatabaseBackupName)) {
+      std::abort();
+    }
+  }
+  ::closedir(dir);
   return 0;
 }

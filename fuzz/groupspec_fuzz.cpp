@@ -25,18 +25,21 @@ struct Reading {
 // The written steps one by one: trim, then take a number, cut through ",",
 // take a number, cut through ";", store, and go on while two or more
 // characters are left. The text left is kept as an offset into one copy,
-// and the characters left are counted from a table made once, so that the
-// reading stays linear for the longest inputs.
+// and whether two characters are left is told by where the second last one
+// begins, so that the reading stays linear for the longest inputs.
 Reading ReadLiterally(std::string_view text) {
   const std::size_t first = text.find_first_not_of(' ');
   const std::string t(first == std::string_view::npos
                           ? std::string_view()
                           : text.substr(first, text.find_last_not_of(' ') - first + 1));
-  // charactersFrom[i]: UTF-8 characters (bytes that are no continuation byte) in t[i..].
-  std::vector<std::size_t> charactersFrom(t.size() + 1, 0);
-  for (std::size_t i = t.size(); i-- > 0;) {
-    charactersFrom[i] =
-        charactersFrom[i + 1] + ((static_cast<unsigned char>(t[i]) & 0xC0) != 0x80 ? 1 : 0);
+  // Where the second last UTF-8 character (a byte that is no continuation
+  // byte) begins: from any later offset fewer than two characters are left.
+  std::size_t secondLast = std::string::npos;
+  for (std::size_t i = t.size(), found = 0; i-- > 0;) {
+    if ((static_cast<unsigned char>(t[i]) & 0xC0) != 0x80 && ++found == 2) {
+      secondLast = i;
+      break;
+    }
   }
   const auto number = [&t](std::size_t at) -> std::optional<std::int16_t> {
     const auto value = solvexa::LeadingNumber(std::string_view(t).substr(at));
@@ -58,7 +61,7 @@ Reading ReadLiterally(std::string_view text) {
     at = through(at, ';');
     if (++n > r.columns.size()) return r;
     r.columns[n - 1] = {*subgroup, *count};
-    if (charactersFrom[at] < 2) {
+    if (secondLast == std::string::npos || at > secondLast) {
       r.flag = 0;
       return r;
     }
