@@ -94,6 +94,11 @@ int Form::TagNumber() const {
   return static_cast<int>(value);
 }
 
+void Form::EndWithTag(const QString& tag) {
+  Tag = tag;
+  hide();
+}
+
 int Form::Left() const { return ReadBack(leftTwips_, positionStated_, x(), 0); }
 int Form::Top() const { return ReadBack(topTwips_, positionStated_, y(), 0); }
 int Form::Width() const { return ReadBack(widthTwips_, sizeStated_, width(), frameWidthTwips_); }
@@ -183,6 +188,38 @@ void Form::closeEvent(QCloseEvent* event) {
 void Form::reject() {
   // Escape and the window system reach the window through keyPressEvent and
   // closeEvent; QDialog's own reject would hide the window behind their back.
+}
+
+// ---- Building a form --------------------------------------------------------
+
+QString ArrayName(std::string_view name, int index) {
+  return QStringLiteral("%1(%2)")
+      .arg(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())))
+      .arg(index);
+}
+
+Label* NewLabel(QWidget* parent, const QString& name, const QString& caption, int leftTwips,
+                int topTwips, int widthTwips, int heightTwips) {
+  auto* label = new Label(caption, parent);
+  label->setObjectName(name);
+  Place(label, leftTwips, topTwips, widthTwips, heightTwips);
+  return label;
+}
+
+QPushButton* NewButton(QWidget* parent, const QString& name, const QString& caption, int leftTwips,
+                       int topTwips, int widthTwips, int heightTwips) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(name);
+  Place(button, leftTwips, topTwips, widthTwips, heightTwips);
+  return button;
+}
+
+void SetTabOrder(std::initializer_list<QWidget*> controls) {
+  QWidget* previous = nullptr;
+  for (QWidget* control : controls) {
+    if (previous != nullptr) QWidget::setTabOrder(previous, control);
+    previous = control;
+  }
 }
 
 // ---- Controls -------------------------------------------------------------

@@ -17,6 +17,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -68,6 +69,8 @@ class Form : public QDialog {
   // The result channel of a dialog ("-1", "0", "1", "2").
   QString Tag;
   [[nodiscard]] int TagNumber() const;  // Tag read as a number (0 when not one)
+  // Ends a showing: sets Tag and hides the window, which ends ShowModal.
+  void EndWithTag(const QString& tag);
 
   // Outer geometry in twips.
   [[nodiscard]] int Left() const;
@@ -225,6 +228,32 @@ class SpinButton : public QWidget {
   bool pressed_ = false;
   bool pressedUp_ = false;
 };
+
+// ---- Building a form --------------------------------------------------------
+
+// The object name of element `index` of a control array: "Component(3)".
+[[nodiscard]] QString ArrayName(std::string_view name, int index);
+
+// A new control of type T, a child of `parent`, with its object name and its
+// place in twips. Controls are made in the order the user tabs through them
+// unless SetTabOrder says otherwise.
+template <class T>
+T* NewControl(QWidget* parent, const QString& name, int leftTwips, int topTwips, int widthTwips,
+              int heightTwips) {
+  auto* control = new T(parent);
+  control->setObjectName(name);
+  Place(control, leftTwips, topTwips, widthTwips, heightTwips);
+  return control;
+}
+
+// A new label or command button with its caption, as NewControl.
+Label* NewLabel(QWidget* parent, const QString& name, const QString& caption, int leftTwips,
+                int topTwips, int widthTwips, int heightTwips);
+QPushButton* NewButton(QWidget* parent, const QString& name, const QString& caption, int leftTwips,
+                       int topTwips, int widthTwips, int heightTwips);
+
+// Tab moves through `controls` in this order.
+void SetTabOrder(std::initializer_list<QWidget*> controls);
 
 // ---- Message boxes --------------------------------------------------------
 

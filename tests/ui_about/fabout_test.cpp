@@ -11,11 +11,16 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <QTimerEvent>
 #include <QtTest/QTest>
 
+#include <array>
+#include <cstddef>
 #include <vector>
 
+#include "tests/support/controls.h"
 #include "ui/about/about_logic.h"
+#include "ui/about/emblem.h"
 
 namespace solvexa {
 namespace {
@@ -39,8 +44,27 @@ void GuardModal(fAbout& box) {
   });
 }
 
+QLabel* Crest(const fAbout& box) { return Control<QLabel>(box, "Crest"); }
+QTimer* Timer1(const fAbout& box) { return Control<QTimer>(box, "Timer1"); }
+QPushButton* BtnOK(const fAbout& box) { return Control<QPushButton>(box, "BtnOK"); }
+
+// One tick of Timer1, as the event loop delivers it.
+void Tick(const fAbout& box) {
+  QTimer* timer = Timer1(box);
+  QTimerEvent tick(timer->timerId());
+  QCoreApplication::sendEvent(timer, &tick);
+}
+
 bool ShowsPicture(const fAbout& box, int frame) {
-  return box.Crest->pixmap().toImage() == box.Crests[frame - 1].toImage();
+  // The emblem's pictures, drawn once and kept as images, which outlive the
+  // application object.
+  static const std::array<QImage, kEmblemFrames> crests = [] {
+    std::array<QImage, kEmblemFrames> images;
+    const std::array<QPixmap, kEmblemFrames> frames = DrawEmblemFrames();
+    for (std::size_t i = 0; i < images.size(); ++i) images[i] = frames[i].toImage();
+    return images;
+  }();
+  return Crest(box)->pixmap().toImage() == crests[static_cast<std::size_t>(frame - 1)];
 }
 
 TEST(fAbout, LoadPlacesTheBoxByTheScreenSizeAndStartsTheTimer) {
@@ -53,9 +77,9 @@ TEST(fAbout, LoadPlacesTheBoxByTheScreenSizeAndStartsTheTimer) {
   const AboutPosition expected = AboutPlacement(screen.widthTwips, screen.heightTwips, 5112, 4392);
   EXPECT_NEAR(box.Left(), expected.leftTwips, forms::kTwipsPerPixel);
   EXPECT_NEAR(box.Top(), expected.topTwips, forms::kTwipsPerPixel);
-  EXPECT_TRUE(box.Timer1->isActive());
-  EXPECT_EQ(box.Timer1->interval(), 125);
-  EXPECT_TRUE(box.Crest->pixmap().isNull()) << "no picture before the first tick";
+  EXPECT_TRUE(Timer1(box)->isActive());
+  EXPECT_EQ(Timer1(box)->interval(), 125);
+  EXPECT_TRUE(Crest(box)->pixmap().isNull()) << "no picture before the first tick";
 }
 
 TEST(fAbout, TicksShowTheFramesOfTheCycle) {
@@ -63,15 +87,15 @@ TEST(fAbout, TicksShowTheFramesOfTheCycle) {
   const std::vector<int> expected = {1,  2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 11,
                                      10, 9, 8, 7, 6, 5, 4, 3, 2, 1,  1,  2};
   for (std::size_t tick = 1; tick <= expected.size(); ++tick) {
-    box.Timer1Timer();
+    Tick(box);
     EXPECT_EQ(box.ShownFrame(), expected[tick - 1]) << "tick " << tick;
     EXPECT_TRUE(ShowsPicture(box, expected[tick - 1])) << "tick " << tick;
     EXPECT_LE(box.AnimationCounter(), 22) << "tick " << tick;
   }
   // Shown at its own size, not stretched into the control's stored size,
   // and whole: the picture ends above the box's bottom edge.
-  EXPECT_EQ(box.Crest->size(), QSize(75, 75));
-  EXPECT_LE(box.Crest->geometry().bottom(), box.height() - 1);
+  EXPECT_EQ(Crest(box)->size(), QSize(75, 75));
+  EXPECT_LE(Crest(box)->geometry().bottom(), box.height() - 1);
 }
 
 TEST(fAbout, TheTimerAnimatesWhileShownAndEachShowingStartsAgain) {
@@ -80,19 +104,19 @@ TEST(fAbout, TheTimerAnimatesWhileShownAndEachShowingStartsAgain) {
   QTest::qWait(400);  // about three ticks of 125 ms
   EXPECT_GE(box.ShownFrame(), 1);
   EXPECT_TRUE(ShowsPicture(box, box.ShownFrame()));
-  for (int i = 0; i < 5; ++i) box.Timer1Timer();
-  QTest::mouseClick(box.BtnOK, Qt::LeftButton);
+  for (int i = 0; i < 5; ++i) Tick(box);
+  QTest::mouseClick(BtnOK(box), Qt::LeftButton);
   EXPECT_FALSE(box.isVisible());
-  EXPECT_FALSE(box.Timer1->isActive());
+  EXPECT_FALSE(Timer1(box)->isActive());
 
   box.show();
   EXPECT_EQ(box.AnimationCounter(), 0);
   EXPECT_EQ(box.ShownFrame(), 0);
-  EXPECT_TRUE(box.Crest->pixmap().isNull());
-  EXPECT_TRUE(box.Timer1->isActive());
-  box.Timer1Timer();
+  EXPECT_TRUE(Crest(box)->pixmap().isNull());
+  EXPECT_TRUE(Timer1(box)->isActive());
+  Tick(box);
   EXPECT_EQ(box.ShownFrame(), 1) << "a new showing begins with the front face";
-  box.BtnOKClick();
+  QTest::mouseClick(BtnOK(box), Qt::LeftButton);
   EXPECT_FALSE(box.isVisible());
 }
 
@@ -109,7 +133,7 @@ TEST(fAbout, EscapeDoesNothingAndEnterPressesOK) {
   box.ShowModal();
   EXPECT_TRUE(shownAfterEscape);
   EXPECT_FALSE(box.isVisible());
-  EXPECT_FALSE(box.Timer1->isActive());
+  EXPECT_FALSE(Timer1(box)->isActive());
 }
 
 TEST(fAbout, ASystemCloseCountsAsOK) {
@@ -119,7 +143,7 @@ TEST(fAbout, ASystemCloseCountsAsOK) {
   box.ShowModal();
   EXPECT_FALSE(box.isVisible());
   EXPECT_EQ(box.result(), QDialog::Accepted);
-  EXPECT_FALSE(box.Timer1->isActive());
+  EXPECT_FALSE(Timer1(box)->isActive());
 }
 
 }  // namespace

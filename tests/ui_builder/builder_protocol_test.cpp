@@ -4,6 +4,7 @@
 
 #include "builder_test_support.h"
 #include "platform/text/text_conventions.h"
+#include "tests/support/controls.h"
 #include "ui/builder/fbuilder.h"
 #include "ui/builder/funame.h"
 
@@ -21,23 +22,27 @@ fBuilder& Subgroups(QWidget* w) { return *qobject_cast<fBuilder*>(w); }
 
 Step TypeName(const char* name) {
   return {"fUName", [name](QWidget* w) {
-            Name(w).NewName->clear();
-            QTest::keyClicks(Name(w).NewName, name);
-            QTest::mouseClick(Name(w).Command2, Qt::LeftButton);
+            Control<forms::TextBox>(Name(w), "NewName")->clear();
+            QTest::keyClicks(Control<forms::TextBox>(Name(w), "NewName"), name);
+            QTest::mouseClick(Control<QPushButton>(Name(w), "Command2"), Qt::LeftButton);
           }};
 }
 Step CancelName() {
-  return {"fUName", [](QWidget* w) { QTest::mouseClick(Name(w).Command1, Qt::LeftButton); }};
+  return {"fUName", [](QWidget* w) {
+            QTest::mouseClick(Control<QPushButton>(Name(w), "Command1"), Qt::LeftButton);
+          }};
 }
 Step Select(std::initializer_list<int> subgroups) {
   std::vector<int> list(subgroups);
   return {"fBuilder", [list](QWidget* w) {
-            for (int s : list) Subgroups(w).List1->item(s - 1)->setSelected(true);
+            for (int s : list)
+              Control<QListWidget>(Subgroups(w), "List1")->item(s - 1)->setSelected(true);
           }};
 }
-Step Press(QPushButton* fBuilder::*button) {
-  return {"fBuilder",
-          [button](QWidget* w) { QTest::mouseClick(Subgroups(w).*button, Qt::LeftButton); }};
+Step Press(const char* button) {
+  return {"fBuilder", [button](QWidget* w) {
+            QTest::mouseClick(Control<QPushButton>(*w, button), Qt::LeftButton);
+          }};
 }
 
 class BuilderProtocolTest : public BuilderWindowTest {
@@ -82,7 +87,8 @@ TEST_F(BuilderProtocolTest, CancelInTheNameStepStoresNothing) {
                     [&listCount](QWidget*) {
                       EXPECT_EQ(testing::ShownWindow<fBuilder>("fBuilder"), nullptr);
                       for (QWidget* w : QApplication::topLevelWidgets()) {
-                        if (auto* b = qobject_cast<fBuilder*>(w)) listCount = b->List1->count();
+                        if (auto* b = qobject_cast<fBuilder*>(w))
+                          listCount = Control<QListWidget>(*b, "List1")->count();
                       }
                     }},
                    CancelName()}));
@@ -91,24 +97,25 @@ TEST_F(BuilderProtocolTest, CancelInTheNameStepStoresNothing) {
 }
 
 TEST_F(BuilderProtocolTest, NextBackCancelStoresNothing) {
-  EXPECT_TRUE(Run({TypeName("benzene"), Select({10}), Press(&fBuilder::Command2), CancelName()}));
+  EXPECT_TRUE(Run({TypeName("benzene"), Select({10}), Press("Command2"), CancelName()}));
   EXPECT_EQ(store_.ComponentCount(), 1);
 }
 
 TEST_F(BuilderProtocolTest, CancelInTheSubgroupStepStoresNothing) {
-  EXPECT_TRUE(Run({TypeName("benzene"), Select({10}), Press(&fBuilder::Command1)}));
+  EXPECT_TRUE(Run({TypeName("benzene"), Select({10}), Press("Command1")}));
   EXPECT_EQ(store_.ComponentCount(), 1);
 }
 
 TEST_F(BuilderProtocolTest, NextAppendsOneComponentUnderTheTrimmedName) {
   QString shownName;
-  EXPECT_TRUE(Run(
-      {TypeName("  toluene "), Select({12, 10}), {"fBuilder", [&shownName](QWidget* w) {
-                                                    shownName = Subgroups(w).CompName->Caption();
-                                                    Subgroups(w).NumSub[1]->setText("5");
-                                                    QTest::mouseClick(Subgroups(w).Command3,
-                                                                      Qt::LeftButton);
-                                                  }}}));
+  EXPECT_TRUE(Run({TypeName("  toluene "),
+                   Select({12, 10}),
+                   {"fBuilder", [&shownName](QWidget* w) {
+                      shownName = Control<forms::Label>(Subgroups(w), "CompName")->Caption();
+                      Control<forms::TextBox>(Subgroups(w), "NumSub", 1)->setText("5");
+                      QTest::mouseClick(Control<QPushButton>(Subgroups(w), "Command3"),
+                                        Qt::LeftButton);
+                    }}}));
   EXPECT_EQ(shownName, "  toluene ");
   ASSERT_EQ(store_.ComponentCount(), 2);
   EXPECT_EQ(TrimCopy(store_.GetComponentName(2)), "toluene");
@@ -118,23 +125,25 @@ TEST_F(BuilderProtocolTest, NextAppendsOneComponentUnderTheTrimmedName) {
 TEST_F(BuilderProtocolTest, BackAndRenameKeepsTheRowsUnderTheNewName) {
   QString nameAfterBack;
   QString shownName;
-  EXPECT_TRUE(Run({TypeName("first"),
-                   Select({1, 2}),
-                   {"fBuilder", [](QWidget* w) { Subgroups(w).NumSub[1]->setText("6"); }},
-                   Press(&fBuilder::Command2),
-                   {"fUName",
-                    [&nameAfterBack](QWidget* w) {
-                      nameAfterBack = Name(w).NewName->text();
-                      Name(w).NewName->clear();
-                      QTest::keyClicks(Name(w).NewName, "second");
-                      QTest::mouseClick(Name(w).Command2, Qt::LeftButton);
-                    }},
-                   {"fBuilder", [&shownName](QWidget* w) {
-                      shownName = Subgroups(w).CompName->Caption();
-                      EXPECT_EQ(Subgroups(w).NumSub[1]->text(), "6");
-                      EXPECT_EQ(Subgroups(w).TotalR->Caption(), "4.9475");
-                      QTest::mouseClick(Subgroups(w).Command3, Qt::LeftButton);
-                    }}}));
+  EXPECT_TRUE(
+      Run({TypeName("first"),
+           Select({1, 2}),
+           {"fBuilder",
+            [](QWidget* w) { Control<forms::TextBox>(Subgroups(w), "NumSub", 1)->setText("6"); }},
+           Press("Command2"),
+           {"fUName",
+            [&nameAfterBack](QWidget* w) {
+              nameAfterBack = Control<forms::TextBox>(Name(w), "NewName")->text();
+              Control<forms::TextBox>(Name(w), "NewName")->clear();
+              QTest::keyClicks(Control<forms::TextBox>(Name(w), "NewName"), "second");
+              QTest::mouseClick(Control<QPushButton>(Name(w), "Command2"), Qt::LeftButton);
+            }},
+           {"fBuilder", [&shownName](QWidget* w) {
+              shownName = Control<forms::Label>(Subgroups(w), "CompName")->Caption();
+              EXPECT_EQ(Control<forms::TextBox>(Subgroups(w), "NumSub", 1)->text(), "6");
+              EXPECT_EQ(Control<forms::Label>(Subgroups(w), "TotalR")->Caption(), "4.9475");
+              QTest::mouseClick(Control<QPushButton>(Subgroups(w), "Command3"), Qt::LeftButton);
+            }}}));
   EXPECT_EQ(nameAfterBack, "first");
   EXPECT_EQ(shownName, "second");
   ASSERT_EQ(store_.ComponentCount(), 2);
@@ -157,26 +166,29 @@ TEST_F(BuilderProtocolTest, RefusedNamesKeepTheNameStepUp) {
 }
 
 TEST_F(BuilderProtocolTest, EachRunStartsFromEmptyWindows) {
-  EXPECT_TRUE(Run({TypeName("first"), Select({1, 2}), Press(&fBuilder::Command1)}));
+  EXPECT_TRUE(Run({TypeName("first"), Select({1, 2}), Press("Command1")}));
   QString nameAtStart = "?";
   int rowsAtStart = -1;
   int selectedAtStart = -1;
-  EXPECT_TRUE(Run({{"fUName",
-                    [&nameAtStart](QWidget* w) {
-                      nameAtStart = Name(w).NewName->text();
-                      QTest::keyClicks(Name(w).NewName, "second");
-                      QTest::mouseClick(Name(w).Command2, Qt::LeftButton);
-                    }},
-                   {"fBuilder", [&](QWidget* w) {
-                      fBuilder& b = Subgroups(w);
-                      rowsAtStart = 0;
-                      while (rowsAtStart < kBuilderRows &&
-                             b.NumSub[static_cast<std::size_t>(rowsAtStart)]->isVisible()) {
-                        ++rowsAtStart;
-                      }
-                      selectedAtStart = static_cast<int>(b.List1->selectedItems().size());
-                      QTest::mouseClick(b.Command1, Qt::LeftButton);
-                    }}}));
+  EXPECT_TRUE(
+      Run({{"fUName",
+            [&nameAtStart](QWidget* w) {
+              nameAtStart = Control<forms::TextBox>(Name(w), "NewName")->text();
+              QTest::keyClicks(Control<forms::TextBox>(Name(w), "NewName"), "second");
+              QTest::mouseClick(Control<QPushButton>(Name(w), "Command2"), Qt::LeftButton);
+            }},
+           {"fBuilder", [&](QWidget* w) {
+              fBuilder& b = Subgroups(w);
+              rowsAtStart = 0;
+              while (rowsAtStart < kBuilderRows &&
+                     Control<forms::TextBox>(b, "NumSub", static_cast<std::size_t>(rowsAtStart))
+                         ->isVisible()) {
+                ++rowsAtStart;
+              }
+              selectedAtStart =
+                  static_cast<int>(Control<QListWidget>(b, "List1")->selectedItems().size());
+              QTest::mouseClick(Control<QPushButton>(b, "Command1"), Qt::LeftButton);
+            }}}));
   EXPECT_EQ(nameAtStart, "");
   EXPECT_EQ(rowsAtStart, 0);
   EXPECT_EQ(selectedAtStart, 0);
@@ -199,17 +211,15 @@ TEST_F(BuilderProtocolTest, TheRunTellsHowItEnded) {
   const std::vector<Case> cases = {
       {"cancel in the name step", {CancelName()}, BuilderOutcome::kCancelled},
       {"next, back, cancel",
-       {TypeName("a"), Select({10}), Press(&fBuilder::Command2), CancelName()},
+       {TypeName("a"), Select({10}), Press("Command2"), CancelName()},
        BuilderOutcome::kCancelled},
       {"cancel in the subgroup step",
-       {TypeName("b"), Select({10}), Press(&fBuilder::Command1)},
+       {TypeName("b"), Select({10}), Press("Command1")},
        BuilderOutcome::kCancelled},
       {"hidden without a choice",
        {TypeName("c"), Select({10}), {"fBuilder", [](QWidget* w) { w->close(); }}},
        BuilderOutcome::kCancelled},
-      {"stored",
-       {TypeName("d"), Select({10}), Press(&fBuilder::Command3)},
-       BuilderOutcome::kStored},
+      {"stored", {TypeName("d"), Select({10}), Press("Command3")}, BuilderOutcome::kStored},
   };
   for (const Case& c : cases) {
     const int before = store_.ComponentCount();
@@ -231,11 +241,11 @@ TEST_F(BuilderProtocolTest, TheEditEntryOpensTheRecordsRowsAndStoresIntoIt) {
     ModalDriver driver({{"fBuilder", [&](QWidget* w) {
                            fBuilder& b = Subgroups(w);
                            title = b.windowTitle();
-                           backShown = b.Command2->isVisible();
-                           name = b.CompName->Caption();
-                           secondCount = b.NumSub[1]->text();
-                           b.NumSub[1]->setText("3");
-                           QTest::mouseClick(b.Command3, Qt::LeftButton);
+                           backShown = Control<QPushButton>(b, "Command2")->isVisible();
+                           name = Control<forms::Label>(b, "CompName")->Caption();
+                           secondCount = Control<forms::TextBox>(b, "NumSub", 1)->text();
+                           Control<forms::TextBox>(b, "NumSub", 1)->setText("3");
+                           QTest::mouseClick(Control<QPushButton>(b, "Command3"), Qt::LeftButton);
                          }}});
     outcome = EditComponentGroups(store_, *main_, 2, store_.GetComponentGroups(2));
     EXPECT_TRUE(driver.Finished());
@@ -249,7 +259,7 @@ TEST_F(BuilderProtocolTest, TheEditEntryOpensTheRecordsRowsAndStoresIntoIt) {
   EXPECT_EQ(TrimCopy(store_.GetComponentGroups(1)), "17,1;");
   EXPECT_EQ(TrimCopy(store_.GetComponentGroups(2)), "10,5;12,3;");
 
-  ModalDriver cancel({Press(&fBuilder::Command1)});
+  ModalDriver cancel({Press("Command1")});
   EXPECT_EQ(EditComponentGroups(store_, *main_, 2, store_.GetComponentGroups(2)),
             BuilderOutcome::kCancelled);
   EXPECT_TRUE(cancel.Finished());

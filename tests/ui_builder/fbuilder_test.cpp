@@ -5,6 +5,7 @@
 
 #include "builder_test_support.h"
 #include "platform/text/text_conventions.h"
+#include "tests/support/controls.h"
 #include "ui/builder/group_text.h"
 
 #include <QTest>
@@ -27,7 +28,7 @@ class FBuilderTest : public BuilderWindowTest {
   void SetUp() override {
     BuilderWindowTest::SetUp();
     window_ = std::make_unique<TestableBuilder>(store_, *main_);
-    window_->CompName->SetCaption(" benzene ");
+    Control<forms::Label>(*window_, "CompName")->SetCaption(" benzene ");
   }
 
   void Show() {
@@ -37,28 +38,34 @@ class FBuilderTest : public BuilderWindowTest {
 
   // A user's click on the list item of subgroup s.
   void ClickSubgroup(int s) {
-    QListWidgetItem* item = window_->List1->item(s - 1);
-    window_->List1->scrollToItem(item);
-    QTest::mouseClick(window_->List1->viewport(), Qt::LeftButton, {},
-                      window_->List1->visualItemRect(item).center());
+    QListWidgetItem* item = List1()->item(s - 1);
+    List1()->scrollToItem(item);
+    QTest::mouseClick(List1()->viewport(), Qt::LeftButton, {},
+                      List1()->visualItemRect(item).center());
   }
   void ClickSubgroups(std::initializer_list<int> subgroups) {
     for (int s : subgroups) ClickSubgroup(s);
   }
 
   [[nodiscard]] bool RowShown(int k) const {
-    return W().NumSub[Row(k)]->isVisibleTo(window_.get());
+    return Control<forms::TextBox>(W(), "NumSub", k)->isVisibleTo(window_.get());
   }
   [[nodiscard]] int ShownRows() const {
     int n = 0;
     while (n < kBuilderRows && RowShown(n)) ++n;
     return n;
   }
-  [[nodiscard]] QString SubNumOf(int k) const { return W().SubNum[Row(k)]->Caption(); }
-  [[nodiscard]] QString CountOf(int k) const { return W().NumSub[Row(k)]->text(); }
-  void SetCount(int k, const char* text) { window_->NumSub[Row(k)]->setText(text); }
+  [[nodiscard]] QString SubNumOf(int k) const {
+    return Control<forms::Label>(W(), "SubNum", k)->Caption();
+  }
+  [[nodiscard]] QString CountOf(int k) const {
+    return Control<forms::TextBox>(W(), "NumSub", k)->text();
+  }
+  void SetCount(int k, const char* text) {
+    Control<forms::TextBox>(*window_, "NumSub", k)->setText(text);
+  }
 
-  static std::size_t Row(int k) { return static_cast<std::size_t>(k); }
+  [[nodiscard]] QListWidget* List1() const { return Control<QListWidget>(W(), "List1"); }
   [[nodiscard]] const fBuilder& W() const { return *window_; }
 
   ComponentStore store_;
@@ -68,40 +75,40 @@ class FBuilderTest : public BuilderWindowTest {
 TEST_F(FBuilderTest, LoadCentresFillsTheListAndClearsTheRows) {
   EXPECT_EQ(window_->Left(), 1500 + (9000 - 6456) / 2);
   EXPECT_EQ(window_->Top(), 900 + (6000 - 4464) / 2);
-  ASSERT_EQ(window_->List1->count(), 84);
-  EXPECT_EQ(window_->List1->item(0)->text(), "CH3       ");
-  EXPECT_EQ(window_->List1->item(16)->text(), "H2O       ");
-  EXPECT_EQ(window_->List1->selectionMode(), QAbstractItemView::MultiSelection);
+  ASSERT_EQ(List1()->count(), 84);
+  EXPECT_EQ(List1()->item(0)->text(), "CH3       ");
+  EXPECT_EQ(List1()->item(16)->text(), "H2O       ");
+  EXPECT_EQ(List1()->selectionMode(), QAbstractItemView::MultiSelection);
   EXPECT_EQ(ShownRows(), 0);
   for (int k = 0; k < kBuilderRows; ++k) {
     EXPECT_TRUE(SubNumOf(k).isEmpty());
-    EXPECT_FALSE(window_->Spin[Row(k)]->isVisibleTo(window_.get()));
+    EXPECT_FALSE(Control<forms::SpinButton>(*window_, "Spin", k)->isVisibleTo(window_.get()));
   }
-  EXPECT_EQ(window_->TotalR->Caption(), "0.");
-  EXPECT_EQ(window_->TotalQ->Caption(), "0.");
+  EXPECT_EQ(Control<forms::Label>(*window_, "TotalR")->Caption(), "0.");
+  EXPECT_EQ(Control<forms::Label>(*window_, "TotalQ")->Caption(), "0.");
   EXPECT_EQ(window_->windowTitle(), "UNIFAC Component Builder - Step 2 of 2");
-  EXPECT_EQ(window_->NumSub[0]->objectName(), "NumSub(0)");
+  EXPECT_EQ(Control<forms::TextBox>(*window_, "NumSub", 0)->objectName(), "NumSub(0)");
 }
 
 TEST_F(FBuilderTest, ClickingCh3FillsRowZeroAndTheTotals) {
   Show();
   ClickSubgroup(1);
-  ASSERT_TRUE(window_->List1->item(0)->isSelected());
+  ASSERT_TRUE(List1()->item(0)->isSelected());
   ASSERT_EQ(ShownRows(), 1);
-  EXPECT_EQ(window_->SubNum[0]->Caption(), " 1");
-  EXPECT_EQ(window_->GroupName[0]->Caption(), "CH3       ");
-  EXPECT_EQ(window_->MainNum[0]->Caption(), " 1");
-  EXPECT_EQ(window_->R[0]->Caption(), " .9011");
-  EXPECT_EQ(window_->Q[0]->Caption(), " .848");
+  EXPECT_EQ(Control<forms::Label>(*window_, "SubNum", 0)->Caption(), " 1");
+  EXPECT_EQ(Control<forms::Label>(*window_, "GroupName", 0)->Caption(), "CH3       ");
+  EXPECT_EQ(Control<forms::Label>(*window_, "MainNum", 0)->Caption(), " 1");
+  EXPECT_EQ(Control<forms::Label>(*window_, "R", 0)->Caption(), " .9011");
+  EXPECT_EQ(Control<forms::Label>(*window_, "Q", 0)->Caption(), " .848");
   EXPECT_EQ(CountOf(0), "1");
-  EXPECT_TRUE(window_->Spin[0]->isVisible());
-  EXPECT_EQ(window_->TotalR->Caption(), "0.9011");
-  EXPECT_EQ(window_->TotalQ->Caption(), "0.848");
+  EXPECT_TRUE(Control<forms::SpinButton>(*window_, "Spin", 0)->isVisible());
+  EXPECT_EQ(Control<forms::Label>(*window_, "TotalR")->Caption(), "0.9011");
+  EXPECT_EQ(Control<forms::Label>(*window_, "TotalQ")->Caption(), "0.848");
 
   // Clicking it again takes the row away.
   ClickSubgroup(1);
   EXPECT_EQ(ShownRows(), 0);
-  EXPECT_EQ(window_->TotalR->Caption(), "0.");
+  EXPECT_EQ(Control<forms::Label>(*window_, "TotalR")->Caption(), "0.");
 }
 
 TEST_F(FBuilderTest, OctaneTotalsAndNextStoresUnderTheTrimmedName) {
@@ -109,10 +116,10 @@ TEST_F(FBuilderTest, OctaneTotalsAndNextStoresUnderTheTrimmedName) {
   ClickSubgroups({1, 2});
   SetCount(0, "2");
   SetCount(1, "6");
-  EXPECT_EQ(window_->TotalR->Caption(), "5.8486");
-  EXPECT_EQ(window_->TotalQ->Caption(), "4.936");
+  EXPECT_EQ(Control<forms::Label>(*window_, "TotalR")->Caption(), "5.8486");
+  EXPECT_EQ(Control<forms::Label>(*window_, "TotalQ")->Caption(), "4.936");
 
-  QTest::mouseClick(window_->Command3, Qt::LeftButton);
+  QTest::mouseClick(Control<QPushButton>(*window_, "Command3"), Qt::LeftButton);
   EXPECT_EQ(window_->Tag, "2");
   EXPECT_FALSE(window_->isVisible());
   ASSERT_EQ(store_.ComponentCount(), 1);
@@ -122,8 +129,8 @@ TEST_F(FBuilderTest, OctaneTotalsAndNextStoresUnderTheTrimmedName) {
 
 TEST_F(FBuilderTest, NextWritesPairsInSubgroupOrderWhateverTheRowOrder) {
   Show();
-  window_->List1->item(11)->setSelected(true);  // ACCH3, by code: raises Click too
-  window_->List1->item(9)->setSelected(true);   // ACH
+  List1()->item(11)->setSelected(true);  // ACCH3, by code: raises Click too
+  List1()->item(9)->setSelected(true);   // ACH
   ASSERT_EQ(SubNumOf(0), " 12");
   ASSERT_EQ(SubNumOf(1), " 10");
   SetCount(1, "5");
@@ -135,7 +142,7 @@ TEST_F(FBuilderTest, NextWritesPairsInSubgroupOrderWhateverTheRowOrder) {
 
 TEST_F(FBuilderTest, OnlyAClickOrTheSpaceBarSelectsAndThenOneItemAtATime) {
   Show();
-  QListWidget* list = window_->List1;
+  QListWidget* list = List1();
   // A drag from ACH down to ACCH2 selects nothing beyond the pressed item.
   const QPoint from = list->visualItemRect(list->item(9)).center();
   const QPoint to = list->visualItemRect(list->item(12)).center();
@@ -164,7 +171,8 @@ TEST_F(FBuilderTest, RemovingASubgroupMovesTheRowsBelowUp) {
   Show();
   ClickSubgroups({1, 2, 3, 4, 5});
   for (int k = 0; k < 5; ++k) SetCount(k, std::to_string(k + 2).c_str());
-  const double totalBefore = LeadingNumberOrZero(window_->TotalR->Caption().toStdString());
+  const double totalBefore =
+      LeadingNumberOrZero(Control<forms::Label>(*window_, "TotalR")->Caption().toStdString());
 
   ClickSubgroup(2);  // the subgroup of row 1
   ASSERT_EQ(ShownRows(), 4);
@@ -175,8 +183,9 @@ TEST_F(FBuilderTest, RemovingASubgroupMovesTheRowsBelowUp) {
     EXPECT_EQ(CountOf(k), counts[k]) << k;
   }
   EXPECT_TRUE(SubNumOf(4).isEmpty());
-  EXPECT_NEAR(LeadingNumberOrZero(window_->TotalR->Caption().toStdString()),
-              totalBefore - 0.6744 * 3, 1e-4);
+  EXPECT_NEAR(
+      LeadingNumberOrZero(Control<forms::Label>(*window_, "TotalR")->Caption().toStdString()),
+      totalBefore - 0.6744 * 3, 1e-4);
 
   // The last row goes alone.
   ClickSubgroup(5);
@@ -188,7 +197,7 @@ TEST_F(FBuilderTest, ANinthSubgroupIsRefusedAndDeselected) {
   Show();
   ClickSubgroups({1, 2, 3, 4, 5, 6, 7, 8});
   ASSERT_EQ(ShownRows(), 8);
-  const QString totalR = window_->TotalR->Caption();
+  const QString totalR = Control<forms::Label>(*window_, "TotalR")->Caption();
 
   ClickSubgroup(20);
   ASSERT_EQ(messages_.calls.size(), 1u);
@@ -196,10 +205,10 @@ TEST_F(FBuilderTest, ANinthSubgroupIsRefusedAndDeselected) {
             "A maximum of eight subgroups is\r\nallowed in this component builder");
   EXPECT_EQ(messages_.calls[0].title, "Please note");
   EXPECT_EQ(static_cast<int>(messages_.calls[0].style), 64);
-  EXPECT_FALSE(window_->List1->item(19)->isSelected());
+  EXPECT_FALSE(List1()->item(19)->isSelected());
   EXPECT_EQ(ShownRows(), 8);
   EXPECT_EQ(SubNumOf(7), " 8");
-  EXPECT_EQ(window_->TotalR->Caption(), totalR);
+  EXPECT_EQ(Control<forms::Label>(*window_, "TotalR")->Caption(), totalR);
 
   // With all eight rows shown, the last one still goes alone.
   ClickSubgroup(8);
@@ -210,32 +219,33 @@ TEST_F(FBuilderTest, ANinthSubgroupIsRefusedAndDeselected) {
 TEST_F(FBuilderTest, CountBoxTakesOnlyCountsAndFallsBackToOneOnLeaving) {
   Show();
   ClickSubgroup(1);
-  forms::TextBox* box = window_->NumSub[0];
+  forms::TextBox* box = Control<forms::TextBox>(*window_, "NumSub", 0);
   box->setFocus();
 
   QTest::keyClick(box, Qt::Key_Backspace);
   EXPECT_EQ(box->text(), "");
-  EXPECT_EQ(window_->TotalR->Caption(), "0.");  // an empty count counts as 0
+  EXPECT_EQ(Control<forms::Label>(*window_, "TotalR")->Caption(),
+            "0.");  // an empty count counts as 0
   QTest::keyClicks(box, "0a-. ");
   EXPECT_EQ(box->text(), "");
   QTest::keyClicks(box, "100");
   EXPECT_EQ(box->text(), "100");
   QTest::keyClicks(box, "7");  // a fourth digit
   EXPECT_EQ(box->text(), "100");
-  EXPECT_EQ(window_->TotalR->Caption(), "90.11");
+  EXPECT_EQ(Control<forms::Label>(*window_, "TotalR")->Caption(), "90.11");
 
   for (int i = 0; i < 3; ++i) QTest::keyClick(box, Qt::Key_Backspace);
   EXPECT_EQ(box->text(), "");
-  window_->List1->setFocus();
+  List1()->setFocus();
   QApplication::processEvents();
   EXPECT_EQ(box->text(), "1");
-  EXPECT_EQ(window_->TotalR->Caption(), "0.9011");
+  EXPECT_EQ(Control<forms::Label>(*window_, "TotalR")->Caption(), "0.9011");
 }
 
 TEST_F(FBuilderTest, APastedCountIsTakenOnlyWhenItIsDigits) {
   Show();
   ClickSubgroup(1);
-  forms::TextBox* box = window_->NumSub[0];
+  forms::TextBox* box = Control<forms::TextBox>(*window_, "NumSub", 0);
   box->setFocus();
   // Shift+Insert pastes without a key code for the filter to see.
   for (const char* refused : {"2;5", "-4", "1.5", " 7", "x"}) {
@@ -248,14 +258,14 @@ TEST_F(FBuilderTest, APastedCountIsTakenOnlyWhenItIsDigits) {
   box->selectAll();
   QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
   EXPECT_EQ(box->text(), "25");
-  QTest::mouseClick(window_->Command3, Qt::LeftButton);
+  QTest::mouseClick(Control<QPushButton>(*window_, "Command3"), Qt::LeftButton);
   EXPECT_EQ(TrimCopy(store_.GetComponentGroups(1)), "1,25;");
 }
 
 TEST_F(FBuilderTest, NextBringsAnEmptiedCountBackToOne) {
   Show();
   ClickSubgroup(17);
-  forms::TextBox* box = window_->NumSub[0];
+  forms::TextBox* box = Control<forms::TextBox>(*window_, "NumSub", 0);
   box->setFocus();
   QTest::keyClick(box, Qt::Key_Backspace);
   QTest::keyClick(window_.get(), Qt::Key_Return);
@@ -266,21 +276,21 @@ TEST_F(FBuilderTest, NextBringsAnEmptiedCountBackToOne) {
 TEST_F(FBuilderTest, SpinButtonsStopAtOneAndNineHundredNinetyNine) {
   Show();
   ClickSubgroup(1);
-  emit window_->Spin[0]->SpinDown();
+  emit Control<forms::SpinButton>(*window_, "Spin", 0)->SpinDown();
   EXPECT_EQ(CountOf(0), "1");
-  emit window_->Spin[0]->SpinUp();
+  emit Control<forms::SpinButton>(*window_, "Spin", 0)->SpinUp();
   EXPECT_EQ(CountOf(0), "2");
-  EXPECT_EQ(window_->TotalR->Caption(), "1.8022");
+  EXPECT_EQ(Control<forms::Label>(*window_, "TotalR")->Caption(), "1.8022");
   SetCount(0, "999");
-  emit window_->Spin[0]->SpinUp();
+  emit Control<forms::SpinButton>(*window_, "Spin", 0)->SpinUp();
   EXPECT_EQ(CountOf(0), "999");
-  emit window_->Spin[0]->SpinDown();
+  emit Control<forms::SpinButton>(*window_, "Spin", 0)->SpinDown();
   EXPECT_EQ(CountOf(0), "998");
 }
 
 TEST_F(FBuilderTest, NextWithoutSubgroupsIsRefused) {
   Show();
-  QTest::mouseClick(window_->Command3, Qt::LeftButton);
+  QTest::mouseClick(Control<QPushButton>(*window_, "Command3"), Qt::LeftButton);
   ASSERT_EQ(messages_.calls.size(), 1u);
   EXPECT_EQ(messages_.calls[0].text, "At least one subgroup must be selected");
   EXPECT_EQ(messages_.calls[0].title, "Please note");
@@ -296,7 +306,7 @@ TEST_F(FBuilderTest, AGroupTextLongerThanTheFieldIsRefusedNotCut) {
   ClickSubgroups({1, 10, 11, 12, 13, 14, 15});
   for (int k = 1; k < 6; ++k) SetCount(k, "100");
   SetCount(6, "10");
-  QTest::mouseClick(window_->Command3, Qt::LeftButton);
+  QTest::mouseClick(Control<QPushButton>(*window_, "Command3"), Qt::LeftButton);
   ASSERT_EQ(messages_.calls.size(), 1u);
   EXPECT_EQ(messages_.calls[0].text,
             "Component specification is too long\r\nto be stored in the database");
@@ -307,7 +317,7 @@ TEST_F(FBuilderTest, AGroupTextLongerThanTheFieldIsRefusedNotCut) {
 
   // One character less fills the 44-character field exactly.
   SetCount(6, "1");
-  QTest::mouseClick(window_->Command3, Qt::LeftButton);
+  QTest::mouseClick(Control<QPushButton>(*window_, "Command3"), Qt::LeftButton);
   EXPECT_EQ(messages_.calls.size(), 1u);
   EXPECT_EQ(window_->Tag, "2");
   ASSERT_EQ(store_.ComponentCount(), 1);
@@ -317,12 +327,12 @@ TEST_F(FBuilderTest, AGroupTextLongerThanTheFieldIsRefusedNotCut) {
 TEST_F(FBuilderTest, CancelAndBackStoreNothingAndKeepTheRows) {
   Show();
   ClickSubgroup(1);
-  QTest::mouseClick(window_->Command2, Qt::LeftButton);
+  QTest::mouseClick(Control<QPushButton>(*window_, "Command2"), Qt::LeftButton);
   EXPECT_EQ(window_->Tag, "1");
   EXPECT_FALSE(window_->isVisible());
   Show();
   EXPECT_EQ(SubNumOf(0), " 1");
-  EXPECT_TRUE(window_->List1->item(0)->isSelected());
+  EXPECT_TRUE(List1()->item(0)->isSelected());
   QTest::keyClick(window_.get(), Qt::Key_Escape);
   EXPECT_EQ(window_->Tag, "0");
   EXPECT_FALSE(window_->isVisible());
@@ -350,10 +360,10 @@ TEST_F(FBuilderTest, EditModeStoresIntoTheOpenedRecordEvenWhenNamesRepeat) {
   window_->SetEditPosition(2);
   Show();
   EXPECT_EQ(ShownRows(), 1);  // the hidden window's selection made no rows of its own
-  EXPECT_EQ(window_->TotalR->Caption(), "3.1878");
+  EXPECT_EQ(Control<forms::Label>(*window_, "TotalR")->Caption(), "3.1878");
 
   ClickSubgroup(12);
-  QTest::mouseClick(window_->Command3, Qt::LeftButton);
+  QTest::mouseClick(Control<QPushButton>(*window_, "Command3"), Qt::LeftButton);
   EXPECT_EQ(window_->Tag, "2");
   EXPECT_EQ(store_.ComponentCount(), 2);
   EXPECT_EQ(TrimCopy(store_.GetComponentGroups(1)), "1,2;2,6;");
@@ -365,7 +375,7 @@ TEST_F(FBuilderTest, AStoreThatRefusesTheEditIsToldApartFromACancel) {
   PrepareEdit(*window_, "water", {{17, "1"}});
   window_->SetEditPosition(5);  // no such record
   Show();
-  QTest::mouseClick(window_->Command3, Qt::LeftButton);
+  QTest::mouseClick(Control<QPushButton>(*window_, "Command3"), Qt::LeftButton);
   EXPECT_EQ(window_->Tag, "0");
   EXPECT_EQ(window_->Outcome(), BuilderOutcome::kRefused);
   EXPECT_EQ(TrimCopy(store_.GetComponentGroups(1)), "17,1;");
@@ -376,7 +386,7 @@ TEST_F(FBuilderTest, EditModeWithoutAPositionFindsTheRecordByName) {
   ASSERT_EQ(store_.AddComponent("benzene", "10,6;"), StoreStatus::kOk);
   PrepareEdit(*window_, store_.GetComponentName(2), {{10, "6"}, {10, "2"}});
   Show();
-  QTest::mouseClick(window_->Command3, Qt::LeftButton);
+  QTest::mouseClick(Control<QPushButton>(*window_, "Command3"), Qt::LeftButton);
   EXPECT_EQ(store_.ComponentCount(), 2);
   EXPECT_EQ(TrimCopy(store_.GetComponentGroups(2)), "10,6;");  // the upper of two rows
   EXPECT_EQ(TrimCopy(store_.GetComponentGroups(1)), "17,1;");

@@ -4,6 +4,7 @@
 
 #include "builder_test_support.h"
 #include "platform/text/text_conventions.h"
+#include "tests/support/controls.h"
 
 #include <QTest>
 
@@ -31,9 +32,9 @@ class FUNameTest : public BuilderWindowTest {
   void TearDown() override { window_->hide(); }
 
   void TypeAndNext(const char* name) {
-    window_->NewName->clear();
-    QTest::keyClicks(window_->NewName, name);
-    QTest::keyClick(window_->NewName, Qt::Key_Return);
+    Control<forms::TextBox>(*window_, "NewName")->clear();
+    QTest::keyClicks(Control<forms::TextBox>(*window_, "NewName"), name);
+    QTest::keyClick(Control<forms::TextBox>(*window_, "NewName"), Qt::Key_Return);
   }
 
   ComponentStore store_;
@@ -44,9 +45,9 @@ TEST_F(FUNameTest, LoadCentresOverTheMainWindowWithAnEmptyName) {
   EXPECT_EQ(window_->Left(), 1500 + (9000 - 4212) / 2);
   EXPECT_EQ(window_->Top(), 900 + (6000 - 1596) / 2);
   EXPECT_EQ(window_->windowTitle(), "UNIFAC Component Builder - Step 1 of 2");
-  EXPECT_EQ(window_->Frame1->title(), "Enter name of new component");
-  EXPECT_EQ(window_->Command2->text(), "Next   >>");
-  EXPECT_TRUE(window_->NewName->text().isEmpty());
+  EXPECT_EQ(Control<QGroupBox>(*window_, "Frame1")->title(), "Enter name of new component");
+  EXPECT_EQ(Control<QPushButton>(*window_, "Command2")->text(), "Next   >>");
+  EXPECT_TRUE(Control<forms::TextBox>(*window_, "NewName")->text().isEmpty());
 }
 
 TEST_F(FUNameTest, RefusedNamesKeepTheWindowAndTheText) {
@@ -69,7 +70,7 @@ TEST_F(FUNameTest, RefusedNamesKeepTheWindowAndTheText) {
     EXPECT_EQ(static_cast<int>(messages_.calls[0].style), 64);
     EXPECT_TRUE(window_->isVisible());
     EXPECT_EQ(window_->Tag, "-1");
-    EXPECT_EQ(window_->NewName->text(), c.typed);
+    EXPECT_EQ(Control<forms::TextBox>(*window_, "NewName")->text(), c.typed);
   }
 }
 
@@ -78,24 +79,24 @@ TEST_F(FUNameTest, AnUnusedNameIsAcceptedAsTypedAndNothingIsStored) {
   EXPECT_TRUE(messages_.calls.empty());
   EXPECT_EQ(window_->Tag, "1");
   EXPECT_FALSE(window_->isVisible());
-  EXPECT_EQ(window_->NewName->text(), " Water ");
+  EXPECT_EQ(Control<forms::TextBox>(*window_, "NewName")->text(), " Water ");
   EXPECT_EQ(store_.ComponentCount(), 1);
 }
 
 TEST_F(FUNameTest, TheNameBoxTakesTwentyCharactersOfTheFileCodePage) {
-  QTest::keyClicks(window_->NewName, "abcdefghijklmnopqrstu");
-  EXPECT_EQ(window_->NewName->text(), "abcdefghijklmnopqrst");
-  window_->NewName->clear();
+  QTest::keyClicks(Control<forms::TextBox>(*window_, "NewName"), "abcdefghijklmnopqrstu");
+  EXPECT_EQ(Control<forms::TextBox>(*window_, "NewName")->text(), "abcdefghijklmnopqrst");
+  Control<forms::TextBox>(*window_, "NewName")->clear();
   // Cyrillic Zhe has no place in the file's code page; e acute has.
   for (const char* character : {"a", "\u0416", "\u00e9"}) {
-    QTest::sendKeyEvent(QTest::Click, window_->NewName, Qt::Key_unknown,
+    QTest::sendKeyEvent(QTest::Click, Control<forms::TextBox>(*window_, "NewName"), Qt::Key_unknown,
                         QString::fromUtf8(character), Qt::NoModifier);
   }
-  EXPECT_EQ(window_->NewName->text(), QString::fromUtf8("a\u00e9"));
+  EXPECT_EQ(Control<forms::TextBox>(*window_, "NewName")->text(), QString::fromUtf8("a\u00e9"));
 }
 
 TEST_F(FUNameTest, CancelEscapeAndASystemCloseAllCancel) {
-  QTest::mouseClick(window_->Command1, Qt::LeftButton);
+  QTest::mouseClick(Control<QPushButton>(*window_, "Command1"), Qt::LeftButton);
   EXPECT_EQ(window_->Tag, "0");
   EXPECT_FALSE(window_->isVisible());
 
@@ -103,7 +104,7 @@ TEST_F(FUNameTest, CancelEscapeAndASystemCloseAllCancel) {
     window_->Tag = "-1";
     window_->show();
     if (way == 0) {
-      QTest::keyClick(window_->NewName, Qt::Key_Escape);
+      QTest::keyClick(Control<forms::TextBox>(*window_, "NewName"), Qt::Key_Escape);
     } else {
       window_->SystemClose();
     }

@@ -18,6 +18,7 @@
 #include "database/component_store.h"
 #include "database/database_file.h"
 #include "model/parameter_tables.h"
+#include "tests/support/controls.h"
 #include "ui/builder/fbuilder.h"
 #include "ui/builder/funame.h"
 #include "ui/database/fdatabase.h"
@@ -64,9 +65,11 @@ class FDatabaseTest : public ::testing::Test {
 
   std::vector<std::string> ListTexts() const {
     std::vector<std::string> texts;
-    texts.reserve(static_cast<std::size_t>(dialog_->ComponentList->count()));
-    for (int i = 0; i < dialog_->ComponentList->count(); ++i) {
-      texts.push_back(dialog_->ComponentList->item(i)->text().toStdString());
+    texts.reserve(
+        static_cast<std::size_t>(Control<QListWidget>(*dialog_, "ComponentList")->count()));
+    for (int i = 0; i < Control<QListWidget>(*dialog_, "ComponentList")->count(); ++i) {
+      texts.push_back(
+          Control<QListWidget>(*dialog_, "ComponentList")->item(i)->text().toStdString());
     }
     return texts;
   }
@@ -77,13 +80,19 @@ class FDatabaseTest : public ::testing::Test {
     return names;
   }
   int Selected() const {
-    const auto items = dialog_->ComponentList->selectedItems();
-    return items.size() == 1 ? dialog_->ComponentList->row(items.front()) : -1;
+    const auto items = Control<QListWidget>(*dialog_, "ComponentList")->selectedItems();
+    return items.size() == 1 ? Control<QListWidget>(*dialog_, "ComponentList")->row(items.front())
+                             : -1;
   }
-  std::string PreviewText() const { return dialog_->Preview->Caption().toStdString(); }
+  std::string PreviewText() const {
+    return Control<forms::Label>(*dialog_, "Preview")->Caption().toStdString();
+  }
   std::vector<bool> RecordButtonsEnabled() const {
-    return {dialog_->Edit->isEnabled(), dialog_->Rename->isEnabled(), dialog_->Delete->isEnabled(),
-            dialog_->MoveUp->isEnabled(), dialog_->MoveDown->isEnabled()};
+    return {Control<QPushButton>(*dialog_, "Edit")->isEnabled(),
+            Control<QPushButton>(*dialog_, "Rename")->isEnabled(),
+            Control<QPushButton>(*dialog_, "Delete")->isEnabled(),
+            Control<QPushButton>(*dialog_, "MoveUp")->isEnabled(),
+            Control<QPushButton>(*dialog_, "MoveDown")->isEnabled()};
   }
   static void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
@@ -114,41 +123,49 @@ TEST_F(FDatabaseTest, LoadsCentredOverTheMainWindowWithTheFirstEntrySelected) {
   EXPECT_EQ(Selected(), 0);
   EXPECT_EQ(PreviewText(), "6 x ACH");
   EXPECT_EQ(RecordButtonsEnabled(), allEnabled_);
-  EXPECT_EQ(d.MoveUp->text(), QString::fromUtf8("\u2191"));
-  EXPECT_EQ(d.MoveDown->text(), QString::fromUtf8("\u2193"));
+  EXPECT_EQ(Control<QPushButton>(d, "MoveUp")->text(), QString::fromUtf8("\u2191"));
+  EXPECT_EQ(Control<QPushButton>(d, "MoveDown")->text(), QString::fromUtf8("\u2193"));
 
-  const std::vector<QWidget*> tabOrder{d.ComponentList, d.Add,  d.Edit,   d.Rename,   d.Reset,
-                                       d.Library,       d.Exit, d.MoveUp, d.MoveDown, d.Delete};
+  const std::vector<QWidget*> tabOrder{
+      Control<QListWidget>(d, "ComponentList"), Control<QPushButton>(d, "Add"),
+      Control<QPushButton>(d, "Edit"),          Control<QPushButton>(d, "Rename"),
+      Control<QPushButton>(d, "Reset"),         Control<QPushButton>(d, "Library"),
+      Control<QPushButton>(d, "Exit"),          Control<QPushButton>(d, "MoveUp"),
+      Control<QPushButton>(d, "MoveDown"),      Control<QPushButton>(d, "Delete")};
   EXPECT_EQ(testing::TabSequence(tabOrder), tabOrder);
-  EXPECT_EQ(d.Library->text(), "Library ...");
-  EXPECT_EQ(d.Library->geometry(), QRect(forms::TwipsToPixels(3180), forms::TwipsToPixels(2820),
-                                         forms::TwipsToPixels(1032), forms::TwipsToPixels(372)));
+  EXPECT_EQ(Control<QPushButton>(d, "Library")->text(), "Library ...");
+  EXPECT_EQ(Control<QPushButton>(d, "Library")->geometry(),
+            QRect(forms::TwipsToPixels(3180), forms::TwipsToPixels(2820),
+                  forms::TwipsToPixels(1032), forms::TwipsToPixels(372)));
   d.hide();
 }
 
 TEST_F(FDatabaseTest, EmptyDatabaseOpensWithTheRecordButtonsDisabled) {
   fDatabase& d = Open();
-  EXPECT_EQ(d.ComponentList->count(), 0);
+  EXPECT_EQ(Control<QListWidget>(d, "ComponentList")->count(), 0);
   EXPECT_EQ(PreviewText(), "");
   EXPECT_EQ(RecordButtonsEnabled(), allDisabled_);
-  EXPECT_TRUE(d.Add->isEnabled());
-  EXPECT_TRUE(d.Reset->isEnabled());
+  EXPECT_TRUE(Control<QPushButton>(d, "Add")->isEnabled());
+  EXPECT_TRUE(Control<QPushButton>(d, "Reset")->isEnabled());
   d.hide();
 }
 
 TEST_F(FDatabaseTest, ChoosingAnEntryShowsItsPreview) {
   Fill(three_);
   fDatabase& d = Open();
-  const QRect third = d.ComponentList->visualItemRect(d.ComponentList->item(2));
-  QTest::mouseClick(d.ComponentList->viewport(), Qt::LeftButton, {}, third.center());
+  const QRect third = Control<QListWidget>(d, "ComponentList")
+                          ->visualItemRect(Control<QListWidget>(d, "ComponentList")->item(2));
+  QTest::mouseClick(Control<QListWidget>(d, "ComponentList")->viewport(), Qt::LeftButton, {},
+                    third.center());
   EXPECT_EQ(Selected(), 2);
   EXPECT_EQ(PreviewText(), "1 x H2O");
 
-  d.ComponentList->setFocus();
-  QTest::keyClick(d.ComponentList, Qt::Key_Up);
+  Control<QListWidget>(d, "ComponentList")->setFocus();
+  QTest::keyClick(Control<QListWidget>(d, "ComponentList"), Qt::Key_Up);
   EXPECT_EQ(PreviewText(), "5 x ACH ; 1 x ACCH3");
 
-  d.ComponentList->setCurrentRow(0);  // a selection by code refreshes it too
+  Control<QListWidget>(d, "ComponentList")
+      ->setCurrentRow(0);  // a selection by code refreshes it too
   EXPECT_EQ(PreviewText(), "6 x ACH");
   d.hide();
 }
@@ -178,9 +195,9 @@ TEST_F(FDatabaseTest, TheUserCannotClearTheSelection) {
   fDatabase& d = Open();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    d.ComponentList->setCurrentRow(1);
-    d.ComponentList->setFocus();
-    c.gesture(d.ComponentList);
+    Control<QListWidget>(d, "ComponentList")->setCurrentRow(1);
+    Control<QListWidget>(d, "ComponentList")->setFocus();
+    c.gesture(Control<QListWidget>(d, "ComponentList"));
     EXPECT_EQ(Selected(), 1);
     EXPECT_EQ(PreviewText(), "5 x ACH ; 1 x ACCH3");
   }
@@ -189,7 +206,7 @@ TEST_F(FDatabaseTest, TheUserCannotClearTheSelection) {
 
 TEST_F(FDatabaseTest, ResetOfAnEmptyDatabaseAsksNothing) {
   fDatabase& d = Open();
-  Click(d.Reset);
+  Click(Control<QPushButton>(d, "Reset"));
   EXPECT_TRUE(boxes_.calls.empty());
   EXPECT_EQ(StoreNames(), (std::vector<std::string>{Padded("benzene"), Padded("chlorobenzene"),
                                                     Padded("ethylbenzene"), Padded("n-octane"),
@@ -206,7 +223,7 @@ TEST_F(FDatabaseTest, ResetAsksFirstAndActsOnlyOnYes) {
   fDatabase& d = Open();
 
   boxes_.answers = {forms::kIdNo};
-  Click(d.Reset);
+  Click(Control<QPushButton>(d, "Reset"));
   ASSERT_EQ(boxes_.calls.size(), 1u);
   EXPECT_EQ(boxes_.calls[0].text,
             "Resetting the database will pernamently\n\rclear the current database.\n\r\n\r"
@@ -217,7 +234,7 @@ TEST_F(FDatabaseTest, ResetAsksFirstAndActsOnlyOnYes) {
   EXPECT_EQ(ListTexts(), StoreNames());
 
   boxes_.answers = {forms::kIdYes};
-  Click(d.Reset);
+  Click(Control<QPushButton>(d, "Reset"));
   EXPECT_EQ(store_.ComponentCount(), 6);
   EXPECT_EQ(Selected(), 0);
   EXPECT_EQ(PreviewText(), "6 x ACH");
@@ -228,10 +245,10 @@ TEST_F(FDatabaseTest, ResetAsksFirstAndActsOnlyOnYes) {
 TEST_F(FDatabaseTest, DeleteAsksWithThePaddedName) {
   Fill(three_);
   fDatabase& d = Open();
-  d.ComponentList->setCurrentRow(2);
+  Control<QListWidget>(d, "ComponentList")->setCurrentRow(2);
 
   boxes_.answers = {forms::kIdNo};
-  Click(d.Delete);
+  Click(Control<QPushButton>(d, "Delete"));
   ASSERT_EQ(boxes_.calls.size(), 1u);
   EXPECT_EQ(boxes_.calls[0].text,
             "Do you wish to delete the component\n\rwater" + std::string(15, ' ') + " ?");
@@ -260,8 +277,8 @@ TEST_F(FDatabaseTest, DeleteSelectsTheNextOrTheNewLastEntry) {
     store_.ClearComponents();
     Fill(three_);
     fDatabase& d = Open();
-    d.ComponentList->setCurrentRow(c.deleted);
-    Click(d.Delete);
+    Control<QListWidget>(d, "ComponentList")->setCurrentRow(c.deleted);
+    Click(Control<QPushButton>(d, "Delete"));
     EXPECT_EQ(StoreNames(), c.left);
     EXPECT_EQ(ListTexts(), c.left);
     EXPECT_EQ(Selected(), c.selected);
@@ -274,13 +291,13 @@ TEST_F(FDatabaseTest, DeleteSelectsTheNextOrTheNewLastEntry) {
 TEST_F(FDatabaseTest, DeletingTheOnlyEntryDisablesTheRecordButtonsAndKeepsThePreview) {
   Fill({{"water", "17,1;"}});
   fDatabase& d = Open();
-  Click(d.Delete);
+  Click(Control<QPushButton>(d, "Delete"));
   EXPECT_EQ(store_.ComponentCount(), 0);
-  EXPECT_EQ(d.ComponentList->count(), 0);
+  EXPECT_EQ(Control<QListWidget>(d, "ComponentList")->count(), 0);
   EXPECT_EQ(PreviewText(), "1 x H2O");
   EXPECT_EQ(RecordButtonsEnabled(), allDisabled_);
 
-  Click(d.Reset);  // refills the list but enables nothing
+  Click(Control<QPushButton>(d, "Reset"));  // refills the list but enables nothing
   EXPECT_EQ(store_.ComponentCount(), 6);
   EXPECT_EQ(RecordButtonsEnabled(), allDisabled_);
   d.hide();
@@ -289,8 +306,8 @@ TEST_F(FDatabaseTest, DeletingTheOnlyEntryDisablesTheRecordButtonsAndKeepsThePre
 TEST_F(FDatabaseTest, MovesCarryTheSelectedComponent) {
   Fill(three_);
   fDatabase& d = Open();
-  d.ComponentList->setCurrentRow(0);
-  Click(d.MoveDown);
+  Control<QListWidget>(d, "ComponentList")->setCurrentRow(0);
+  Click(Control<QPushButton>(d, "MoveDown"));
   EXPECT_EQ(StoreNames(),
             (std::vector<std::string>{Padded("toluene"), Padded("benzene"), Padded("water")}));
   EXPECT_EQ(ListTexts(), StoreNames());
@@ -298,8 +315,8 @@ TEST_F(FDatabaseTest, MovesCarryTheSelectedComponent) {
   EXPECT_EQ(PreviewText(), "6 x ACH");
   EXPECT_EQ(store_.GetComponentGroups(2), Padded("10,6;", kGroupsChars));
 
-  d.ComponentList->setCurrentRow(2);
-  Click(d.MoveUp);
+  Control<QListWidget>(d, "ComponentList")->setCurrentRow(2);
+  Click(Control<QPushButton>(d, "MoveUp"));
   EXPECT_EQ(StoreNames(),
             (std::vector<std::string>{Padded("toluene"), Padded("water"), Padded("benzene")}));
   EXPECT_EQ(ListTexts(), StoreNames());
@@ -312,12 +329,12 @@ TEST_F(FDatabaseTest, MovesPastEitherEndDoNothing) {
   Fill(three_);
   fDatabase& d = Open();
   const std::vector<std::string> before = StoreNames();
-  d.ComponentList->setCurrentRow(0);
-  Click(d.MoveUp);
+  Control<QListWidget>(d, "ComponentList")->setCurrentRow(0);
+  Click(Control<QPushButton>(d, "MoveUp"));
   EXPECT_EQ(StoreNames(), before);
   EXPECT_EQ(Selected(), 0);
-  d.ComponentList->setCurrentRow(2);
-  Click(d.MoveDown);
+  Control<QListWidget>(d, "ComponentList")->setCurrentRow(2);
+  Click(Control<QPushButton>(d, "MoveDown"));
   EXPECT_EQ(StoreNames(), before);
   EXPECT_EQ(ListTexts(), before);
   EXPECT_EQ(Selected(), 2);
@@ -326,8 +343,8 @@ TEST_F(FDatabaseTest, MovesPastEitherEndDoNothing) {
   store_.ClearComponents();
   Fill({{"water", "17,1;"}});
   fDatabase& single = Open();
-  Click(single.MoveUp);
-  Click(single.MoveDown);
+  Click(Control<QPushButton>(single, "MoveUp"));
+  Click(Control<QPushButton>(single, "MoveDown"));
   EXPECT_EQ(StoreNames(), std::vector<std::string>{Padded("water")});
   EXPECT_EQ(Selected(), 0);
   single.hide();
@@ -342,7 +359,7 @@ class FDatabaseRenameTest : public FDatabaseTest {
       driven = true;
       drive(*static_cast<fRename*>(w));
     });
-    Click(dialog_->Rename);
+    Click(Control<QPushButton>(*dialog_, "Rename"));
     EXPECT_TRUE(driven);
   }
 };
@@ -350,13 +367,13 @@ class FDatabaseRenameTest : public FDatabaseTest {
 TEST_F(FDatabaseRenameTest, CancelByEscChangesNothing) {
   Fill(three_);
   fDatabase& d = Open();
-  d.ComponentList->setCurrentRow(1);
+  Control<QListWidget>(d, "ComponentList")->setCurrentRow(1);
   RenameWith([&](fRename& r) {
-    EXPECT_EQ(r.OldName->Caption().toStdString(), Padded("toluene"));
+    EXPECT_EQ(Control<forms::Label>(r, "OldName")->Caption().toStdString(), Padded("toluene"));
     EXPECT_NEAR(r.Left(), testing::Centred(d.Left(), d.Width(), r.Width()), forms::kTwipsPerPixel);
     EXPECT_NEAR(r.Top(), testing::Centred(d.Top(), d.Height(), r.Height()), forms::kTwipsPerPixel);
-    QTest::keyClicks(r.NewName, "xylene");
-    QTest::keyClick(r.NewName, Qt::Key_Escape);
+    QTest::keyClicks(Control<forms::TextBox>(r, "NewName"), "xylene");
+    QTest::keyClick(Control<forms::TextBox>(r, "NewName"), Qt::Key_Escape);
   });
   EXPECT_EQ(StoreNames(),
             (std::vector<std::string>{Padded("benzene"), Padded("toluene"), Padded("water")}));
@@ -381,10 +398,10 @@ TEST_F(FDatabaseRenameTest, NextStoresTheNameAsTyped) {
     store_.ClearComponents();
     Fill(three_);
     fDatabase& d = Open();
-    d.ComponentList->setCurrentRow(1);
+    Control<QListWidget>(d, "ComponentList")->setCurrentRow(1);
     RenameWith([&](fRename& r) {
-      QTest::keyClicks(r.NewName, c.typed);
-      QTest::keyClick(r.NewName, Qt::Key_Return);
+      QTest::keyClicks(Control<forms::TextBox>(r, "NewName"), c.typed);
+      QTest::keyClick(Control<forms::TextBox>(r, "NewName"), Qt::Key_Return);
     });
     EXPECT_EQ(store_.GetComponentName(2), c.stored);
     EXPECT_EQ(ListTexts(), StoreNames());
@@ -403,33 +420,33 @@ TEST_F(FDatabaseTest, EditOpensTheBuilderOnTheSelectedRecord) {
   // Two components of one name: the edit must land on the one selected.
   Fill({{"benzene", "10,6;"}, {"benzene", "1,2;10,5;"}, {"water", "17,1;"}});
   fDatabase& d = Open();
-  d.ComponentList->setCurrentRow(1);
+  Control<QListWidget>(d, "ComponentList")->setCurrentRow(1);
   bool driven = false;
   WhenShown("fBuilder", [&](QWidget* w) {
     driven = true;
     auto& b = *static_cast<fBuilder*>(w);
     EXPECT_EQ(b.windowTitle(), "Edit component");
-    EXPECT_EQ(b.CompName->Caption().toStdString(), Padded("benzene"));
-    EXPECT_FALSE(b.Command2->isVisible());
-    EXPECT_EQ(b.SubNum[0]->Caption(), " 1");
-    EXPECT_EQ(b.GroupName[0]->Caption(), "CH3       ");
-    EXPECT_EQ(b.MainNum[0]->Caption(), " 1");
-    EXPECT_EQ(b.R[0]->Caption(), " .9011");
-    EXPECT_EQ(b.Q[0]->Caption(), " .848");
-    EXPECT_EQ(b.NumSub[0]->text(), "2");
-    EXPECT_EQ(b.SubNum[1]->Caption(), " 10");
-    EXPECT_EQ(b.NumSub[1]->text(), "5");
-    EXPECT_TRUE(b.NumSub[1]->isVisible());
-    EXPECT_TRUE(b.Spin[1]->isVisible());
-    EXPECT_FALSE(b.NumSub[2]->isVisible());
-    EXPECT_TRUE(b.List1->item(0)->isSelected());
-    EXPECT_TRUE(b.List1->item(9)->isSelected());
-    EXPECT_EQ(b.List1->selectedItems().size(), 2);
-    EXPECT_EQ(b.TotalR->Caption(), "4.4587");  // 2 x .9011 + 5 x .5313
-    b.NumSub[1]->setText("4");
-    QTest::mouseClick(b.Command3, Qt::LeftButton);
+    EXPECT_EQ(Control<forms::Label>(b, "CompName")->Caption().toStdString(), Padded("benzene"));
+    EXPECT_FALSE(Control<QPushButton>(b, "Command2")->isVisible());
+    EXPECT_EQ(Control<forms::Label>(b, "SubNum", 0)->Caption(), " 1");
+    EXPECT_EQ(Control<forms::Label>(b, "GroupName", 0)->Caption(), "CH3       ");
+    EXPECT_EQ(Control<forms::Label>(b, "MainNum", 0)->Caption(), " 1");
+    EXPECT_EQ(Control<forms::Label>(b, "R", 0)->Caption(), " .9011");
+    EXPECT_EQ(Control<forms::Label>(b, "Q", 0)->Caption(), " .848");
+    EXPECT_EQ(Control<forms::TextBox>(b, "NumSub", 0)->text(), "2");
+    EXPECT_EQ(Control<forms::Label>(b, "SubNum", 1)->Caption(), " 10");
+    EXPECT_EQ(Control<forms::TextBox>(b, "NumSub", 1)->text(), "5");
+    EXPECT_TRUE(Control<forms::TextBox>(b, "NumSub", 1)->isVisible());
+    EXPECT_TRUE(Control<forms::SpinButton>(b, "Spin", 1)->isVisible());
+    EXPECT_FALSE(Control<forms::TextBox>(b, "NumSub", 2)->isVisible());
+    EXPECT_TRUE(Control<QListWidget>(b, "List1")->item(0)->isSelected());
+    EXPECT_TRUE(Control<QListWidget>(b, "List1")->item(9)->isSelected());
+    EXPECT_EQ(Control<QListWidget>(b, "List1")->selectedItems().size(), 2);
+    EXPECT_EQ(Control<forms::Label>(b, "TotalR")->Caption(), "4.4587");  // 2 x .9011 + 5 x .5313
+    Control<forms::TextBox>(b, "NumSub", 1)->setText("4");
+    QTest::mouseClick(Control<QPushButton>(b, "Command3"), Qt::LeftButton);
   });
-  Click(d.Edit);
+  Click(Control<QPushButton>(d, "Edit"));
   EXPECT_TRUE(driven);
   EXPECT_EQ(store_.GetComponentGroups(2), Padded("1,2;10,4;", kGroupsChars));
   EXPECT_EQ(store_.GetComponentGroups(1), Padded("10,6;", kGroupsChars));
@@ -445,11 +462,11 @@ TEST_F(FDatabaseTest, EditSkipsPairsTheTextOnlyPromises) {
   WhenShown("fBuilder", [&](QWidget* w) {
     driven = true;
     auto& b = *static_cast<fBuilder*>(w);
-    EXPECT_EQ(b.SubNum[0]->Caption(), " 10");
-    EXPECT_FALSE(b.NumSub[1]->isVisible());
-    QTest::mouseClick(b.Command1, Qt::LeftButton);  // Cancel
+    EXPECT_EQ(Control<forms::Label>(b, "SubNum", 0)->Caption(), " 10");
+    EXPECT_FALSE(Control<forms::TextBox>(b, "NumSub", 1)->isVisible());
+    QTest::mouseClick(Control<QPushButton>(b, "Command1"), Qt::LeftButton);  // Cancel
   });
-  Click(d.Edit);
+  Click(Control<QPushButton>(d, "Edit"));
   EXPECT_TRUE(driven);
   EXPECT_EQ(store_.GetComponentGroups(1), Padded("10,6;;", kGroupsChars));
   d.hide();
@@ -458,28 +475,28 @@ TEST_F(FDatabaseTest, EditSkipsPairsTheTextOnlyPromises) {
 TEST_F(FDatabaseTest, AddAppendsAndSelectsTheNewComponent) {
   Fill(three_);
   fDatabase& d = Open();
-  d.ComponentList->setCurrentRow(1);
+  Control<QListWidget>(d, "ComponentList")->setCurrentRow(1);
 
   // Cancelled at the name step: nothing changes.
   WhenShown("fUName", [](QWidget* w) {
-    QTest::mouseClick(static_cast<fUName*>(w)->Command1, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(*w, "Command1"), Qt::LeftButton);
   });
-  Click(d.Add);
+  Click(Control<QPushButton>(d, "Add"));
   EXPECT_EQ(ListTexts(), StoreNames());
   EXPECT_EQ(store_.ComponentCount(), 3);
   EXPECT_EQ(Selected(), 1);
 
   WhenShown("fUName", [](QWidget* w) {
     auto& name = *static_cast<fUName*>(w);
-    QTest::keyClicks(name.NewName, "methanol");
-    QTest::mouseClick(name.Command2, Qt::LeftButton);
+    QTest::keyClicks(Control<forms::TextBox>(name, "NewName"), "methanol");
+    QTest::mouseClick(Control<QPushButton>(name, "Command2"), Qt::LeftButton);
   });
   WhenShown("fBuilder", [](QWidget* w) {
     auto& b = *static_cast<fBuilder*>(w);
-    b.List1->item(15)->setSelected(true);  // subgroup 16, CH3OH
-    QTest::mouseClick(b.Command3, Qt::LeftButton);
+    Control<QListWidget>(b, "List1")->item(15)->setSelected(true);  // subgroup 16, CH3OH
+    QTest::mouseClick(Control<QPushButton>(b, "Command3"), Qt::LeftButton);
   });
-  Click(d.Add);
+  Click(Control<QPushButton>(d, "Add"));
   ASSERT_EQ(store_.ComponentCount(), 4);
   EXPECT_EQ(store_.GetComponentName(4), Padded("methanol"));
   EXPECT_EQ(ListTexts(), StoreNames());
@@ -494,7 +511,7 @@ TEST_F(FDatabaseTest, OpensWithTheListFocusedAndASystemCloseCountsAsExit) {
   d.hide();
   bool listFocused = false;
   QTimer::singleShot(0, &d, [&] {
-    listFocused = d.focusWidget() == d.ComponentList;
+    listFocused = d.focusWidget() == Control<QListWidget>(d, "ComponentList");
     testing::SendSystemClose(d);
   });
   QTimer::singleShot(5000, &d, [&] { d.hide(); });  // never hang the suite
@@ -521,7 +538,7 @@ TEST_F(FDatabaseTest, EditRefusesWhatTheBuilderCannotHold) {
     boxes_.calls.clear();
     Fill({{"odd", c.groups}});
     fDatabase& d = Open();
-    Click(d.Edit);
+    Click(Control<QPushButton>(d, "Edit"));
     ASSERT_EQ(boxes_.calls.size(), 1u);
     EXPECT_EQ(boxes_.calls[0].text, c.message);
     EXPECT_EQ(boxes_.calls[0].style, forms::MessageStyle::kInformation);
@@ -533,8 +550,8 @@ TEST_F(FDatabaseTest, EditRefusesWhatTheBuilderCannotHold) {
 
 TEST_F(FDatabaseTest, EscSavesAndCloses) {
   fDatabase& d = Open();
-  Click(d.Reset);
-  QTest::keyClick(d.ComponentList, Qt::Key_Escape);
+  Click(Control<QPushButton>(d, "Reset"));
+  QTest::keyClick(Control<QListWidget>(d, "ComponentList"), Qt::Key_Escape);
   EXPECT_FALSE(d.isVisible());
   EXPECT_TRUE(boxes_.calls.empty());
 
@@ -557,8 +574,8 @@ TEST_F(FDatabaseTest, SaveFailureAtExitIsReportedAndKeepsTheChanges) {
   std::ofstream(notAFolder) << "x";
   dialog_ = std::make_unique<fDatabase>(store_, properties_, notAFolder, mainWindow_);
   dialog_->show();
-  Click(dialog_->Reset);
-  Click(dialog_->Exit);
+  Click(Control<QPushButton>(*dialog_, "Reset"));
+  Click(Control<QPushButton>(*dialog_, "Exit"));
   EXPECT_FALSE(dialog_->isVisible());
   ASSERT_EQ(boxes_.calls.size(), 1u);
   EXPECT_EQ(boxes_.calls[0].text.rfind("The component database could not be saved.\n\r", 0), 0u)
@@ -572,7 +589,7 @@ TEST_F(FDatabaseTest, SaveFailureAtExitIsReportedAndKeepsTheChanges) {
   // The next Exit tries again and, with a folder to write to, succeeds.
   dialog_ = std::make_unique<fDatabase>(store_, properties_, folder_.Path(), mainWindow_);
   dialog_->show();
-  Click(dialog_->Exit);
+  Click(Control<QPushButton>(*dialog_, "Exit"));
   EXPECT_EQ(FileBytes(folder_.Path() / kDatabaseFileName).size(), 386u);
 }
 
@@ -587,31 +604,31 @@ TEST_F(FDatabaseTest, PropertiesFollowRenameEditDeleteAndReset) {
   properties_.Set({"water", "17,1;"}, ComponentProperties{"7732-18-5", "O", {}, {}});
   fDatabase& d = Open();
 
-  d.ComponentList->setCurrentRow(1);
+  Control<QListWidget>(d, "ComponentList")->setCurrentRow(1);
   WhenShown("fRename", [](QWidget* w) {
     auto& r = *static_cast<fRename*>(w);
-    QTest::keyClicks(r.NewName, "methylbenzene");
-    QTest::mouseClick(r.Command2, Qt::LeftButton);
+    QTest::keyClicks(Control<forms::TextBox>(r, "NewName"), "methylbenzene");
+    QTest::mouseClick(Control<QPushButton>(r, "Command2"), Qt::LeftButton);
   });
-  Click(d.Rename);
+  Click(Control<QPushButton>(d, "Rename"));
   EXPECT_EQ(properties_.Find({"toluene", "10,5;12,1;"}), nullptr);
   ASSERT_NE(properties_.Find({"methylbenzene", "10,5;12,1;"}), nullptr);
 
   WhenShown("fBuilder", [](QWidget* w) {
     auto& b = *static_cast<fBuilder*>(w);
-    b.NumSub[0]->setText("4");
-    QTest::mouseClick(b.Command3, Qt::LeftButton);
+    Control<forms::TextBox>(b, "NumSub", 0)->setText("4");
+    QTest::mouseClick(Control<QPushButton>(b, "Command3"), Qt::LeftButton);
   });
-  Click(d.Edit);
+  Click(Control<QPushButton>(d, "Edit"));
   EXPECT_EQ(properties_.Find({"methylbenzene", "10,5;12,1;"}), nullptr);
   ASSERT_NE(properties_.Find({"methylbenzene", "10,4;12,1;"}), nullptr);
   EXPECT_EQ(properties_.Find({"methylbenzene", "10,4;12,1;"})->cas, "108-88-3");
 
-  d.ComponentList->setCurrentRow(2);
-  Click(d.Delete);  // answered Yes
+  Control<QListWidget>(d, "ComponentList")->setCurrentRow(2);
+  Click(Control<QPushButton>(d, "Delete"));  // answered Yes
   EXPECT_EQ(properties_.Find({"water", "17,1;"}), nullptr);
 
-  Click(d.Reset);  // answered Yes
+  Click(Control<QPushButton>(d, "Reset"));  // answered Yes
   EXPECT_EQ(properties_.Entries().size(), 6u);
   EXPECT_EQ(properties_.Find({"methylbenzene", "10,4;12,1;"}), nullptr);
   const struct {
@@ -632,7 +649,7 @@ TEST_F(FDatabaseTest, PropertiesFollowRenameEditDeleteAndReset) {
     EXPECT_EQ(linked->vaporPressure.equation, 101) << c.name;
   }
 
-  Click(d.Exit);
+  Click(Control<QPushButton>(d, "Exit"));
   PropertiesStore saved;
   ASSERT_EQ(LoadProperties(saved, folder_.Path()).outcome, PropertiesLoadOutcome::kRead);
   EXPECT_EQ(EncodeProperties(saved), EncodeProperties(properties_));
@@ -645,13 +662,13 @@ TEST_F(FDatabaseTest, LibraryAddsAndTheListShowsTheNewComponentSelected) {
   WhenShown("LibraryWindow", [&driven](QWidget* w) {
     driven = true;
     auto& library = *static_cast<LibraryWindow*>(w);
-    QTest::keyClicks(library.Search, "n-hexane");
-    ASSERT_EQ(library.CompoundList->topLevelItemCount(), 1);
-    library.CompoundList->topLevelItem(0)->setSelected(true);
-    QTest::mouseClick(library.Add, Qt::LeftButton);
-    QTest::mouseClick(library.Close, Qt::LeftButton);
+    QTest::keyClicks(Control<forms::TextBox>(library, "Search"), "n-hexane");
+    ASSERT_EQ(Control<QTreeWidget>(library, "CompoundList")->topLevelItemCount(), 1);
+    Control<QTreeWidget>(library, "CompoundList")->topLevelItem(0)->setSelected(true);
+    QTest::mouseClick(Control<QPushButton>(library, "Add"), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(library, "Close"), Qt::LeftButton);
   });
-  Click(d.Library);
+  Click(Control<QPushButton>(d, "Library"));
   EXPECT_TRUE(driven);
   ASSERT_EQ(store_.ComponentCount(), 4);
   EXPECT_EQ(ListTexts().back(), Padded("N-hexane"));

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/controls.h"
 #include "ui/database/frename.h"
 #include "window_driver.h"
 
@@ -28,11 +29,13 @@ TEST_F(FRenameTest, LoadsCentredOverTheManager) {
   EXPECT_EQ(r.Height(), 2040);
   EXPECT_NEAR(r.Left(), testing::Centred(3000, 4344, 4212), forms::kTwipsPerPixel);
   EXPECT_NEAR(r.Top(), testing::Centred(2000, 3792, 2040), forms::kTwipsPerPixel);
-  EXPECT_TRUE(r.OldName->font().bold());
-  EXPECT_EQ(r.NewName->text(), "");
-  const std::vector<QWidget*> tabOrder{r.NewName, r.Command1, r.Command2};
+  EXPECT_TRUE(Control<forms::Label>(r, "OldName")->font().bold());
+  EXPECT_EQ(Control<forms::TextBox>(r, "NewName")->text(), "");
+  const std::vector<QWidget*> tabOrder{Control<forms::TextBox>(r, "NewName"),
+                                       Control<QPushButton>(r, "Command1"),
+                                       Control<QPushButton>(r, "Command2")};
   EXPECT_EQ(testing::TabSequence(tabOrder), tabOrder);
-  EXPECT_EQ(r.Command2->text(), "Next   >>");
+  EXPECT_EQ(Control<QPushButton>(r, "Command2")->text(), "Next   >>");
 }
 
 // Each way out of the dialog and the Tag it leaves.
@@ -43,10 +46,18 @@ TEST_F(FRenameTest, WaysOutReportThroughTag) {
     const char* tag;
   };
   const Case cases[] = {
-      {"Cancel", [](fRename& r) { QTest::mouseClick(r.Command1, Qt::LeftButton); }, "0"},
-      {"Esc", [](fRename& r) { QTest::keyClick(r.NewName, Qt::Key_Escape); }, "0"},
-      {"Next", [](fRename& r) { QTest::mouseClick(r.Command2, Qt::LeftButton); }, "1"},
-      {"Enter", [](fRename& r) { QTest::keyClick(r.NewName, Qt::Key_Return); }, "1"},
+      {"Cancel",
+       [](fRename& r) { QTest::mouseClick(Control<QPushButton>(r, "Command1"), Qt::LeftButton); },
+       "0"},
+      {"Esc",
+       [](fRename& r) { QTest::keyClick(Control<forms::TextBox>(r, "NewName"), Qt::Key_Escape); },
+       "0"},
+      {"Next",
+       [](fRename& r) { QTest::mouseClick(Control<QPushButton>(r, "Command2"), Qt::LeftButton); },
+       "1"},
+      {"Enter",
+       [](fRename& r) { QTest::keyClick(Control<forms::TextBox>(r, "NewName"), Qt::Key_Return); },
+       "1"},
       {"window system", [](fRename& r) { testing::SendSystemClose(r); }, "0"},
   };
   for (const Case& c : cases) {
@@ -54,7 +65,7 @@ TEST_F(FRenameTest, WaysOutReportThroughTag) {
     fRename r(manager_);
     bool focusedOnName = false;
     QTimer::singleShot(0, &r, [&] {
-      focusedOnName = r.focusWidget() == r.NewName;
+      focusedOnName = r.focusWidget() == Control<forms::TextBox>(r, "NewName");
       c.leave(r);
     });
     QTimer::singleShot(5000, &r, [&] { r.hide(); });  // never hang the suite
@@ -68,9 +79,11 @@ TEST_F(FRenameTest, WaysOutReportThroughTag) {
 TEST_F(FRenameTest, NameBoxTakesTwentyFileCharacters) {
   fRename r(manager_);
   r.show();
-  testing::TypeText(r.NewName, QString::fromUtf8("Käse\u20ac\u4e2d0123456789abcdefgh"));
+  testing::TypeText(Control<forms::TextBox>(r, "NewName"),
+                    QString::fromUtf8("Käse\u20ac\u4e2d0123456789abcdefgh"));
   // The euro sign is in the file's code page; the CJK character is not.
-  EXPECT_EQ(r.NewName->text(), QString::fromUtf8("Käse\u20ac0123456789abcde"));
+  EXPECT_EQ(Control<forms::TextBox>(r, "NewName")->text(),
+            QString::fromUtf8("Käse\u20ac0123456789abcde"));
   r.hide();
 }
 

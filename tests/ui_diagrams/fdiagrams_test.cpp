@@ -18,6 +18,7 @@
 
 #include "model/parameter_tables.h"
 #include "platform/text/text_conventions.h"
+#include "tests/support/controls.h"
 
 namespace solvexa {
 namespace {
@@ -77,51 +78,56 @@ TEST_F(DiagramsWindowTest, BinaryCurvesPicturesDataAndClipboard) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
   EXPECT_FALSE(w->isModal());
   EXPECT_EQ(taken_, 1);
-  EXPECT_TRUE(w->Plot->isVisible());
-  EXPECT_FALSE(w->Ternary->isVisible());
-  ASSERT_EQ(w->Plot->SeriesList().size(), 3u);
-  EXPECT_EQ(w->Plot->SeriesList()[0].ys.size(), 101u);
-  EXPECT_TRUE(w->InfDilution->Caption().contains(QStringLiteral("= 3.566")));
-  EXPECT_TRUE(w->InfDilution->Caption().contains(QStringLiteral("= 4.3285")));
-  EXPECT_EQ(w->Plot->XRange(), (plot::Range{0, 1}));
+  EXPECT_TRUE(Control<plot::PlotWidget>(*w, "Plot")->isVisible());
+  EXPECT_FALSE(Control<plot::TernaryWidget>(*w, "Ternary")->isVisible());
+  ASSERT_EQ(Control<plot::PlotWidget>(*w, "Plot")->SeriesList().size(), 3u);
+  EXPECT_EQ(Control<plot::PlotWidget>(*w, "Plot")->SeriesList()[0].ys.size(), 101u);
+  EXPECT_TRUE(
+      Control<forms::Label>(*w, "InfDilution")->Caption().contains(QStringLiteral("= 3.566")));
+  EXPECT_TRUE(
+      Control<forms::Label>(*w, "InfDilution")->Caption().contains(QStringLiteral("= 4.3285")));
+  EXPECT_EQ(Control<plot::PlotWidget>(*w, "Plot")->XRange(), (plot::Range{0, 1}));
 
-  QTest::mouseClick(w->LogY, Qt::LeftButton);
-  EXPECT_TRUE(w->Plot->LogY());
-  QTest::mouseClick(w->LogY, Qt::LeftButton);
-  EXPECT_FALSE(w->Plot->LogY());
+  QTest::mouseClick(Control<QCheckBox>(*w, "LogY"), Qt::LeftButton);
+  EXPECT_TRUE(Control<plot::PlotWidget>(*w, "Plot")->LogY());
+  QTest::mouseClick(Control<QCheckBox>(*w, "LogY"), Qt::LeftButton);
+  EXPECT_FALSE(Control<plot::PlotWidget>(*w, "Plot")->LogY());
 
-  w->Quantity->setCurrentIndex(1);  // ln gamma
-  EXPECT_NEAR(w->Plot->SeriesList()[0].ys.front(), std::log(3.566), 1e-4);
-  EXPECT_TRUE(w->Plot->SeriesList()[0].name.startsWith(QStringLiteral("ln ")));
+  Control<QComboBox>(*w, "Quantity")->setCurrentIndex(1);  // ln gamma
+  EXPECT_NEAR(Control<plot::PlotWidget>(*w, "Plot")->SeriesList()[0].ys.front(), std::log(3.566),
+              1e-4);
+  EXPECT_TRUE(Control<plot::PlotWidget>(*w, "Plot")
+                  ->SeriesList()[0]
+                  .name.startsWith(QStringLiteral("ln ")));
 
   QTemporaryDir dir;
   nextPath_ = dir.filePath(QStringLiteral("binary.png"));
-  QTest::mouseClick(w->SavePicture, Qt::LeftButton);
+  QTest::mouseClick(Control<QPushButton>(*w, "SavePicture"), Qt::LeftButton);
   const QImage png(nextPath_);
-  EXPECT_EQ(png.size(), w->Plot->size());
+  EXPECT_EQ(png.size(), Control<plot::PlotWidget>(*w, "Plot")->size());
   // No extension typed: the chosen filter's is added.
   nextPath_ = dir.filePath(QStringLiteral("binary"));
   filterIndex_ = 1;
-  QTest::mouseClick(w->SavePicture, Qt::LeftButton);
+  QTest::mouseClick(Control<QPushButton>(*w, "SavePicture"), Qt::LeftButton);
   EXPECT_TRUE(ReadAll(dir.filePath(QStringLiteral("binary.svg"))).contains("<svg"));
   filterIndex_ = 2;
   nextPath_ = dir.filePath(QStringLiteral("binary.pdf"));
-  QTest::mouseClick(w->SavePicture, Qt::LeftButton);
+  QTest::mouseClick(Control<QPushButton>(*w, "SavePicture"), Qt::LeftButton);
   EXPECT_TRUE(ReadAll(nextPath_).startsWith("%PDF"));
 
   nextPath_ = dir.filePath(QStringLiteral("binary"));
   filterIndex_ = 0;
-  QTest::mouseClick(w->SaveData, Qt::LeftButton);
+  QTest::mouseClick(Control<QPushButton>(*w, "SaveData"), Qt::LeftButton);
   const QByteArray csv = ReadAll(dir.filePath(QStringLiteral("binary.csv")));
   EXPECT_EQ(csv.toStdString(), CsvText(w->Outcome().data));
   EXPECT_TRUE(csv.startsWith("x1,x2,gamma1,gamma2,ln_gamma1,ln_gamma2,gE_RT\r\n0,1,"));
 
-  QTest::mouseClick(w->Copy, Qt::LeftButton);
+  QTest::mouseClick(Control<QPushButton>(*w, "Copy"), Qt::LeftButton);
   const QString clip = forms::ClipboardText();
   EXPECT_TRUE(clip.startsWith(QStringLiteral("x1\tx2\tgamma1\t")));
   EXPECT_EQ(clip.count(QStringLiteral("\n\r")), 102);
 
-  QTest::mouseClick(w->Close, Qt::LeftButton);
+  QTest::mouseClick(Control<QPushButton>(*w, "Close"), Qt::LeftButton);
   EXPECT_FALSE(w->isVisible());
 }
 
@@ -129,22 +135,25 @@ TEST_F(DiagramsWindowTest, AThirdComponentGivesTheTriangleAndItsReadOut) {
   auto w = Window();
   w->Open(DiagramView::kCompositionCurves);
   // Water, the database's third entry, into the third row.
-  w->Component[2]->setCurrentIndex(3);
-  EXPECT_EQ(w->Component[2]->currentText(), QStringLiteral("water"));
-  w->View->setCurrentIndex(1);
+  Control<QComboBox>(*w, "Component", 2)->setCurrentIndex(3);
+  EXPECT_EQ(Control<QComboBox>(*w, "Component", 2)->currentText(), QStringLiteral("water"));
+  Control<QComboBox>(*w, "View")->setCurrentIndex(1);
   ASSERT_EQ(w->Outcome().kind, PlotKind::kTriangle) << w->Outcome().error;
-  EXPECT_TRUE(w->Ternary->isVisible());
-  EXPECT_FALSE(w->Plot->isVisible());
-  EXPECT_EQ(w->Ternary->Steps(), 100);
-  const auto corners = plot::TernaryWidget::Corners(QRectF(w->Ternary->rect()));
-  QTest::mouseMove(w->Ternary, ((corners[0] + corners[1] + corners[2]) / 3).toPoint());
-  EXPECT_TRUE(w->ReadOut->Caption().contains(QString::fromUtf8("g\u1d31/RT")))
-      << w->ReadOut->Caption().toStdString();
+  EXPECT_TRUE(Control<plot::TernaryWidget>(*w, "Ternary")->isVisible());
+  EXPECT_FALSE(Control<plot::PlotWidget>(*w, "Plot")->isVisible());
+  EXPECT_EQ(Control<plot::TernaryWidget>(*w, "Ternary")->Steps(), 100);
+  const auto corners =
+      plot::TernaryWidget::Corners(QRectF(Control<plot::TernaryWidget>(*w, "Ternary")->rect()));
+  QTest::mouseMove(Control<plot::TernaryWidget>(*w, "Ternary"),
+                   ((corners[0] + corners[1] + corners[2]) / 3).toPoint());
+  EXPECT_TRUE(
+      Control<forms::Label>(*w, "ReadOut")->Caption().contains(QString::fromUtf8("g\u1d31/RT")))
+      << Control<forms::Label>(*w, "ReadOut")->Caption().toStdString();
 
   QTemporaryDir dir;
   nextPath_ = dir.filePath(QStringLiteral("ternary.png"));
-  QTest::mouseClick(w->SavePicture, Qt::LeftButton);
-  EXPECT_EQ(QImage(nextPath_).size(), w->Ternary->size());
+  QTest::mouseClick(Control<QPushButton>(*w, "SavePicture"), Qt::LeftButton);
+  EXPECT_EQ(QImage(nextPath_).size(), Control<plot::TernaryWidget>(*w, "Ternary")->size());
   w->hide();
 }
 
@@ -155,13 +164,15 @@ TEST_F(DiagramsWindowTest, AComponentGoneFromTheDatabaseIsSaidSoNotReplaced) {
   store_.SwapComponents(1, 3);
   w->ReloadChoices();
   w->Redraw();
-  EXPECT_EQ(w->Component[0]->currentText(), QStringLiteral("n-hexane (no longer in the database)"));
-  EXPECT_EQ(w->Component[1]->currentText(), QStringLiteral("2-butanone"));
+  EXPECT_EQ(Control<QComboBox>(*w, "Component", 0)->currentText(),
+            QStringLiteral("n-hexane (no longer in the database)"));
+  EXPECT_EQ(Control<QComboBox>(*w, "Component", 1)->currentText(), QStringLiteral("2-butanone"));
   EXPECT_EQ(w->Outcome().kind, PlotKind::kNone);
   EXPECT_NE(w->Outcome().error.find("no longer in the database"), std::string::npos);
-  EXPECT_FALSE(w->SaveData->isEnabled());
+  EXPECT_FALSE(Control<QPushButton>(*w, "SaveData")->isEnabled());
   // Choosing it again under its new name draws again.
-  w->Component[0]->setCurrentIndex(w->Component[0]->findText(QStringLiteral("hexane")));
+  Control<QComboBox>(*w, "Component", 0)
+      ->setCurrentIndex(Control<QComboBox>(*w, "Component", 0)->findText(QStringLiteral("hexane")));
   EXPECT_EQ(w->Outcome().kind, PlotKind::kCurves);
   w->hide();
 }
@@ -173,15 +184,16 @@ TEST_F(DiagramsWindowTest, TheMainWindowsChoiceComesInOnlyWhenAskedFor) {
   selection_.temperatureText = "25";
   selection_.unitIndex = 1;
   w->Redraw();
-  EXPECT_EQ(w->Component[0]->currentText(), QStringLiteral("n-hexane"));
+  EXPECT_EQ(Control<QComboBox>(*w, "Component", 0)->currentText(), QStringLiteral("n-hexane"));
   EXPECT_EQ(taken_, 1);
-  QTest::mouseClick(w->TakeFromMain, Qt::LeftButton);
+  QTest::mouseClick(Control<QPushButton>(*w, "TakeFromMain"), Qt::LeftButton);
   EXPECT_EQ(taken_, 2);
-  EXPECT_EQ(w->Component[0]->currentText(), QStringLiteral("water"));
-  EXPECT_EQ(w->Temp->text(), QStringLiteral("25"));
-  EXPECT_EQ(w->TempUnits->currentIndex(), 1);
-  EXPECT_EQ(w->TempFrom->text(), QStringLiteral("0"));  // the default range in °C
-  EXPECT_EQ(w->TempTo->text(), QStringLiteral("100"));
+  EXPECT_EQ(Control<QComboBox>(*w, "Component", 0)->currentText(), QStringLiteral("water"));
+  EXPECT_EQ(Control<forms::TextBox>(*w, "Temp")->text(), QStringLiteral("25"));
+  EXPECT_EQ(Control<QComboBox>(*w, "TempUnits")->currentIndex(), 1);
+  EXPECT_EQ(Control<forms::TextBox>(*w, "TempFrom")->text(),
+            QStringLiteral("0"));  // the default range in °C
+  EXPECT_EQ(Control<forms::TextBox>(*w, "TempTo")->text(), QStringLiteral("100"));
   w->hide();
 }
 
@@ -194,9 +206,9 @@ TEST_F(DiagramsWindowTest, AFailedSaveIsReported) {
   auto w = Window();
   w->Open(DiagramView::kCompositionCurves);
   nextPath_ = QStringLiteral("/nonexistent-folder/diagram.png");
-  QTest::mouseClick(w->SavePicture, Qt::LeftButton);
+  QTest::mouseClick(Control<QPushButton>(*w, "SavePicture"), Qt::LeftButton);
   nextPath_ = QStringLiteral("/nonexistent-folder/diagram.csv");
-  QTest::mouseClick(w->SaveData, Qt::LeftButton);
+  QTest::mouseClick(Control<QPushButton>(*w, "SaveData"), Qt::LeftButton);
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes[0].title, "Error");
   EXPECT_NE(boxes[0].text.find("picture could not be written"), std::string::npos);

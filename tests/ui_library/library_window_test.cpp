@@ -21,6 +21,7 @@
 #include "model/parameter_tables.h"
 #include "platform/text/text_conventions.h"
 #include "structure/assignment.h"
+#include "tests/support/controls.h"
 #include "ui/builder/funame.h"
 #include "ui/library/structure_assignment.h"
 
@@ -59,25 +60,29 @@ class LibraryWindowTest : public ::testing::Test {
 
   std::vector<std::string> ListNames() const {
     std::vector<std::string> names;
-    names.reserve(static_cast<std::size_t>(window_->CompoundList->topLevelItemCount()));
-    for (int i = 0; i < window_->CompoundList->topLevelItemCount(); ++i)
-      names.push_back(window_->CompoundList->topLevelItem(i)->text(0).toStdString());
+    names.reserve(static_cast<std::size_t>(
+        Control<QTreeWidget>(*window_, "CompoundList")->topLevelItemCount()));
+    for (int i = 0; i < Control<QTreeWidget>(*window_, "CompoundList")->topLevelItemCount(); ++i)
+      names.push_back(
+          Control<QTreeWidget>(*window_, "CompoundList")->topLevelItem(i)->text(0).toStdString());
     return names;
   }
   // Selects the entries of these names, as Ctrl+clicks do.
   void Choose(const std::vector<std::string>& names) const {
-    window_->CompoundList->clearSelection();
-    for (int i = 0; i < window_->CompoundList->topLevelItemCount(); ++i) {
-      QTreeWidgetItem* item = window_->CompoundList->topLevelItem(i);
+    Control<QTreeWidget>(*window_, "CompoundList")->clearSelection();
+    for (int i = 0; i < Control<QTreeWidget>(*window_, "CompoundList")->topLevelItemCount(); ++i) {
+      QTreeWidgetItem* item = Control<QTreeWidget>(*window_, "CompoundList")->topLevelItem(i);
       for (const std::string& name : names) {
         if (item->text(0).toStdString() != name) continue;
-        const QRect at = window_->CompoundList->visualItemRect(item);
-        QTest::mouseClick(window_->CompoundList->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                          at.center());
+        const QRect at = Control<QTreeWidget>(*window_, "CompoundList")->visualItemRect(item);
+        QTest::mouseClick(Control<QTreeWidget>(*window_, "CompoundList")->viewport(),
+                          Qt::LeftButton, Qt::ControlModifier, at.center());
       }
     }
   }
-  std::string PreviewText() const { return window_->Preview->Caption().toStdString(); }
+  std::string PreviewText() const {
+    return Control<forms::Label>(*window_, "Preview")->Caption().toStdString();
+  }
   std::string LastName() const {
     return TrimCopy(store_.GetComponentName(store_.ComponentCount()));
   }
@@ -86,14 +91,14 @@ class LibraryWindowTest : public ::testing::Test {
   void AnswerNameStep(const std::string& name) {
     WhenShown("fUName", [this, name](QWidget* w) {
       auto& step = *static_cast<fUName*>(w);
-      offered_.push_back(step.NewName->text().toStdString());
+      offered_.push_back(Control<forms::TextBox>(step, "NewName")->text().toStdString());
       if (name.empty()) {
-        QTest::mouseClick(step.Command1, Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(step, "Command1"), Qt::LeftButton);
         return;
       }
-      step.NewName->clear();
-      QTest::keyClicks(step.NewName, QString::fromStdString(name));
-      QTest::mouseClick(step.Command2, Qt::LeftButton);
+      Control<forms::TextBox>(step, "NewName")->clear();
+      QTest::keyClicks(Control<forms::TextBox>(step, "NewName"), QString::fromStdString(name));
+      QTest::mouseClick(Control<QPushButton>(step, "Command2"), Qt::LeftButton);
     });
   }
 
@@ -111,20 +116,27 @@ TEST_F(LibraryWindowTest, OpensCentredListingEveryCompound) {
   EXPECT_EQ(w.windowTitle(), "UNIFAC Compound Library");
   EXPECT_NEAR(w.Left(), testing::Centred(1500, 9000, w.Width()), forms::kTwipsPerPixel);
   EXPECT_NEAR(w.Top(), testing::Centred(900, 7000, w.Height()), forms::kTwipsPerPixel);
-  ASSERT_EQ(w.CompoundList->topLevelItemCount(), static_cast<int>(kFixtureLibrary.size()));
-  const QTreeWidgetItem* toluene = w.CompoundList->topLevelItem(1);
+  ASSERT_EQ(Control<QTreeWidget>(w, "CompoundList")->topLevelItemCount(),
+            static_cast<int>(kFixtureLibrary.size()));
+  const QTreeWidgetItem* toluene = Control<QTreeWidget>(w, "CompoundList")->topLevelItem(1);
   EXPECT_EQ(toluene->text(kLibraryNameColumn), "Toluene");
   EXPECT_EQ(toluene->text(kLibraryFormulaColumn), "C7H8");
   EXPECT_EQ(toluene->text(kLibraryCasColumn), "108-88-3");
-  EXPECT_EQ(w.CompoundList->topLevelItem(3)->text(kLibraryFormulaColumn), "N2+O2");
+  EXPECT_EQ(Control<QTreeWidget>(w, "CompoundList")->topLevelItem(3)->text(kLibraryFormulaColumn),
+            "N2+O2");
   EXPECT_EQ(PreviewText(), "");
-  EXPECT_FALSE(w.Add->isEnabled());
-  EXPECT_EQ(w.focusWidget(), w.Search);
+  EXPECT_FALSE(Control<QPushButton>(w, "Add")->isEnabled());
+  EXPECT_EQ(w.focusWidget(), Control<forms::TextBox>(w, "Search"));
 
-  const std::vector<QWidget*> tabOrder{w.Search, w.CompoundList, w.Smiles, w.Add, w.Close};
+  const std::vector<QWidget*> tabOrder{
+      Control<forms::TextBox>(w, "Search"), Control<QTreeWidget>(w, "CompoundList"),
+      Control<forms::TextBox>(w, "Smiles"), Control<QPushButton>(w, "Add"),
+      Control<QPushButton>(w, "Close")};
   EXPECT_EQ(testing::TabSequence(tabOrder), tabOrder);
-  for (QWidget* control : std::initializer_list<QWidget*>{w.Search, w.CompoundList, w.Smiles,
-                                                          w.Preview, w.Add, w.Close}) {
+  for (QWidget* control : std::initializer_list<QWidget*>{
+           Control<forms::TextBox>(w, "Search"), Control<QTreeWidget>(w, "CompoundList"),
+           Control<forms::TextBox>(w, "Smiles"), Control<forms::Label>(w, "Preview"),
+           Control<QPushButton>(w, "Add"), Control<QPushButton>(w, "Close")}) {
     EXPECT_FALSE(control->objectName().isEmpty());
     EXPECT_EQ(control->accessibleDescription(), control->objectName());
   }
@@ -134,28 +146,28 @@ TEST_F(LibraryWindowTest, OpensCentredListingEveryCompound) {
 
 TEST_F(LibraryWindowTest, SearchFiltersAsTheUserTypesAndKeepsTheChoice) {
   LibraryWindow& w = Open();
-  QTest::keyClicks(w.Search, "t");
+  QTest::keyClicks(Control<forms::TextBox>(w, "Search"), "t");
   EXPECT_EQ(ListNames(),
             (std::vector<std::string>{"Water", "Toluene", "Ethyl acetate", "2,2,4-Trimethylpentane",
                                       "Methyl ethyl ketone"}));
   Choose({"Toluene"});
   EXPECT_EQ(PreviewText(), "5 x ACH ; 1 x ACCH3\r\nC7H8, Tb 383.78 K");
-  QTest::keyClicks(w.Search, "olu");
+  QTest::keyClicks(Control<forms::TextBox>(w, "Search"), "olu");
   EXPECT_EQ(ListNames(), std::vector<std::string>{"Toluene"});
-  EXPECT_TRUE(w.CompoundList->topLevelItem(0)->isSelected());
-  EXPECT_TRUE(w.Add->isEnabled());
-  w.Search->setText("141-78-6");  // a CAS number
+  EXPECT_TRUE(Control<QTreeWidget>(w, "CompoundList")->topLevelItem(0)->isSelected());
+  EXPECT_TRUE(Control<QPushButton>(w, "Add")->isEnabled());
+  Control<forms::TextBox>(w, "Search")->setText("141-78-6");  // a CAS number
   EXPECT_EQ(ListNames(), std::vector<std::string>{"Ethyl acetate"});
   EXPECT_EQ(PreviewText(), "");
-  EXPECT_FALSE(w.Add->isEnabled());
-  w.Search->clear();
+  EXPECT_FALSE(Control<QPushButton>(w, "Add")->isEnabled());
+  Control<forms::TextBox>(w, "Search")->clear();
   EXPECT_EQ(ListNames().size(), kFixtureLibrary.size());
   w.hide();
 }
 
 TEST_F(LibraryWindowTest, AddStoresTheCompoundWithItsPropertiesAndSavesAtOnce) {
   LibraryWindow& w = Open();
-  QTest::keyClicks(w.Search, "tolu");
+  QTest::keyClicks(Control<forms::TextBox>(w, "Search"), "tolu");
   Choose({"Toluene"});
   QTest::keyClick(&w, Qt::Key_Return);  // Add is the default button
 
@@ -168,8 +180,8 @@ TEST_F(LibraryWindowTest, AddStoresTheCompoundWithItsPropertiesAndSavesAtOnce) {
   EXPECT_EQ(stored->smiles, "Cc1ccccc1");
   EXPECT_EQ(stored->vaporPressure.coefficients, testing::kTolueneVaporPressure.coefficients);
   EXPECT_EQ(PreviewText(), "Added to the database:\r\nToluene");
-  EXPECT_TRUE(w.CompoundList->selectedItems().isEmpty());
-  EXPECT_FALSE(w.Add->isEnabled());
+  EXPECT_TRUE(Control<QTreeWidget>(w, "CompoundList")->selectedItems().isEmpty());
+  EXPECT_FALSE(Control<QPushButton>(w, "Add")->isEnabled());
   EXPECT_TRUE(boxes_.calls.empty());
 
   // On disk already, both files.
@@ -192,7 +204,7 @@ TEST_F(LibraryWindowTest, SeveralAtOnceWithTheNameStepWhereANameCannotBeStored) 
   Choose({"Water", "Ethyl acetate", "2,2,4-Trimethylpentane", "Methyl ethyl ketone"});
   AnswerNameStep("");  // Water: in use, cancelled
   AnswerNameStep("Isooctane");
-  QTest::mouseClick(w.Add, Qt::LeftButton);
+  QTest::mouseClick(Control<QPushButton>(w, "Add"), Qt::LeftButton);
   // Each answer takes the first name step shown after the previous one hid.
   ASSERT_EQ(offered_.size(), 2u);
   EXPECT_EQ(offered_[0], "Water");
@@ -214,13 +226,14 @@ TEST_F(LibraryWindowTest, TheNameStepStillRefusesANameInUse) {
   Choose({"2,2,4-Trimethylpentane"});
   WhenShown("fUName", [this](QWidget* step) {
     auto& name = *static_cast<fUName*>(step);
-    name.NewName->setText("toluene");
-    QTest::mouseClick(name.Command2, Qt::LeftButton);  // refused, stays shown
+    Control<forms::TextBox>(name, "NewName")->setText("toluene");
+    QTest::mouseClick(Control<QPushButton>(name, "Command2"),
+                      Qt::LeftButton);  // refused, stays shown
     EXPECT_TRUE(name.isVisible());
-    name.NewName->setText("Isooctane");
-    QTest::mouseClick(name.Command2, Qt::LeftButton);
+    Control<forms::TextBox>(name, "NewName")->setText("Isooctane");
+    QTest::mouseClick(Control<QPushButton>(name, "Command2"), Qt::LeftButton);
   });
-  QTest::mouseClick(w.Add, Qt::LeftButton);
+  QTest::mouseClick(Control<QPushButton>(w, "Add"), Qt::LeftButton);
   ASSERT_EQ(boxes_.calls.size(), 1u);
   EXPECT_EQ(boxes_.calls[0].text, "Component name is already in use");
   EXPECT_EQ(LastName(), "Isooctane");
@@ -231,13 +244,13 @@ TEST_F(LibraryWindowTest, CompoundsOutsideTheParameterTableCannotBeAdded) {
   LibraryWindow& w = Open();
   Choose({"Air"});
   EXPECT_EQ(PreviewText().rfind("Outside the UNIFAC parameter table", 0), 0u);
-  EXPECT_FALSE(w.Add->isEnabled());
+  EXPECT_FALSE(Control<QPushButton>(w, "Add")->isEnabled());
   QTest::keyClick(&w, Qt::Key_Return);
   EXPECT_EQ(store_.ComponentCount(), 6);
 
   Choose({"Air", "Water"});
-  EXPECT_TRUE(w.Add->isEnabled());
-  QTest::mouseClick(w.Add, Qt::LeftButton);
+  EXPECT_TRUE(Control<QPushButton>(w, "Add")->isEnabled());
+  QTest::mouseClick(Control<QPushButton>(w, "Add"), Qt::LeftButton);
   EXPECT_EQ(store_.ComponentCount(), 7);
   EXPECT_EQ(LastName(), "Water");
   ASSERT_EQ(boxes_.calls.size(), 1u);
@@ -248,35 +261,37 @@ TEST_F(LibraryWindowTest, CompoundsOutsideTheParameterTableCannotBeAdded) {
 TEST_F(LibraryWindowTest, TypedStructureIsPreviewedAndAddedUnderTheNameGiven) {
   LibraryWindow& w = Open();
   Choose({"Toluene"});
-  QTest::keyClicks(w.Smiles, "C=O");
-  EXPECT_TRUE(w.CompoundList->selectedItems().isEmpty());  // the structure is the choice now
+  QTest::keyClicks(Control<forms::TextBox>(w, "Smiles"), "C=O");
+  EXPECT_TRUE(Control<QTreeWidget>(w, "CompoundList")
+                  ->selectedItems()
+                  .isEmpty());  // the structure is the choice now
   EXPECT_EQ(PreviewText(), "C=O: the carbon and the oxygen are not covered by any subgroup");
-  EXPECT_FALSE(w.Add->isEnabled());
+  EXPECT_FALSE(Control<QPushButton>(w, "Add")->isEnabled());
 
-  w.Smiles->setText("O=C(OCC)C");
+  Control<forms::TextBox>(w, "Smiles")->setText("O=C(OCC)C");
   EXPECT_EQ(PreviewText(), "1 x CH3 ; 1 x CH2 ; 1 x CH3COO");
-  EXPECT_TRUE(w.Add->isEnabled());
+  EXPECT_TRUE(Control<QPushButton>(w, "Add")->isEnabled());
   AnswerNameStep("ethyl acetate");
-  QTest::mouseClick(w.Add, Qt::LeftButton);
+  QTest::mouseClick(Control<QPushButton>(w, "Add"), Qt::LeftButton);
   ASSERT_EQ(offered_, std::vector<std::string>{""});
   EXPECT_EQ(LastName(), "ethyl acetate");
   EXPECT_EQ(TrimCopy(store_.GetComponentGroups(7)), "1,1;2,1;22,1;");
   EXPECT_EQ(properties_.Find(store_, 7)->smiles, "O=C(OCC)C");
   EXPECT_EQ(properties_.Find(store_, 7)->cas, "");
-  EXPECT_EQ(w.Smiles->text(), "");
+  EXPECT_EQ(Control<forms::TextBox>(w, "Smiles")->text(), "");
 
   // Choosing in the list after typing a structure drops the structure.
-  w.Smiles->setText("CCOC(C)=O");
+  Control<forms::TextBox>(w, "Smiles")->setText("CCOC(C)=O");
   Choose({"Water"});
-  EXPECT_EQ(w.Smiles->text(), "");
+  EXPECT_EQ(Control<forms::TextBox>(w, "Smiles")->text(), "");
   EXPECT_EQ(PreviewText(), "1 x H2O\r\nH2O, Tb 373.15 K");
   w.hide();
 }
 
 TEST_F(LibraryWindowTest, ExactSmilesOfALibraryCompoundBringsItsNameAndProperties) {
   LibraryWindow& w = Open();
-  w.Smiles->setText("CCOC(C)=O");
-  QTest::mouseClick(w.Add, Qt::LeftButton);
+  Control<forms::TextBox>(w, "Smiles")->setText("CCOC(C)=O");
+  QTest::mouseClick(Control<QPushButton>(w, "Add"), Qt::LeftButton);
   EXPECT_TRUE(offered_.empty());  // "Ethyl acetate" can be stored as it stands
   EXPECT_EQ(LastName(), "Ethyl acetate");
   EXPECT_EQ(properties_.Find(store_, 7)->cas, "141-78-6");
@@ -285,7 +300,7 @@ TEST_F(LibraryWindowTest, ExactSmilesOfALibraryCompoundBringsItsNameAndPropertie
 
 TEST_F(LibraryWindowTest, WithoutAStructureAssignmentTheSmilesBoxIsDisabled) {
   LibraryWindow& w = Open(AssignGroups{});
-  EXPECT_FALSE(w.Smiles->isEnabled());
+  EXPECT_FALSE(Control<forms::TextBox>(w, "Smiles")->isEnabled());
   w.hide();
 }
 
@@ -305,7 +320,7 @@ TEST_F(LibraryWindowTest, NothingIsStoredUnderAGroupTextTheFileCannotHold) {
                                             AssignGroups{}, owner_);
   window_->show();
   Choose({"Big"});
-  QTest::mouseClick(window_->Add, Qt::LeftButton);
+  QTest::mouseClick(Control<QPushButton>(*window_, "Add"), Qt::LeftButton);
   EXPECT_EQ(store_.ComponentCount(), 6);
   EXPECT_TRUE(properties_.Entries().empty());
   ASSERT_EQ(boxes_.calls.size(), 1u);
@@ -322,7 +337,7 @@ TEST_F(LibraryWindowTest, FailedSaveIsReportedAndTheComponentKept) {
                                             FakeAssign, owner_);
   window_->show();
   Choose({"Toluene"});
-  QTest::mouseClick(window_->Add, Qt::LeftButton);
+  QTest::mouseClick(Control<QPushButton>(*window_, "Add"), Qt::LeftButton);
   EXPECT_EQ(LastName(), "Toluene");
   ASSERT_EQ(boxes_.calls.size(), 1u);
   EXPECT_EQ(boxes_.calls[0].text.rfind("The component database could not be saved.", 0), 0u);
@@ -334,13 +349,13 @@ TEST_F(LibraryWindowTest, FailedSaveIsReportedAndTheComponentKept) {
 TEST_F(LibraryWindowTest, RealAssignmentOfTypedStructures) {
   LibraryWindow& w = Open(
       [](std::string_view smiles) { return StructureGroupsOf(structure::AssignGroups(smiles)); });
-  w.Smiles->setText("CC(=O)OCC");  // ethyl acetate
+  Control<forms::TextBox>(w, "Smiles")->setText("CC(=O)OCC");  // ethyl acetate
   EXPECT_EQ(PreviewText(), "1 x CH3 ; 1 x CH2 ; 1 x CH3COO");
-  EXPECT_TRUE(w.Add->isEnabled());
+  EXPECT_TRUE(Control<QPushButton>(w, "Add")->isEnabled());
   for (const char* refused : {"C=O", "O=[N]=O", "C1CC"}) {
-    w.Smiles->setText(refused);
+    Control<forms::TextBox>(w, "Smiles")->setText(refused);
     EXPECT_FALSE(PreviewText().empty()) << refused;
-    EXPECT_FALSE(w.Add->isEnabled()) << refused;
+    EXPECT_FALSE(Control<QPushButton>(w, "Add")->isEnabled()) << refused;
   }
   w.hide();
 }

@@ -5,9 +5,12 @@
 #include <QtTest/qtestspontaneevent.h>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGroupBox>
+#include <QMenuBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolBar>
 #include <QtTest/QtTest>
 
 #include <gtest/gtest.h>
@@ -17,11 +20,13 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "database/component_store.h"
 #include "database/database_file.h"
 #include "platform/forms/forms.h"
+#include "tests/support/controls.h"
 #include "ui/about/fabout.h"
 #include "ui/builder/fbuilder.h"
 #include "ui/builder/funame.h"
@@ -97,9 +102,43 @@ class MainWindow : public ::testing::Test {
     window = std::make_unique<fMain>(store, Dir());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
   }
-  void Choose(int row, int position) { window->Component[row]->setCurrentIndex(position); }
+  // The window's controls, by their names.
+  [[nodiscard]] forms::TextBox* Temp() const { return Control<forms::TextBox>(*window, "Temp"); }
+  [[nodiscard]] QComboBox* TempUnits() const { return Control<QComboBox>(*window, "TempUnits"); }
+  [[nodiscard]] QComboBox* Component(int r) const {
+    return Control<QComboBox>(*window, "Component", r);
+  }
+  [[nodiscard]] std::vector<QComboBox*> Components() const {
+    return Controls<QComboBox>(*window, "Component", kMainRows);
+  }
+  [[nodiscard]] forms::TextBox* MoleFract(int r) const {
+    return Control<forms::TextBox>(*window, "MoleFract", r);
+  }
+  [[nodiscard]] forms::Label* ActCoeff(int r) const {
+    return Control<forms::Label>(*window, "ActCoeff", r);
+  }
+  [[nodiscard]] forms::Label* Number(int r) const {
+    return Control<forms::Label>(*window, "Number", r);
+  }
+  [[nodiscard]] forms::Label* Caption(std::string_view name) const {
+    return Control<forms::Label>(*window, name);
+  }
+  [[nodiscard]] QGroupBox* Frame1() const { return Control<QGroupBox>(*window, "Frame1"); }
+  [[nodiscard]] QMenuBar* MenuBar() const { return Control<QMenuBar>(*window, "MenuBar"); }
+  [[nodiscard]] QToolBar* Toolbar() const { return Control<QToolBar>(*window, "Toolbar"); }
+  // The toolbar buttons from the left, named by their keys.
+  [[nodiscard]] QToolButton* Button(int i) const {
+    return Control<QToolButton>(*window, kMainButtonKeys[i]);
+  }
+  [[nodiscard]] std::vector<QToolButton*> Buttons() const {
+    std::vector<QToolButton*> buttons;
+    buttons.reserve(kMainButtons);
+    for (int i = 0; i < kMainButtons; ++i) buttons.push_back(Button(i));
+    return buttons;
+  }
+  void Choose(int row, int position) { Component(row)->setCurrentIndex(position); }
   void Click(const char* key) {
-    for (QToolButton* button : window->Buttons) {
+    for (QToolButton* button : Buttons()) {
       if (button->text() == QLatin1String(key)) {
         QTest::mouseClick(button, Qt::LeftButton);
         return;
@@ -109,12 +148,12 @@ class MainWindow : public ::testing::Test {
   }
   // The worked example: n-octane and toluene, 0.5 each, at 25 °C.
   void EnterWorkedExample() {
-    window->TempUnits->setCurrentIndex(1);
-    QTest::keyClicks(window->Temp, "25");
+    TempUnits()->setCurrentIndex(1);
+    QTest::keyClicks(Temp(), "25");
     Choose(0, 4);
-    QTest::keyClicks(window->MoleFract[0], "0.5");
+    QTest::keyClicks(MoleFract(0), "0.5");
     Choose(1, 5);
-    QTest::keyClicks(window->MoleFract[1], "0.5");
+    QTest::keyClicks(MoleFract(1), "0.5");
   }
   static std::vector<QString> Items(const QComboBox* list) {
     std::vector<QString> items;
@@ -138,13 +177,12 @@ class MainWindow : public ::testing::Test {
   }
   void ExpectRowEmpty(int r) {
     SCOPED_TRACE("row " + std::to_string(r));
-    EXPECT_EQ(window->Component[r]->currentIndex(), 0);
-    EXPECT_EQ(window->MoleFract[r]->text(), QString());
-    EXPECT_FALSE(window->MoleFract[r]->isEnabled());
-    EXPECT_EQ(window->MoleFract[r]->palette().color(QPalette::Disabled, QPalette::Base),
-              EmptyRowColour());
-    EXPECT_EQ(window->ActCoeff[r]->Caption(), QString());
-    EXPECT_EQ(window->ActCoeff[r]->palette().color(QPalette::Window), EmptyRowColour());
+    EXPECT_EQ(Component(r)->currentIndex(), 0);
+    EXPECT_EQ(MoleFract(r)->text(), QString());
+    EXPECT_FALSE(MoleFract(r)->isEnabled());
+    EXPECT_EQ(MoleFract(r)->palette().color(QPalette::Disabled, QPalette::Base), EmptyRowColour());
+    EXPECT_EQ(ActCoeff(r)->Caption(), QString());
+    EXPECT_EQ(ActCoeff(r)->palette().color(QPalette::Window), EmptyRowColour());
   }
 
   QTemporaryDir dir_;
@@ -159,15 +197,15 @@ TEST_F(MainWindow, StartsWithEmptyRowsAndTheListsOfTheStore) {
   EXPECT_TRUE(messages.calls.empty());
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Solvexa"));
   EXPECT_FALSE(window->windowIcon().isNull());
-  EXPECT_EQ(window->TempUnits->currentIndex(), 0);
-  EXPECT_EQ(window->Temp->maxLength(), 6);
+  EXPECT_EQ(TempUnits()->currentIndex(), 0);
+  EXPECT_EQ(Temp()->maxLength(), 6);
   // The mole-fraction boxes have no length limit.
-  EXPECT_EQ(window->MoleFract[0]->maxLength(), std::numeric_limits<int>::max());
-  EXPECT_EQ(window->focusWidget(), window->Temp);
+  EXPECT_EQ(MoleFract(0)->maxLength(), std::numeric_limits<int>::max());
+  EXPECT_EQ(window->focusWidget(), Temp());
   for (int r = 0; r < kMainRows; ++r) {
     ExpectRowEmpty(r);
-    EXPECT_FALSE(window->ActCoeff[r]->isEnabled());
-    const std::vector<QString> items = Items(window->Component[r]);
+    EXPECT_FALSE(ActCoeff(r)->isEnabled());
+    const std::vector<QString> items = Items(Component(r));
     ASSERT_EQ(items.size(), 7u);
     EXPECT_EQ(items[0], QStringLiteral("<< empty >>"));
     EXPECT_EQ(items[6], QStringLiteral("water") + QString(15, ' '));
@@ -175,15 +213,15 @@ TEST_F(MainWindow, StartsWithEmptyRowsAndTheListsOfTheStore) {
   // A second refill does not add to the lists.
   window->LoadComponentLists();
   window->LoadComponentLists();
-  EXPECT_EQ(window->Component[3]->count(), 7);
-  EXPECT_EQ(window->Component[3]->currentIndex(), -1);
+  EXPECT_EQ(Component(3)->count(), 7);
+  EXPECT_EQ(Component(3)->currentIndex(), -1);
 }
 
 TEST_F(MainWindow, EmptyStoreGivesListsOfOneItemAndANewFile) {
   MessageRecorder messages;
   Start();
   EXPECT_TRUE(messages.calls.empty());
-  for (QComboBox* list : window->Component) {
+  for (QComboBox* list : Components()) {
     EXPECT_EQ(Items(list), std::vector<QString>{QStringLiteral("<< empty >>")});
   }
   EXPECT_TRUE(FileExists(Dir() / "DATABASE.SVX"));
@@ -220,9 +258,9 @@ TEST_F(MainWindow, UnreadableOrShortDatabaseIsNotedOnceTheWindowShows) {
 
 TEST_F(MainWindow, SizedToItsToolbar) {
   Start();
-  const int buttonWidth = window->Buttons[0]->width();
+  const int buttonWidth = Button(0)->width();
   for (int i = 0; i < kMainButtons; ++i) {
-    QToolButton* button = window->Buttons[i];
+    QToolButton* button = Button(i);
     EXPECT_EQ(button->text(), QString::fromLatin1(kMainButtonKeys[i]));
     EXPECT_EQ(button->width(), buttonWidth);
     EXPECT_FALSE(button->toolTip().isEmpty());
@@ -231,24 +269,23 @@ TEST_F(MainWindow, SizedToItsToolbar) {
               buttonWidth);  // caption fits
     EXPECT_TRUE(button->isVisible());
   }
-  EXPECT_EQ(window->Buttons[5]->toolTip(), QStringLiteral("About Gammix"));
-  const MainLayout layout = LayoutForButtons(
-      PixelsToTwips(window->Buttons[1]->x() - window->Buttons[0]->x()),
-      PixelsToTwips(window->Buttons[0]->height()), PixelsToTwips(window->MenuBar->height()));
+  EXPECT_EQ(Button(5)->toolTip(), QStringLiteral("About Gammix"));
+  const MainLayout layout =
+      LayoutForButtons(PixelsToTwips(Button(1)->x() - Button(0)->x()),
+                       PixelsToTwips(Button(0)->height()), PixelsToTwips(MenuBar()->height()));
   EXPECT_EQ(window->Width(), layout.windowWidthTwips);
   EXPECT_EQ(window->Height(), layout.windowHeightTwips);
-  EXPECT_EQ(window->Frame1->y(), TwipsToPixels(layout.frameTopTwips));
-  EXPECT_EQ(window->Frame1->width(), TwipsToPixels(layout.frameWidthTwips));
-  EXPECT_EQ(window->Frame1->x(), TwipsToPixels(60));
-  EXPECT_EQ(window->Frame1->height(), TwipsToPixels(3132));
+  EXPECT_EQ(Frame1()->y(), TwipsToPixels(layout.frameTopTwips));
+  EXPECT_EQ(Frame1()->width(), TwipsToPixels(layout.frameWidthTwips));
+  EXPECT_EQ(Frame1()->x(), TwipsToPixels(60));
+  EXPECT_EQ(Frame1()->height(), TwipsToPixels(3132));
   // The menu bar along the top, the toolbar right below it and ending above
   // the frame, holding all seven buttons.
-  EXPECT_GT(window->MenuBar->height(), 0);
-  EXPECT_EQ(window->MenuBar->geometry(),
-            QRect(0, 0, window->Toolbar->width(), window->MenuBar->height()));
-  EXPECT_EQ(window->Toolbar->y(), window->MenuBar->height());
-  EXPECT_LE(window->Toolbar->geometry().bottom(), window->Frame1->y());
-  EXPECT_LE(window->Buttons[6]->geometry().right(), window->Toolbar->width());
+  EXPECT_GT(MenuBar()->height(), 0);
+  EXPECT_EQ(MenuBar()->geometry(), QRect(0, 0, Toolbar()->width(), MenuBar()->height()));
+  EXPECT_EQ(Toolbar()->y(), MenuBar()->height());
+  EXPECT_LE(Toolbar()->geometry().bottom(), Frame1()->y());
+  EXPECT_LE(Button(6)->geometry().right(), Toolbar()->width());
 }
 
 TEST_F(MainWindow, ControlsAtTheirPlaces) {
@@ -258,40 +295,40 @@ TEST_F(MainWindow, ControlsAtTheirPlaces) {
     int left, top, width, height;
   };
   std::vector<Case> cases = {
-      {window->Label1, 540, 360, 1752, 252},    {window->Temp, 1740, 300, 972, 288},
-      {window->TempUnits, 2760, 300, 552, 288}, {window->Label2, 540, 840, 1572, 192},
-      {window->Label3, 2460, 840, 1032, 252},   {window->Label4, 3660, 540, 1752, 552},
+      {Caption("Label1"), 540, 360, 1752, 252},  {Temp(), 1740, 300, 972, 288},
+      {TempUnits(), 2760, 300, 552, 288},        {Caption("Label2"), 540, 840, 1572, 192},
+      {Caption("Label3"), 2460, 840, 1032, 252}, {Caption("Label4"), 3660, 540, 1752, 552},
   };
   for (int r = 0; r < kMainRows; ++r) {
-    cases.push_back({window->Number[r], 300, 1200 + 300 * r, 192, 192});
-    cases.push_back({window->Component[r], 480, 1140 + 300 * r, 1812, 288});
-    cases.push_back({window->MoleFract[r], 2460, 1140 + 300 * r, 1032, 288});
-    cases.push_back({window->ActCoeff[r], 3720, 1140 + 300 * r, 1692, 288});
+    cases.push_back({Number(r), 300, 1200 + 300 * r, 192, 192});
+    cases.push_back({Component(r), 480, 1140 + 300 * r, 1812, 288});
+    cases.push_back({MoleFract(r), 2460, 1140 + 300 * r, 1032, 288});
+    cases.push_back({ActCoeff(r), 3720, 1140 + 300 * r, 1692, 288});
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.control->objectName().toStdString());
-    EXPECT_EQ(c.control->parentWidget(), window->Frame1);
+    EXPECT_EQ(c.control->parentWidget(), Frame1());
     EXPECT_EQ(c.control->geometry(), QRect(TwipsToPixels(c.left), TwipsToPixels(c.top),
                                            TwipsToPixels(c.width), TwipsToPixels(c.height)));
   }
-  EXPECT_EQ(window->Number[5]->Caption(), QStringLiteral("6"));
-  EXPECT_EQ(window->ActCoeff[2]->objectName(), QStringLiteral("ActCoeff(2)"));
-  EXPECT_EQ(window->Label4->palette().color(QPalette::WindowText), QColor(0, 0, 128));
-  EXPECT_TRUE(window->Label4->font().bold());
-  EXPECT_DOUBLE_EQ(window->Label4->font().pointSizeF(), 10.2);
-  EXPECT_TRUE(window->Frame1->font().bold());
-  EXPECT_FALSE(window->Label1->font().bold());  // the frame's font stays on its caption
-  EXPECT_EQ(window->TempUnits->itemText(2), QString::fromUtf8("°F"));
+  EXPECT_EQ(Number(5)->Caption(), QStringLiteral("6"));
+  EXPECT_EQ(ActCoeff(2)->objectName(), QStringLiteral("ActCoeff(2)"));
+  EXPECT_EQ(Caption("Label4")->palette().color(QPalette::WindowText), QColor(0, 0, 128));
+  EXPECT_TRUE(Caption("Label4")->font().bold());
+  EXPECT_DOUBLE_EQ(Caption("Label4")->font().pointSizeF(), 10.2);
+  EXPECT_TRUE(Frame1()->font().bold());
+  EXPECT_FALSE(Caption("Label1")->font().bold());  // the frame's font stays on its caption
+  EXPECT_EQ(TempUnits()->itemText(2), QString::fromUtf8("°F"));
 }
 
 TEST_F(MainWindow, TabOrderRunsThroughListsThenEnabledBoxes) {
   WriteDefaults();
   Start();
   Choose(2, 1);
-  window->Temp->setFocus();
-  std::vector<QWidget*> expected = {window->TempUnits};
-  for (QComboBox* list : window->Component) expected.push_back(list);
-  expected.push_back(window->MoleFract[2]);  // the disabled boxes are skipped
+  Temp()->setFocus();
+  std::vector<QWidget*> expected = {TempUnits()};
+  for (QComboBox* list : Components()) expected.push_back(list);
+  expected.push_back(MoleFract(2));  // the disabled boxes are skipped
   for (QWidget* next : expected) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
@@ -302,16 +339,16 @@ TEST_F(MainWindow, RowSwitchAndColours) {
   WriteDefaults();
   Start();
   Choose(0, 1);
-  EXPECT_TRUE(window->MoleFract[0]->isEnabled());
-  EXPECT_TRUE(window->ActCoeff[0]->isEnabled());
-  EXPECT_EQ(window->MoleFract[0]->palette().color(QPalette::Base), WindowBackgroundColour());
-  EXPECT_EQ(window->ActCoeff[0]->palette().color(QPalette::Window), ChosenResultColour());
-  EXPECT_EQ(window->focusWidget(), window->MoleFract[0]);
+  EXPECT_TRUE(MoleFract(0)->isEnabled());
+  EXPECT_TRUE(ActCoeff(0)->isEnabled());
+  EXPECT_EQ(MoleFract(0)->palette().color(QPalette::Base), WindowBackgroundColour());
+  EXPECT_EQ(ActCoeff(0)->palette().color(QPalette::Window), ChosenResultColour());
+  EXPECT_EQ(window->focusWidget(), MoleFract(0));
 
-  QTest::keyClicks(window->MoleFract[0], "0.3");
+  QTest::keyClicks(MoleFract(0), "0.3");
   Choose(0, 6);  // another component: the fraction stays
-  EXPECT_EQ(window->MoleFract[0]->text(), QStringLiteral("0.3"));
-  EXPECT_TRUE(window->MoleFract[0]->isEnabled());
+  EXPECT_EQ(MoleFract(0)->text(), QStringLiteral("0.3"));
+  EXPECT_TRUE(MoleFract(0)->isEnabled());
 
   Choose(0, 0);  // back to "<< empty >>": the fraction goes
   ExpectRowEmpty(0);
@@ -320,22 +357,22 @@ TEST_F(MainWindow, RowSwitchAndColours) {
 TEST_F(MainWindow, KeyFiltersOnTheBoxes) {
   WriteDefaults();
   Start();
-  QTest::keyClicks(window->Temp, "-12.5.3a+e99");
-  EXPECT_EQ(window->Temp->text(), QStringLiteral("12.539"));  // six characters at most
+  QTest::keyClicks(Temp(), "-12.5.3a+e99");
+  EXPECT_EQ(Temp()->text(), QStringLiteral("12.539"));  // six characters at most
   window->ClearForm();
-  window->TempUnits->setCurrentIndex(1);
-  QTest::keyClicks(window->Temp, "-5-");
-  EXPECT_EQ(window->Temp->text(), QStringLiteral("-5"));
+  TempUnits()->setCurrentIndex(1);
+  QTest::keyClicks(Temp(), "-5-");
+  EXPECT_EQ(Temp()->text(), QStringLiteral("-5"));
 
   Choose(3, 2);
-  QTest::keyClicks(window->MoleFract[3], "0.5e-.E3+x");
-  EXPECT_EQ(window->MoleFract[3]->text(), QStringLiteral("0.5e-3"));
+  QTest::keyClicks(MoleFract(3), "0.5e-.E3+x");
+  EXPECT_EQ(MoleFract(3)->text(), QStringLiteral("0.5e-3"));
   // The filter reads the whole text, not the caret: "-" after a final "e"
   // is inserted wherever the caret is.
-  window->MoleFract[3]->setText(QStringLiteral("1e"));
-  window->MoleFract[3]->setCursorPosition(0);
-  QTest::keyClicks(window->MoleFract[3], "-");
-  EXPECT_EQ(window->MoleFract[3]->text(), QStringLiteral("-1e"));
+  MoleFract(3)->setText(QStringLiteral("1e"));
+  MoleFract(3)->setCursorPosition(0);
+  QTest::keyClicks(MoleFract(3), "-");
+  EXPECT_EQ(MoleFract(3)->text(), QStringLiteral("-1e"));
 }
 
 TEST_F(MainWindow, WorkedExampleIntoTheLabels) {
@@ -345,44 +382,44 @@ TEST_F(MainWindow, WorkedExampleIntoTheLabels) {
   MessageRecorder messages;
   Click("Calculate");
   EXPECT_TRUE(messages.calls.empty());
-  EXPECT_EQ(window->ActCoeff[0]->Caption(), QStringLiteral("   1.1037E00"));
-  EXPECT_EQ(window->ActCoeff[1]->Caption(), QStringLiteral("   1.1246E00"));
-  EXPECT_EQ(window->ActCoeff[2]->Caption(), QString());
-  EXPECT_EQ(window->MoleFract[0]->text(), QStringLiteral("0.5"));
-  EXPECT_EQ(window->focusWidget(), window->MoleFract[1]);  // a run moves no focus
+  EXPECT_EQ(ActCoeff(0)->Caption(), QStringLiteral("   1.1037E00"));
+  EXPECT_EQ(ActCoeff(1)->Caption(), QStringLiteral("   1.1246E00"));
+  EXPECT_EQ(ActCoeff(2)->Caption(), QString());
+  EXPECT_EQ(MoleFract(0)->text(), QStringLiteral("0.5"));
+  EXPECT_EQ(window->focusWidget(), MoleFract(1));  // a run moves no focus
 }
 
 TEST_F(MainWindow, ResultsAreEmptiedByTheInput) {
   WriteDefaults();
   Start();
   EnterWorkedExample();
-  auto hasResults = [this] { return !window->ActCoeff[0]->Caption().isEmpty(); };
+  auto hasResults = [this] { return !ActCoeff(0)->Caption().isEmpty(); };
 
   Click("Calculate");
-  window->TempUnits->setCurrentIndex(2);  // a new unit leaves the results
+  TempUnits()->setCurrentIndex(2);  // a new unit leaves the results
   EXPECT_TRUE(hasResults());
-  window->TempUnits->setCurrentIndex(1);
+  TempUnits()->setCurrentIndex(1);
 
-  QTest::keyClicks(window->Temp, "x");  // even a refused key
+  QTest::keyClicks(Temp(), "x");  // even a refused key
   EXPECT_FALSE(hasResults());
-  EXPECT_EQ(window->Temp->text(), QStringLiteral("25"));
+  EXPECT_EQ(Temp()->text(), QStringLiteral("25"));
 
   // The window has no default or cancel button: Enter and Escape are keys
   // like any other for the filters, refused, and still empty the results.
   for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
     Click("Calculate");
-    QTest::keyClick(window->Temp, key);
+    QTest::keyClick(Temp(), key);
     EXPECT_FALSE(hasResults());
-    EXPECT_EQ(window->Temp->text(), QStringLiteral("25"));
+    EXPECT_EQ(Temp()->text(), QStringLiteral("25"));
     EXPECT_TRUE(window->isVisible());
   }
 
   Click("Calculate");
-  QTest::keyClick(window->MoleFract[1], Qt::Key_Left);  // no character, no filter
+  QTest::keyClick(MoleFract(1), Qt::Key_Left);  // no character, no filter
   EXPECT_TRUE(hasResults());
-  QTest::keyClicks(window->MoleFract[1], "0");
+  QTest::keyClicks(MoleFract(1), "0");
   EXPECT_FALSE(hasResults());
-  EXPECT_EQ(window->ActCoeff[1]->Caption(), QString());
+  EXPECT_EQ(ActCoeff(1)->Caption(), QString());
 
   Click("Calculate");
   Choose(3, 6);
@@ -394,56 +431,56 @@ TEST_F(MainWindow, CalculationMessagesAndWhereTheFocusGoes) {
   Start();
   MessageRecorder messages;
 
-  QTest::keyClicks(window->Temp, "0");
+  QTest::keyClicks(Temp(), "0");
   Choose(0, 1);
-  QTest::keyClicks(window->MoleFract[0], "0.7");
+  QTest::keyClicks(MoleFract(0), "0.7");
   Click("Calculate");
   ASSERT_EQ(messages.calls.size(), 1u);
   EXPECT_EQ(messages.calls[0].text,
             "Error in temperature input.\n\rTemperature must be above\n\rabosolute zero.");
   EXPECT_EQ(messages.calls[0].title, "Error");
   EXPECT_EQ(static_cast<int>(messages.calls[0].style), 48);
-  EXPECT_EQ(window->focusWidget(), window->Temp);
-  EXPECT_EQ(window->Temp->selectedText(), QStringLiteral("0"));
-  EXPECT_EQ(window->MoleFract[0]->text(), QStringLiteral("0.7"));
+  EXPECT_EQ(window->focusWidget(), Temp());
+  EXPECT_EQ(Temp()->selectedText(), QStringLiteral("0"));
+  EXPECT_EQ(MoleFract(0)->text(), QStringLiteral("0.7"));
 
-  QTest::keyClicks(window->Temp, "300");
+  QTest::keyClicks(Temp(), "300");
   Choose(1, 2);
   Choose(4, 1);
   Click("Calculate");
   ASSERT_EQ(messages.calls.size(), 2u);
   EXPECT_EQ(messages.calls[1].text,
             "Error in component input.\n\rComponents can not be selected\n\rmore then once");
-  EXPECT_EQ(window->focusWidget(), window->Component[4]);
+  EXPECT_EQ(window->focusWidget(), Component(4));
 
   Choose(4, 3);
-  QTest::keyClicks(window->MoleFract[4], "1e999");
+  QTest::keyClicks(MoleFract(4), "1e999");
   Click("Calculate");
   ASSERT_EQ(messages.calls.size(), 3u);
   EXPECT_EQ(
       messages.calls[2].text,
       "Error in mole fraction input.\n\rA mole fraction is too large\n\rto be read as a number.");
-  EXPECT_EQ(window->focusWidget(), window->MoleFract[4]);
-  EXPECT_EQ(window->MoleFract[0]->text(), QStringLiteral("0.7"));  // nothing rewritten
+  EXPECT_EQ(window->focusWidget(), MoleFract(4));
+  EXPECT_EQ(MoleFract(0)->text(), QStringLiteral("0.7"));  // nothing rewritten
 }
 
 TEST_F(MainWindow, OneChosenRowAndNormalisedFractions) {
   WriteDefaults();
   Start();
-  QTest::keyClicks(window->Temp, "300");
+  QTest::keyClicks(Temp(), "300");
   Choose(2, 3);
-  QTest::keyClicks(window->MoleFract[2], "0.25");
+  QTest::keyClicks(MoleFract(2), "0.25");
   Click("Calculate");
-  EXPECT_EQ(window->MoleFract[2]->text(), QStringLiteral("1"));
-  EXPECT_EQ(window->ActCoeff[2]->Caption(), QStringLiteral("1"));
+  EXPECT_EQ(MoleFract(2)->text(), QStringLiteral("1"));
+  EXPECT_EQ(ActCoeff(2)->Caption(), QStringLiteral("1"));
 
   Choose(0, 1);
   Choose(5, 6);
-  window->MoleFract[2]->clear();
+  MoleFract(2)->clear();
   Click("Calculate");  // three empty boxes share alike
-  for (int r : {0, 2, 5}) EXPECT_EQ(window->MoleFract[r]->text(), QStringLiteral("3.333E-01"));
-  EXPECT_FALSE(window->ActCoeff[5]->Caption().isEmpty());
-  EXPECT_EQ(window->MoleFract[1]->text(), QString());
+  for (int r : {0, 2, 5}) EXPECT_EQ(MoleFract(r)->text(), QStringLiteral("3.333E-01"));
+  EXPECT_FALSE(ActCoeff(5)->Caption().isEmpty());
+  EXPECT_EQ(MoleFract(1)->text(), QString());
 }
 
 TEST_F(MainWindow, ClipboardHoldsTheChosenRows) {
@@ -454,13 +491,13 @@ TEST_F(MainWindow, ClipboardHoldsTheChosenRows) {
   EXPECT_EQ(forms::ClipboardText(), QString());
 
   Choose(0, 1);
-  QTest::keyClicks(window->MoleFract[0], "0.5");
+  QTest::keyClicks(MoleFract(0), "0.5");
   Choose(2, 6);
-  QTest::keyClicks(window->MoleFract[2], "0.5");
+  QTest::keyClicks(MoleFract(2), "0.5");
   Click("Clipboard");
   EXPECT_EQ(forms::ClipboardText(), QStringLiteral("benzene             \t0.5\t\n\r"
                                                    "water               \t0.5\t\n\r"));
-  QTest::keyClicks(window->Temp, "298.15");
+  QTest::keyClicks(Temp(), "298.15");
   Click("Calculate");
   Click("Clipboard");
   EXPECT_EQ(forms::ClipboardText(), QStringLiteral("benzene             \t0.5\t   3.0876E00\n\r"
@@ -470,19 +507,19 @@ TEST_F(MainWindow, ClipboardHoldsTheChosenRows) {
 TEST_F(MainWindow, ClearKeepsTheUnitAndUnknownKeysDoNothing) {
   WriteDefaults();
   Start();
-  window->TempUnits->setCurrentIndex(2);
-  QTest::keyClicks(window->Temp, "70");
+  TempUnits()->setCurrentIndex(2);
+  QTest::keyClicks(Temp(), "70");
   Choose(1, 4);
-  QTest::keyClicks(window->MoleFract[1], "1");
+  QTest::keyClicks(MoleFract(1), "1");
   window->ButtonClick(QStringLiteral("calculate"));  // keys are case-sensitive
   window->ButtonClick(QStringLiteral("Nothing"));
-  EXPECT_EQ(window->Temp->text(), QStringLiteral("70"));
-  EXPECT_EQ(window->ActCoeff[1]->Caption(), QString());
+  EXPECT_EQ(Temp()->text(), QStringLiteral("70"));
+  EXPECT_EQ(ActCoeff(1)->Caption(), QString());
   Click("Clear");
   for (int r = 0; r < kMainRows; ++r) ExpectRowEmpty(r);
-  EXPECT_EQ(window->Temp->text(), QString());
-  EXPECT_EQ(window->TempUnits->currentIndex(), 2);
-  EXPECT_EQ(window->focusWidget(), window->Temp);
+  EXPECT_EQ(Temp()->text(), QString());
+  EXPECT_EQ(TempUnits()->currentIndex(), 2);
+  EXPECT_EQ(window->focusWidget(), Temp());
 }
 
 TEST_F(MainWindow, ExitAndTheCloseBoxUnloadTheWindow) {
@@ -507,31 +544,33 @@ TEST_F(MainWindow, DefineAddsTheNewComponentEverywhereAndSavesIt) {
   Click("Calculate");
   bool builderShown = false;
   WhenModal<fUName>([&builderShown](fUName& name) {
-    name.NewName->setText(QStringLiteral("methanol"));
+    Control<forms::TextBox>(name, "NewName")->setText(QStringLiteral("methanol"));
     WhenModal<fBuilder>([&builderShown](fBuilder& builder) {
       builderShown = true;
-      builder.List1->item(15)->setSelected(true);  // subgroup 16
-      builder.List1->item(0)->setSelected(true);   // subgroup 1
-      QTest::mouseClick(builder.Command3, Qt::LeftButton);
+      Control<QListWidget>(builder, "List1")->item(15)->setSelected(true);  // subgroup 16
+      Control<QListWidget>(builder, "List1")->item(0)->setSelected(true);   // subgroup 1
+      QTest::mouseClick(Control<QPushButton>(builder, "Command3"), Qt::LeftButton);
     });
-    QTest::mouseClick(name.Command2, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(name, "Command2"), Qt::LeftButton);
   });
   Click("Define");
   EXPECT_TRUE(builderShown);
   ASSERT_EQ(store.ComponentCount(), 7);
   const QString padded = QStringLiteral("methanol") + QString(12, ' ');
-  for (QComboBox* list : window->Component) {
+  for (QComboBox* list : Components()) {
     ASSERT_EQ(list->count(), 8);
     EXPECT_EQ(list->itemText(7), padded);
   }
   // The rows and their results are untouched.
-  EXPECT_EQ(window->Component[0]->currentIndex(), 4);
-  EXPECT_EQ(window->ActCoeff[1]->Caption(), QStringLiteral("   1.1246E00"));
+  EXPECT_EQ(Component(0)->currentIndex(), 4);
+  EXPECT_EQ(ActCoeff(1)->Caption(), QStringLiteral("   1.1246E00"));
   EXPECT_EQ(StoredCount(Dir()), 7);
 
-  WhenModal<fUName>([](fUName& name) { QTest::mouseClick(name.Command1, Qt::LeftButton); });
+  WhenModal<fUName>([](fUName& name) {
+    QTest::mouseClick(Control<QPushButton>(name, "Command1"), Qt::LeftButton);
+  });
   Click("Define");  // cancelled: nothing changes
-  EXPECT_EQ(window->Component[2]->count(), 8);
+  EXPECT_EQ(Component(2)->count(), 8);
   EXPECT_EQ(store.ComponentCount(), 7);
 }
 
@@ -543,12 +582,12 @@ TEST_F(MainWindow, DefineReportsAFailedSave) {
   std::filesystem::create_directory(Dir() / "DATABASE.SVX");
   MessageRecorder messages;
   WhenModal<fUName>([](fUName& name) {
-    name.NewName->setText(QStringLiteral("ethanol"));
+    Control<forms::TextBox>(name, "NewName")->setText(QStringLiteral("ethanol"));
     WhenModal<fBuilder>([](fBuilder& builder) {
-      builder.List1->item(0)->setSelected(true);
-      QTest::mouseClick(builder.Command3, Qt::LeftButton);
+      Control<QListWidget>(builder, "List1")->item(0)->setSelected(true);
+      QTest::mouseClick(Control<QPushButton>(builder, "Command3"), Qt::LeftButton);
     });
-    QTest::mouseClick(name.Command2, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(name, "Command2"), Qt::LeftButton);
   });
   Click("Define");
   ASSERT_EQ(messages.calls.size(), 1u);
@@ -557,7 +596,7 @@ TEST_F(MainWindow, DefineReportsAFailedSave) {
   EXPECT_EQ(messages.calls[0].text.rfind("The component database could not be saved.\n\r", 0), 0u);
   // The component stays in memory and in the lists.
   EXPECT_EQ(store.ComponentCount(), 7);
-  EXPECT_EQ(window->Component[0]->count(), 8);
+  EXPECT_EQ(Component(0)->count(), 8);
 }
 
 TEST_F(MainWindow, DatabaseRebuildsTheListsAndClearsTheForm) {
@@ -566,17 +605,18 @@ TEST_F(MainWindow, DatabaseRebuildsTheListsAndClearsTheForm) {
   EnterWorkedExample();
   MessageRecorder messages(forms::kIdYes);  // answers the question of Delete
   WhenModal<fDatabase>([](fDatabase& manager) {
-    QTest::mouseClick(manager.Delete, Qt::LeftButton);  // the first component, benzene
-    QTest::mouseClick(manager.Exit, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(manager, "Delete"),
+                      Qt::LeftButton);  // the first component, benzene
+    QTest::mouseClick(Control<QPushButton>(manager, "Exit"), Qt::LeftButton);
   });
   Click("Database");
   EXPECT_EQ(store.ComponentCount(), 5);
-  for (QComboBox* list : window->Component) {
+  for (QComboBox* list : Components()) {
     ASSERT_EQ(list->count(), 6);
     EXPECT_EQ(list->itemText(1), QStringLiteral("chlorobenzene") + QString(7, ' '));
   }
   for (int r = 0; r < kMainRows; ++r) ExpectRowEmpty(r);
-  EXPECT_EQ(window->Temp->text(), QString());
+  EXPECT_EQ(Temp()->text(), QString());
   EXPECT_EQ(StoredCount(Dir()), 5);
 }
 
@@ -585,7 +625,7 @@ TEST_F(MainWindow, AboutShowsTheAboutBox) {
   bool shown = false;
   WhenModal<fAbout>([&shown](fAbout& about) {
     shown = true;
-    QTest::mouseClick(about.BtnOK, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(about, "BtnOK"), Qt::LeftButton);
   });
   Click("About");
   EXPECT_TRUE(shown);
@@ -595,16 +635,16 @@ TEST_F(MainWindow, AboutShowsTheAboutBox) {
 TEST_F(MainWindow, MenuBarRunsTheCommandsFromTheKeyboard) {
   Start();
   std::vector<QString> titles;
-  for (QAction* menu : window->MenuBar->actions()) titles.push_back(menu->text());
+  for (QAction* menu : MenuBar()->actions()) titles.push_back(menu->text());
   EXPECT_EQ(titles, (std::vector<QString>{"&File", "&Edit", "&Components", "&Diagrams", "&Help"}));
-  for (QMenu* menu : window->MenuBar->findChildren<QMenu*>())
+  for (QMenu* menu : MenuBar()->findChildren<QMenu*>())
     EXPECT_EQ(menu->accessibleDescription(), menu->objectName());
 
   const auto run = [this](Qt::Key title, Qt::Key item) { RunMenu(title, item); };
   bool shown = false;
   WhenModal<fAbout>([&shown](fAbout& about) {
     shown = true;
-    QTest::mouseClick(about.BtnOK, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(about, "BtnOK"), Qt::LeftButton);
   });
   run(Qt::Key_H, Qt::Key_A);
   EXPECT_TRUE(shown);
@@ -629,36 +669,37 @@ TEST_F(MainWindow, LibraryCompoundAddedFromTheMenuCalculatesAndOutlivesARestart)
   bool driven = false;
   WhenModal<LibraryWindow>([&driven](LibraryWindow& library) {
     driven = true;
-    QTest::keyClicks(library.Search, "tolu");
+    QTest::keyClicks(Control<forms::TextBox>(library, "Search"), "tolu");
+    QTreeWidget* list = Control<QTreeWidget>(library, "CompoundList");
     // "tolu" finds the toluidines and others too; the user picks toluene.
-    for (int i = 0; i < library.CompoundList->topLevelItemCount(); ++i) {
-      QTreeWidgetItem* item = library.CompoundList->topLevelItem(i);
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+      QTreeWidgetItem* item = list->topLevelItem(i);
       if (item->text(kLibraryNameColumn) != QLatin1String("Toluene")) continue;
-      library.CompoundList->scrollToItem(item);
-      const QRect at = library.CompoundList->visualItemRect(item);
-      QTest::mouseClick(library.CompoundList->viewport(), Qt::LeftButton, {}, at.center());
+      list->scrollToItem(item);
+      const QRect at = list->visualItemRect(item);
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at.center());
     }
-    QTest::mouseClick(library.Add, Qt::LeftButton);
-    QTest::mouseClick(library.Close, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(library, "Add"), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(library, "Close"), Qt::LeftButton);
   });
   RunMenu(Qt::Key_C, Qt::Key_L);
   ASSERT_TRUE(driven);
-  for (QComboBox* list : window->Component) {
+  for (QComboBox* list : Components()) {
     ASSERT_EQ(list->count(), 8);
     EXPECT_EQ(list->itemText(7), QStringLiteral("Toluene") + QString(13, ' '));
   }
-  EXPECT_EQ(window->Component[0]->currentIndex(), 4);
+  EXPECT_EQ(Component(0)->currentIndex(), 4);
 
   // The library's toluene has the groups of the default one: the worked
   // example's results.
-  window->TempUnits->setCurrentIndex(1);
-  QTest::keyClicks(window->Temp, "25");
-  QTest::keyClicks(window->MoleFract[0], "0.5");
+  TempUnits()->setCurrentIndex(1);
+  QTest::keyClicks(Temp(), "25");
+  QTest::keyClicks(MoleFract(0), "0.5");
   Choose(1, 7);
-  QTest::keyClicks(window->MoleFract[1], "0.5");
+  QTest::keyClicks(MoleFract(1), "0.5");
   Click("Calculate");
-  EXPECT_EQ(window->ActCoeff[0]->Caption(), QStringLiteral("   1.1037E00"));
-  EXPECT_EQ(window->ActCoeff[1]->Caption(), QStringLiteral("   1.1246E00"));
+  EXPECT_EQ(ActCoeff(0)->Caption(), QStringLiteral("   1.1037E00"));
+  EXPECT_EQ(ActCoeff(1)->Caption(), QStringLiteral("   1.1246E00"));
 
   window.reset();
   store = ComponentStore{};
@@ -666,7 +707,7 @@ TEST_F(MainWindow, LibraryCompoundAddedFromTheMenuCalculatesAndOutlivesARestart)
   Start();
   EXPECT_TRUE(messages.calls.empty());
   ASSERT_EQ(store.ComponentCount(), 7);
-  EXPECT_EQ(window->Component[3]->itemText(7), QStringLiteral("Toluene") + QString(13, ' '));
+  EXPECT_EQ(Component(3)->itemText(7), QStringLiteral("Toluene") + QString(13, ' '));
   const ComponentProperties* properties = window->Properties().Find(store, 7);
   ASSERT_NE(properties, nullptr);
   EXPECT_EQ(properties->cas, "108-88-3");
@@ -701,26 +742,31 @@ TEST_F(MainWindow, DiagramsMenuOpensTheWindowWithTheChosenComponents) {
   ASSERT_NE(diagrams, nullptr);
   EXPECT_TRUE(diagrams->isVisible());
   EXPECT_FALSE(diagrams->isModal());
-  EXPECT_EQ(diagrams->Component[0]->currentText(), QStringLiteral("n-octane"));
-  EXPECT_EQ(diagrams->Component[1]->currentText(), QStringLiteral("toluene"));
-  EXPECT_EQ(diagrams->Temp->text(), QStringLiteral("25"));
-  EXPECT_EQ(diagrams->TempUnits->currentIndex(), 1);
+  EXPECT_EQ(Control<QComboBox>(*diagrams, "Component", 0)->currentText(),
+            QStringLiteral("n-octane"));
+  EXPECT_EQ(Control<QComboBox>(*diagrams, "Component", 1)->currentText(),
+            QStringLiteral("toluene"));
+  EXPECT_EQ(Control<forms::TextBox>(*diagrams, "Temp")->text(), QStringLiteral("25"));
+  EXPECT_EQ(Control<QComboBox>(*diagrams, "TempUnits")->currentIndex(), 1);
   EXPECT_EQ(diagrams->Outcome().kind, PlotKind::kCurves) << diagrams->Outcome().error;
 
   // Working in the Diagrams window changes nothing in the main window.
-  diagrams->Temp->setText(QStringLiteral("80"));
-  diagrams->Component[1]->setCurrentIndex(
-      diagrams->Component[1]->findText(QStringLiteral("water")));
-  diagrams->View->setCurrentIndex(2);
-  EXPECT_EQ(window->Temp->text(), QStringLiteral("25"));
-  EXPECT_EQ(window->Component[1]->currentIndex(), 5);
-  EXPECT_EQ(window->MoleFract[1]->text(), QStringLiteral("0.5"));
+  Control<forms::TextBox>(*diagrams, "Temp")->setText(QStringLiteral("80"));
+  Control<QComboBox>(*diagrams, "Component", 1)
+      ->setCurrentIndex(
+          Control<QComboBox>(*diagrams, "Component", 1)->findText(QStringLiteral("water")));
+  Control<QComboBox>(*diagrams, "View")->setCurrentIndex(2);
+  EXPECT_EQ(Temp()->text(), QStringLiteral("25"));
+  EXPECT_EQ(Component(1)->currentIndex(), 5);
+  EXPECT_EQ(MoleFract(1)->text(), QStringLiteral("0.5"));
 
   // The other Diagrams commands open the same window on their view.
   window->MenuCommand(QStringLiteral("SolventScreening"));
   EXPECT_EQ(window->DiagramsWindow(), diagrams);
-  EXPECT_EQ(diagrams->View->currentText(), QStringLiteral("Solvent screening"));
-  EXPECT_EQ(diagrams->Component[1]->currentText(), QStringLiteral("toluene"));  // taken again
+  EXPECT_EQ(Control<QComboBox>(*diagrams, "View")->currentText(),
+            QStringLiteral("Solvent screening"));
+  EXPECT_EQ(Control<QComboBox>(*diagrams, "Component", 1)->currentText(),
+            QStringLiteral("toluene"));  // taken again
   diagrams->hide();
 }
 
@@ -731,15 +777,16 @@ TEST_F(MainWindow, PhaseDiagramOfALibraryCompoundAndWaterShowsTheAzeotrope) {
   WriteDefaults();
   Start();
   WhenModal<LibraryWindow>([](LibraryWindow& library) {
-    QTest::keyClicks(library.Search, "ethanol");
-    for (int i = 0; i < library.CompoundList->topLevelItemCount(); ++i) {
-      QTreeWidgetItem* item = library.CompoundList->topLevelItem(i);
+    QTest::keyClicks(Control<forms::TextBox>(library, "Search"), "ethanol");
+    QTreeWidget* list = Control<QTreeWidget>(library, "CompoundList");
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+      QTreeWidgetItem* item = list->topLevelItem(i);
       if (item->text(kLibraryNameColumn) != QLatin1String("Ethanol")) continue;
-      const QRect at = library.CompoundList->visualItemRect(item);
-      QTest::mouseClick(library.CompoundList->viewport(), Qt::LeftButton, {}, at.center());
+      const QRect at = list->visualItemRect(item);
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at.center());
     }
-    QTest::mouseClick(library.Add, Qt::LeftButton);
-    QTest::mouseClick(library.Close, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(library, "Add"), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(library, "Close"), Qt::LeftButton);
   });
   RunMenu(Qt::Key_C, Qt::Key_L);
   ASSERT_EQ(store.ComponentCount(), 7);
@@ -750,14 +797,19 @@ TEST_F(MainWindow, PhaseDiagramOfALibraryCompoundAndWaterShowsTheAzeotrope) {
   ASSERT_NE(phase, nullptr);
   EXPECT_TRUE(phase->isVisible());
   EXPECT_FALSE(phase->isModal());
-  EXPECT_EQ(phase->Component1->currentText(), QStringLiteral("Ethanol"));
-  EXPECT_EQ(phase->Component2->currentText(), QStringLiteral("water"));
-  EXPECT_EQ(phase->View->currentIndex(), static_cast<int>(phase::PhaseView::kTxy));
-  EXPECT_EQ(phase->Fixed->text() + " " + phase->FixedUnit->currentText(), QStringLiteral("1 atm"));
-  ASSERT_EQ(phase->Plot->SeriesList().size(), 2u);
-  ASSERT_EQ(phase->Plot->Marks().size(), 1u);
-  EXPECT_TRUE(phase->Azeotropes->text().startsWith(QStringLiteral("x1 = 0.8861   T = 351.51 K")))
-      << phase->Azeotropes->text().toStdString();
+  EXPECT_EQ(Control<QComboBox>(*phase, "Component1")->currentText(), QStringLiteral("Ethanol"));
+  EXPECT_EQ(Control<QComboBox>(*phase, "Component2")->currentText(), QStringLiteral("water"));
+  EXPECT_EQ(Control<QComboBox>(*phase, "View")->currentIndex(),
+            static_cast<int>(phase::PhaseView::kTxy));
+  EXPECT_EQ(Control<forms::TextBox>(*phase, "Fixed")->text() + " " +
+                Control<QComboBox>(*phase, "FixedUnit")->currentText(),
+            QStringLiteral("1 atm"));
+  ASSERT_EQ(Control<plot::PlotWidget>(*phase, "Plot")->SeriesList().size(), 2u);
+  ASSERT_EQ(Control<plot::PlotWidget>(*phase, "Plot")->Marks().size(), 1u);
+  EXPECT_TRUE(Control<forms::Label>(*phase, "Azeotropes")
+                  ->text()
+                  .startsWith(QStringLiteral("x1 = 0.8861   T = 351.51 K")))
+      << Control<forms::Label>(*phase, "Azeotropes")->text().toStdString();
   phase->hide();
 }
 

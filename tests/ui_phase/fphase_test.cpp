@@ -19,6 +19,7 @@
 
 #include "../ui_database/window_driver.h"
 #include "model/parameter_tables.h"
+#include "tests/support/controls.h"
 
 namespace solvexa {
 namespace {
@@ -53,55 +54,59 @@ class PhaseWindowTest : public ::testing::Test {
 
 TEST_F(PhaseWindowTest, TxyAtOneAtmosphereWithTheAzeotropeMarked) {
   fPhase& w = Open("ethanol", "water");
-  EXPECT_EQ(w.Component1->currentText(), "ethanol");
-  EXPECT_EQ(w.Source1->text(), "Vapour pressure: library compound Ethanol");
-  EXPECT_EQ(w.FixedUnit->currentText(), "atm");
-  EXPECT_EQ(w.Fixed->text(), "1");
-  QTest::keyClick(w.Fixed, Qt::Key_Return);  // Enter draws
-  ASSERT_EQ(w.Plot->SeriesList().size(), 2u);
-  ASSERT_EQ(w.Plot->Marks().size(), 1u);
-  EXPECT_NEAR(w.Plot->Marks()[0].x, 0.886, 0.001);
-  EXPECT_EQ(w.Azeotropes->text(), "x1 = 0.8861   T = 351.51 K   minimum-boiling");
+  EXPECT_EQ(Control<QComboBox>(w, "Component1")->currentText(), "ethanol");
+  EXPECT_EQ(Control<forms::Label>(w, "Source1")->text(),
+            "Vapour pressure: library compound Ethanol");
+  EXPECT_EQ(Control<QComboBox>(w, "FixedUnit")->currentText(), "atm");
+  EXPECT_EQ(Control<forms::TextBox>(w, "Fixed")->text(), "1");
+  QTest::keyClick(Control<forms::TextBox>(w, "Fixed"), Qt::Key_Return);  // Enter draws
+  ASSERT_EQ(Control<plot::PlotWidget>(w, "Plot")->SeriesList().size(), 2u);
+  ASSERT_EQ(Control<plot::PlotWidget>(w, "Plot")->Marks().size(), 1u);
+  EXPECT_NEAR(Control<plot::PlotWidget>(w, "Plot")->Marks()[0].x, 0.886, 0.001);
+  EXPECT_EQ(Control<forms::Label>(w, "Azeotropes")->text(),
+            "x1 = 0.8861   T = 351.51 K   minimum-boiling");
   // Another view keeps the components and asks for a temperature.
-  w.View->setCurrentIndex(static_cast<int>(phase::PhaseView::kPxy));
-  EXPECT_EQ(w.FixedUnit->currentText(), "K");
-  w.Draw->click();
-  EXPECT_EQ(w.Plot->SeriesList().size(), 2u);
-  EXPECT_EQ(w.Plot->Marks().size(), 1u);
-  EXPECT_NE(w.Azeotropes->text().indexOf("P = "), -1);
+  Control<QComboBox>(w, "View")->setCurrentIndex(static_cast<int>(phase::PhaseView::kPxy));
+  EXPECT_EQ(Control<QComboBox>(w, "FixedUnit")->currentText(), "K");
+  Control<QPushButton>(w, "Draw")->click();
+  EXPECT_EQ(Control<plot::PlotWidget>(w, "Plot")->SeriesList().size(), 2u);
+  EXPECT_EQ(Control<plot::PlotWidget>(w, "Plot")->Marks().size(), 1u);
+  EXPECT_NE(Control<forms::Label>(w, "Azeotropes")->text().indexOf("P = "), -1);
 }
 
 TEST_F(PhaseWindowTest, AnAntoineFormEnteredForAComponentIsSavedAndUsed) {
   MessageBoxRecorder boxes;
   fPhase& w = Open("mystery", "water");
-  EXPECT_EQ(w.Source1->text(), "No vapour-pressure data: enter an Antoine form");
-  w.Draw->click();
+  EXPECT_EQ(Control<forms::Label>(w, "Source1")->text(),
+            "No vapour-pressure data: enter an Antoine form");
+  Control<QPushButton>(w, "Draw")->click();
   EXPECT_EQ(w.Diagram().needsVaporPressure, 0);
-  EXPECT_TRUE(w.Plot->SeriesList().empty());
+  EXPECT_TRUE(Control<plot::PlotWidget>(w, "Plot")->SeriesList().empty());
 
   bool refusedFirst = false;
   WhenShown("fAntoine", [&](QWidget* shown) {
     auto* form = static_cast<fAntoine*>(shown);
-    form->CoefficientA->setText("6.95");  // toluene-like, log10 mmHg °C
-    form->CoefficientB->setText("1344.8");
-    form->CoefficientC->setText("219.48");
-    form->Minimum->setText("100");
-    form->Maximum->setText("10");
-    form->Command2->click();  // refused: the range is upside down
+    Control<forms::TextBox>(*form, "CoefficientA")->setText("6.95");  // toluene-like, log10 mmHg °C
+    Control<forms::TextBox>(*form, "CoefficientB")->setText("1344.8");
+    Control<forms::TextBox>(*form, "CoefficientC")->setText("219.48");
+    Control<forms::TextBox>(*form, "Minimum")->setText("100");
+    Control<forms::TextBox>(*form, "Maximum")->setText("10");
+    Control<QPushButton>(*form, "Command2")->click();  // refused: the range is upside down
     refusedFirst =
-        form->isVisible() &&
-        form->Problem->text() == "The lower end of the range must lie below its upper end.";
-    form->Minimum->setText("6");
-    form->Maximum->setText("137");
-    form->Command2->click();
+        form->isVisible() && Control<forms::Label>(*form, "Problem")->text() ==
+                                 "The lower end of the range must lie below its upper end.";
+    Control<forms::TextBox>(*form, "Minimum")->setText("6");
+    Control<forms::TextBox>(*form, "Maximum")->setText("137");
+    Control<QPushButton>(*form, "Command2")->click();
   });
-  w.VaporPressure->click();
+  Control<QPushButton>(w, "VaporPressure")->click();
   EXPECT_TRUE(refusedFirst);
   EXPECT_TRUE(boxes.calls.empty());
 
-  EXPECT_EQ(w.Source1->text(), "Vapour pressure: the Antoine form entered (DATABASE.PROPS)");
+  EXPECT_EQ(Control<forms::Label>(w, "Source1")->text(),
+            "Vapour pressure: the Antoine form entered (DATABASE.PROPS)");
   EXPECT_EQ(w.Diagram().failure, "");
-  EXPECT_EQ(w.Plot->SeriesList().size(), 2u);
+  EXPECT_EQ(Control<plot::PlotWidget>(w, "Plot")->SeriesList().size(), 2u);
   std::ifstream file(folder_.Path() / "DATABASE.PROPS", std::ios::binary);
   const std::string text{std::istreambuf_iterator<char>(file), {}};
   EXPECT_NE(text.find("name=mystery\tgroups=10,5;12,1;42,1;"), std::string::npos) << text;
@@ -112,36 +117,37 @@ TEST_F(PhaseWindowTest, AnAntoineFormEnteredForAComponentIsSavedAndUsed) {
 TEST_F(PhaseWindowTest, PictureDataAndClipboard) {
   MessageBoxRecorder boxes;
   fPhase& w = Open("ethanol", "water");
-  w.Draw->click();
+  Control<QPushButton>(w, "Draw")->click();
   const std::filesystem::path png = folder_.Path() / "txy.png";
   const std::filesystem::path csv = folder_.Path() / "txy";
   std::string next = png.string();
   SetSaveFileChooser(
       [&](QWidget*, const QString&, const QString&) { return QString::fromStdString(next); });
-  w.SavePicture->click();
+  Control<QPushButton>(w, "SavePicture")->click();
   const QImage image(QString::fromStdString(png.string()));
   ASSERT_FALSE(image.isNull());
-  EXPECT_EQ(image.size(), w.Plot->size());
+  EXPECT_EQ(image.size(), Control<plot::PlotWidget>(w, "Plot")->size());
   // The azeotrope's diamond is drawn where the axes put it.
-  const QRectF area = plot::PlotWidget::PlotArea(QRectF(QPointF(0, 0), QSizeF(w.Plot->size())));
-  const plot::Range xr = w.Plot->XRange();
-  const plot::Range yr = w.Plot->YRange();
+  const QRectF area = plot::PlotWidget::PlotArea(
+      QRectF(QPointF(0, 0), QSizeF(Control<plot::PlotWidget>(w, "Plot")->size())));
+  const plot::Range xr = Control<plot::PlotWidget>(w, "Plot")->XRange();
+  const plot::Range yr = Control<plot::PlotWidget>(w, "Plot")->YRange();
   const plot::AxisMap xm{xr.lo, xr.hi, area.left(), area.right(), false};
   const plot::AxisMap ym{yr.lo, yr.hi, area.bottom(), area.top(), false};
-  const plot::PlotMark& mark = w.Plot->Marks().at(0);
+  const plot::PlotMark& mark = Control<plot::PlotWidget>(w, "Plot")->Marks().at(0);
   const QPoint at(static_cast<int>(std::lround(xm.ToPixel(mark.x))),
                   static_cast<int>(std::lround(ym.ToPixel(mark.y))));
   EXPECT_EQ(image.pixelColor(at), QColor(Qt::black)) << at.x() << "," << at.y();
   next = csv.string();  // ".csv" is added
-  w.SaveData->click();
+  Control<QPushButton>(w, "SaveData")->click();
   std::ifstream file(csv.string() + ".csv", std::ios::binary);
   const std::string written{std::istreambuf_iterator<char>(file), {}};
   EXPECT_EQ(written, phase::TableCsv(w.Diagram()));
-  w.Copy->click();
+  Control<QPushButton>(w, "Copy")->click();
   EXPECT_EQ(QApplication::clipboard()->text().toStdString(),
             phase::TableClipboardText(w.Diagram()));
   next = (folder_.Path() / "missing" / "x.png").string();
-  w.SavePicture->click();
+  Control<QPushButton>(w, "SavePicture")->click();
   ASSERT_EQ(boxes.calls.size(), 1u);
   EXPECT_EQ(boxes.calls[0].title, "Error");
 }

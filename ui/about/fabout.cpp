@@ -21,8 +21,8 @@ const QColor kLineWhite(255, 255, 255);
 
 // A horizontal line from (x1, y) to (x2, y) in twips, `widthPixels` thick and
 // centred on y, drawn as a thin filled widget.
-QWidget* MakeLine(QWidget* parent, const char* name, int x1Twips, int x2Twips, int yTwips,
-                  int widthPixels, const QColor& colour) {
+void MakeLine(QWidget* parent, const char* name, int x1Twips, int x2Twips, int yTwips,
+              int widthPixels, const QColor& colour) {
   auto* line = new QWidget(parent);
   line->setObjectName(name);
   line->setAutoFillBackground(true);
@@ -33,16 +33,17 @@ QWidget* MakeLine(QWidget* parent, const char* name, int x1Twips, int x2Twips, i
   const int right = forms::TwipsToPixels(x2Twips);
   const int top = forms::TwipsToPixels(yTwips) - (widthPixels - 1) / 2;
   line->setGeometry(left, top, right - left + 1, widthPixels);
-  return line;
 }
 
-forms::Label* MakeLabel(QWidget* parent, const char* name, const QString& caption,
-                        const QFont& font) {
-  auto* label = new forms::Label(caption, parent);
-  label->setObjectName(name);
+// A caption at its place, in its font, from the top left.
+void AddCaption(QWidget* parent, const char* name, const QString& caption, const QFont& font,
+                int left, int top, int width, int height, const QColor* colour = nullptr,
+                bool wrapped = false) {
+  forms::Label* label = forms::NewLabel(parent, name, caption, left, top, width, height);
   label->setFont(font);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  return label;
+  if (colour != nullptr) label->SetForeColor(*colour);
+  label->setWordWrap(wrapped);
 }
 
 }  // namespace
@@ -60,47 +61,32 @@ fAbout::fAbout(QWidget* parent) : forms::Form(parent) {
   const QFont small = forms::MakeFont("Arial", 7.8);
   const QFont smallBold = forms::MakeFont("Arial", 7.8, true);
 
-  Label1 = MakeLabel(this, "Label1", kAboutTitle, forms::MakeFont("ZapfHumnst BT", 13.2, true));
-  Label1->SetForeColor(kTitleNavy);
-  forms::Place(Label1, 180, 180, 4752, 372);
-
-  Label2 = MakeLabel(this, "Label2", kAboutVersion, small);
-  forms::Place(Label2, 192, 588, 3108, 240);
+  AddCaption(this, "Label1", kAboutTitle, forms::MakeFont("ZapfHumnst BT", 13.2, true), 180, 180,
+             4752, 372, &kTitleNavy);
+  AddCaption(this, "Label2", kAboutVersion, small, 192, 588, 3108, 240);
 
   // Drawn grey first, white over its lower edge.
-  Line1 = MakeLine(this, "Line1", 144, 4944, 912, 3, kLineGrey);
-  Line2 = MakeLine(this, "Line2", 132, 4968, 924, 1, kLineWhite);
+  MakeLine(this, "Line1", 144, 4944, 912, 3, kLineGrey);
+  MakeLine(this, "Line2", 132, 4968, 924, 1, kLineWhite);
 
-  Label3 = MakeLabel(this, "Label3", kAboutAuthors, forms::MakeFont("Arial", 10.2, true));
-  forms::Place(Label3, 180, 1020, 4104, 276);
+  AddCaption(this, "Label3", kAboutAuthors, forms::MakeFont("Arial", 10.2, true), 180, 1020, 4104,
+             276);
+  AddCaption(this, "Label4", kAboutPurpose, small, 180, 1380, 3612, 552, nullptr, true);
+  AddCaption(this, "Label5", kAboutNote, small, 180, 2040, 3972, 792, nullptr, true);
 
-  Label4 = MakeLabel(this, "Label4", kAboutPurpose, small);
-  Label4->setWordWrap(true);
-  forms::Place(Label4, 180, 1380, 3612, 552);
+  MakeLine(this, "Line4", 144, 4944, 2964, 3, kLineGrey);
+  MakeLine(this, "Line3", 132, 4968, 2976, 1, kLineWhite);
 
-  Label5 = MakeLabel(this, "Label5", kAboutNote, small);
-  Label5->setWordWrap(true);
-  forms::Place(Label5, 180, 2040, 3972, 792);
-
-  Line4 = MakeLine(this, "Line4", 144, 4944, 2964, 3, kLineGrey);
-  Line3 = MakeLine(this, "Line3", 132, 4968, 2976, 1, kLineWhite);
-
-  Crest = new QLabel(this);
-  Crest->setObjectName("Crest");
+  Crest = forms::NewControl<QLabel>(this, "Crest", 120, 3120, 975, 915);
   Crest->setScaledContents(false);
   Crest->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  forms::Place(Crest, 120, 3120, 975, 915);
 
-  Label6 = MakeLabel(this, "Label6", kAboutInstitution1, forms::MakeFont("Arial", 9.0, true));
-  forms::Place(Label6, 1260, 3090, 4245, 255);
-  Label7 = MakeLabel(this, "Label7", kAboutInstitution2, smallBold);
-  forms::Place(Label7, 1260, 3360, 2952, 252);
-  Label8 = MakeLabel(this, "Label8", kAboutInstitution3, smallBold);
-  forms::Place(Label8, 1260, 3600, 2472, 252);
+  AddCaption(this, "Label6", kAboutInstitution1, forms::MakeFont("Arial", 9.0, true), 1260, 3090,
+             4245, 255);
+  AddCaption(this, "Label7", kAboutInstitution2, smallBold, 1260, 3360, 2952, 252);
+  AddCaption(this, "Label8", kAboutInstitution3, smallBold, 1260, 3600, 2472, 252);
 
-  BtnOK = new QPushButton("OK", this);
-  BtnOK->setObjectName("BtnOK");
-  forms::Place(BtnOK, 3840, 3960, 1092, 312);
+  BtnOK = forms::NewButton(this, "BtnOK", "OK", 3840, 3960, 1092, 312);
   SetDefaultButton(BtnOK);
   // No cancel button: Escape does nothing.
 

@@ -51,33 +51,6 @@ class fAbout : public forms::Form {
   // before the first tick.
   explicit fAbout(QWidget* parent = nullptr);
 
-  forms::Label* Label1 = nullptr;  // title
-  forms::Label* Label2 = nullptr;  // version
-  forms::Label* Label3 = nullptr;  // authors
-  forms::Label* Label4 = nullptr;  // purpose
-  forms::Label* Label5 = nullptr;  // note in small print
-  forms::Label* Label6 = nullptr;  // institution block, three lines
-  forms::Label* Label7 = nullptr;
-  forms::Label* Label8 = nullptr;
-  // Two engraved separators, each a grey line 3 pixels wide with a white
-  // line just below it: Line1/Line2 under the version, Line4/Line3 above the
-  // emblem.
-  QWidget* Line1 = nullptr;
-  QWidget* Line2 = nullptr;
-  QWidget* Line3 = nullptr;
-  QWidget* Line4 = nullptr;
-  QLabel* Crest = nullptr;  // the current emblem picture, shown at its own size
-  QPushButton* BtnOK = nullptr;
-  QTimer* Timer1 = nullptr;
-
-  // The image list of emblem pictures; picture k (1..11) at index k - 1.
-  std::array<QPixmap, kEmblemFrames> Crests;
-
-  // Timer1's tick: advances the counter and shows the next emblem picture.
-  void Timer1Timer();
-  // OK: stops the animation and closes the box.
-  void BtnOKClick();
-
   // The animation counter (0 at each showing, at most 21 between ticks) and
   // the picture number now shown (0 before the first tick of a showing).
   [[nodiscard]] std::int16_t AnimationCounter() const { return counter_; }
@@ -88,7 +61,17 @@ class fAbout : public forms::Form {
   void showEvent(QShowEvent* event) override;
 
  private:
+  // Timer1's tick: advances the counter and shows the next emblem picture.
+  void Timer1Timer();
+  // OK: stops the animation and closes the box.
+  void BtnOKClick();
   void ShowFrame(int frame);
+
+  QLabel* Crest = nullptr;  // the current emblem picture, shown at its own size
+  QPushButton* BtnOK = nullptr;
+  QTimer* Timer1 = nullptr;
+  // The image list of emblem pictures; picture k (1..11) at index k - 1.
+  std::array<QPixmap, kEmblemFrames> Crests;
 
   std::int16_t counter_ = 0;
   int shownFrame_ = 0;

@@ -34,7 +34,7 @@ BuilderOutcome RunComponentBuilder(ComponentStore& store, const forms::Form& mai
       continue;
     }
     nameStep->Tag = "-1";
-    subgroupStep->CompName->SetCaption(nameStep->NewName->text());
+    subgroupStep->SetComponentName(nameStep->Name());
     subgroupStep->ShowModal();
     showName = false;
   }

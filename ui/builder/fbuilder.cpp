@@ -16,18 +16,6 @@ namespace solvexa {
 
 namespace {
 
-QString ArrayName(const char* name, int index) {
-  return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
-}
-
-forms::Label* MakeLabel(QWidget* parent, const QString& objectName, const QString& caption,
-                        int left, int top, int width, int height) {
-  auto* label = new forms::Label(caption, parent);
-  label->setObjectName(objectName);
-  forms::Place(label, left, top, width, height);
-  return label;
-}
-
 void SetBold(QWidget* control) {
   QFont font = control->font();
   font.setBold(true);
@@ -66,46 +54,46 @@ fBuilder::fBuilder(ComponentStore& store, const forms::Form& mainWindow, QWidget
   setWindowTitle("UNIFAC Component Builder - Step 2 of 2");
   SetOuterSize(6456, 4464);
 
-  MakeLabel(this, "Label1", "Selected subgroups", 60, 180, 1512, 252);
+  CreateControls();
+  ConnectControls();
+  DescribeControls();
 
-  List1 = new SubgroupList(this);
-  List1->setObjectName("List1");
+  // Load.
+  CentreOver(mainWindow);
+  for (int k = 0; k < kBuilderRows; ++k) EmptyRow(k);
+  for (int s = 1; s <= kSubgroupCount; ++s) List1->addItem(RowTextsFor(s).groupName);
+  UpdateRQ();
+}
+
+void fBuilder::CreateControls() {
+  forms::NewLabel(this, "Label1", "Selected subgroups", 60, 180, 1512, 252);
+
+  List1 = forms::NewControl<SubgroupList>(this, "List1", 60, 420, 1452, 3504);
   List1->setSelectionMode(QAbstractItemView::MultiSelection);
-  forms::Place(List1, 60, 420, 1452, 3504);
 
-  auto* frame1 = new QGroupBox(this);
-  frame1->setObjectName("Frame1");
-  forms::Place(frame1, 1620, 0, 4752, 852);
-  auto* frame2 = new QGroupBox(this);
-  frame2->setObjectName("Frame2");
-  forms::Place(frame2, 1620, 840, 4752, 3084);
+  auto* frame1 = forms::NewControl<QGroupBox>(this, "Frame1", 1620, 0, 4752, 852);
+  auto* frame2 = forms::NewControl<QGroupBox>(this, "Frame2", 1620, 840, 4752, 3084);
 
-  Command1 = new QPushButton("Cancel", this);
-  Command1->setObjectName("Command1");
-  forms::Place(Command1, 2400, 4020, 1092, 372);
-  Command2 = new QPushButton("<<  Back", this);
-  Command2->setObjectName("Command2");
-  forms::Place(Command2, 3780, 4020, 1092, 372);
-  Command3 = new QPushButton("Next  >>", this);
-  Command3->setObjectName("Command3");
-  forms::Place(Command3, 5040, 4020, 1092, 372);
+  Command1 = forms::NewButton(this, "Command1", "Cancel", 2400, 4020, 1092, 372);
+  Command2 = forms::NewButton(this, "Command2", "<<  Back", 3780, 4020, 1092, 372);
+  Command3 = forms::NewButton(this, "Command3", "Next  >>", 5040, 4020, 1092, 372);
 
-  MakeLabel(frame1, "Label2", "Component Name:", 180, 180, 2232, 192);
-  CompName = MakeLabel(frame1, "CompName", "", 300, 420, 2232, 252);
+  forms::NewLabel(frame1, "Label2", "Component Name:", 180, 180, 2232, 192);
+  CompName = forms::NewLabel(frame1, "CompName", "", 300, 420, 2232, 252);
   SetBold(CompName);
-  MakeLabel(frame1, "Label4", "Total R:", 2820, 240, 732, 252);
-  MakeLabel(frame1, "Label5", "Total Q:", 2820, 480, 732, 192);
-  TotalR = MakeLabel(frame1, "TotalR", "", 3540, 240, 1032, 252);
+  forms::NewLabel(frame1, "Label4", "Total R:", 2820, 240, 732, 252);
+  forms::NewLabel(frame1, "Label5", "Total Q:", 2820, 480, 732, 192);
+  TotalR = forms::NewLabel(frame1, "TotalR", "", 3540, 240, 1032, 252);
   SetBold(TotalR);
-  TotalQ = MakeLabel(frame1, "TotalQ", "", 3540, 480, 1032, 252);
+  TotalQ = forms::NewLabel(frame1, "TotalQ", "", 3540, 480, 1032, 252);
   SetBold(TotalQ);
 
-  MakeLabel(frame2, "Label8", "Sub #", 180, 240, 612, 252);
-  MakeLabel(frame2, "Label9", "Group", 780, 240, 552, 252);
-  MakeLabel(frame2, "Label10", "Main #", 1800, 240, 732, 252);
-  MakeLabel(frame2, "Label11", "R", 2580, 240, 192, 252);
-  MakeLabel(frame2, "Label12", "Q", 3300, 240, 192, 252);
-  MakeLabel(frame2, "Label13", "Number", 3960, 240, 672, 192);
+  forms::NewLabel(frame2, "Label8", "Sub #", 180, 240, 612, 252);
+  forms::NewLabel(frame2, "Label9", "Group", 780, 240, 552, 252);
+  forms::NewLabel(frame2, "Label10", "Main #", 1800, 240, 732, 252);
+  forms::NewLabel(frame2, "Label11", "R", 2580, 240, 192, 252);
+  forms::NewLabel(frame2, "Label12", "Q", 3300, 240, 192, 252);
+  forms::NewLabel(frame2, "Label13", "Number", 3960, 240, 672, 192);
 
   auto* digitsOnly =
       new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
@@ -113,31 +101,42 @@ fBuilder::fBuilder(ComponentStore& store, const forms::Form& mainWindow, QWidget
     const auto i = static_cast<std::size_t>(k);
     const int labelTop = kRowLabelTopTwips + kRowPitchTwips * k;
     const int boxTop = kRowBoxTopTwips + kRowPitchTwips * k;
-    SubNum[i] = MakeLabel(frame2, ArrayName("SubNum", k), "", 180, labelTop, 312, 252);
+    SubNum[i] = forms::NewLabel(frame2, forms::ArrayName("SubNum", k), "", 180, labelTop, 312, 252);
     SubNum[i]->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    GroupName[i] = MakeLabel(frame2, ArrayName("GroupName", k), "", 780, labelTop, 852, 252);
+    GroupName[i] =
+        forms::NewLabel(frame2, forms::ArrayName("GroupName", k), "", 780, labelTop, 852, 252);
     SetBold(GroupName[i]);
-    MainNum[i] = MakeLabel(frame2, ArrayName("MainNum", k), "", 1800, labelTop, 312, 252);
+    MainNum[i] =
+        forms::NewLabel(frame2, forms::ArrayName("MainNum", k), "", 1800, labelTop, 312, 252);
     MainNum[i]->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    R[i] = MakeLabel(frame2, ArrayName("R", k), "", 2460, labelTop, 672, 252);
+    R[i] = forms::NewLabel(frame2, forms::ArrayName("R", k), "", 2460, labelTop, 672, 252);
     R[i]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Q[i] = MakeLabel(frame2, ArrayName("Q", k), "", 3180, labelTop, 672, 252);
+    Q[i] = forms::NewLabel(frame2, forms::ArrayName("Q", k), "", 3180, labelTop, 672, 252);
     Q[i]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    NumSub[i] = new forms::TextBox(frame2);
-    NumSub[i]->setObjectName(ArrayName("NumSub", k));
+    NumSub[i] = forms::NewControl<forms::TextBox>(frame2, forms::ArrayName("NumSub", k), 3960,
+                                                  boxTop, 432, 288);
     NumSub[i]->setAlignment(Qt::AlignRight);
     NumSub[i]->setMaxLength(3);
     // Typed keys pass the count filter below; a paste or a drop reaches no
     // filter, so the box itself takes nothing but digits.
     NumSub[i]->setValidator(digitsOnly);
     NumSub[i]->setText("1");
-    forms::Place(NumSub[i], 3960, boxTop, 432, 288);
+    Spin[i] = forms::NewControl<forms::SpinButton>(frame2, forms::ArrayName("Spin", k), 4440,
+                                                   boxTop, 192, 288);
+  }
 
-    Spin[i] = new forms::SpinButton(frame2);
-    Spin[i]->setObjectName(ArrayName("Spin", k));
-    forms::Place(Spin[i], 4440, boxTop, 192, 288);
+  // Tab order: the list, the three buttons, then the count boxes row by row.
+  forms::SetTabOrder({List1, Command1, Command2, Command3, NumSub[0]});
+  for (std::size_t k = 1; k < NumSub.size(); ++k) setTabOrder(NumSub[k - 1], NumSub[k]);
+  List1->setFocus();
+  SetCancelButton(Command1);
+  SetDefaultButton(Command3);
+}
 
+void fBuilder::ConnectControls() {
+  for (int k = 0; k < kBuilderRows; ++k) {
+    const auto i = static_cast<std::size_t>(k);
     forms::TextBox* box = NumSub[i];
     box->KeyPress = [box](int code) { return CountKeyFilter(code, box->text().toStdString()); };
     connect(box, &QLineEdit::textChanged, this, [this, k](const QString& text) {
@@ -149,28 +148,10 @@ fBuilder::fBuilder(ComponentStore& store, const forms::Form& mainWindow, QWidget
     connect(Spin[i], &forms::SpinButton::SpinDown, this, [this, k] { OnSpinDown(k); });
   }
 
-  // Tab order: the list, the three buttons, then the count boxes row by row.
-  setTabOrder(List1, Command1);
-  setTabOrder(Command1, Command2);
-  setTabOrder(Command2, Command3);
-  setTabOrder(Command3, NumSub[0]);
-  for (std::size_t k = 1; k < NumSub.size(); ++k) setTabOrder(NumSub[k - 1], NumSub[k]);
-  List1->setFocus();
-
-  SetCancelButton(Command1);
-  SetDefaultButton(Command3);
   connect(Command1, &QPushButton::clicked, this, &fBuilder::OnCancel);
   connect(Command2, &QPushButton::clicked, this, &fBuilder::OnBack);
   connect(Command3, &QPushButton::clicked, this, &fBuilder::OnNext);
   connect(List1, &QListWidget::itemSelectionChanged, this, &fBuilder::OnList1Click);
-
-  DescribeControls();
-
-  // Load.
-  CentreOver(mainWindow);
-  for (int k = 0; k < kBuilderRows; ++k) EmptyRow(k);
-  for (int s = 1; s <= kSubgroupCount; ++s) List1->addItem(RowTextsFor(s).groupName);
-  UpdateRQ();
 }
 
 void fBuilder::OpenForEdit(const QString& name, const BuilderRows& rows,
@@ -192,6 +173,8 @@ void fBuilder::OpenForEdit(const QString& name, const BuilderRows& rows,
   }
   UpdateRQ();
 }
+
+void fBuilder::SetComponentName(const QString& name) { CompName->SetCaption(name); }
 
 void fBuilder::SetEditPosition(int position) {
   editing_ = true;
@@ -301,17 +284,13 @@ void fBuilder::OnSpinDown(int row) {
 
 void fBuilder::OnCancel() {
   outcome_ = BuilderOutcome::kCancelled;
-  Tag = "0";
-  hide();
+  EndWithTag("0");
 }
 
 // No control box is offered; a close by the window system is a Cancel.
 void fBuilder::SystemClose() { OnCancel(); }
 
-void fBuilder::OnBack() {
-  Tag = "1";
-  hide();
-}
+void fBuilder::OnBack() { EndWithTag("1"); }
 
 void fBuilder::OnNext() {
   // Enter presses Next without moving the focus, so a count box may still
@@ -343,8 +322,7 @@ void fBuilder::OnNext() {
 
   const bool stored = StoreGroups(groups);
   outcome_ = stored ? BuilderOutcome::kStored : BuilderOutcome::kRefused;
-  Tag = stored ? "2" : "0";
-  hide();
+  EndWithTag(stored ? "2" : "0");
 }
 
 bool fBuilder::StoreGroups(const std::string& groups) {

@@ -41,6 +41,8 @@ class fBuilder : public forms::Form {
                    std::optional<int> position = std::nullopt);
   // Edit mode: Next stores the group text into this record position.
   void SetEditPosition(int position);
+  // The name of the component being built, as the name step took it.
+  void SetComponentName(const QString& name);
 
   // The rows as they stand, with the counts their boxes show.
   [[nodiscard]] const BuilderRows& Rows() const { return rows_; }
@@ -48,6 +50,25 @@ class fBuilder : public forms::Form {
   // the store refused it (kRefused); Cancel, a close by the window system,
   // and a window not yet left give kCancelled.
   [[nodiscard]] BuilderOutcome Outcome() const { return outcome_; }
+
+ protected:
+  void SystemClose() override;
+
+ private:
+  void CreateControls();
+  void ConnectControls();
+  [[nodiscard]] bool RowShown(int row) const;
+  void EmptyRow(int row);
+  void ShowRow(int row);
+  void OnList1Click();
+  void OnNumSubLostFocus(int row);
+  void OnSpinUp(int row);
+  void OnSpinDown(int row);
+  void OnCancel();
+  void OnBack();
+  void OnNext();
+  // Stores the group text; false when the store refused it.
+  [[nodiscard]] bool StoreGroups(const std::string& groups);
 
   forms::Label* CompName = nullptr;
   forms::Label* TotalR = nullptr;
@@ -63,23 +84,6 @@ class fBuilder : public forms::Form {
   std::array<forms::Label*, kBuilderRows> Q{};
   std::array<forms::TextBox*, kBuilderRows> NumSub{};
   std::array<forms::SpinButton*, kBuilderRows> Spin{};
-
- protected:
-  void SystemClose() override;
-
- private:
-  [[nodiscard]] bool RowShown(int row) const;
-  void EmptyRow(int row);
-  void ShowRow(int row);
-  void OnList1Click();
-  void OnNumSubLostFocus(int row);
-  void OnSpinUp(int row);
-  void OnSpinDown(int row);
-  void OnCancel();
-  void OnBack();
-  void OnNext();
-  // Stores the group text; false when the store refused it.
-  [[nodiscard]] bool StoreGroups(const std::string& groups);
 
   ComponentStore& store_;
   BuilderRows rows_;

@@ -10,28 +10,20 @@ fUName::fUName(ComponentStore& store, const forms::Form& mainWindow, QWidget* pa
   setWindowTitle("UNIFAC Component Builder - Step 1 of 2");
   SetOuterSize(4212, 1596);
 
-  Frame1 = new QGroupBox("Enter name of new component", this);
-  Frame1->setObjectName("Frame1");
-  forms::Place(Frame1, 60, 60, 4092, 912);
+  auto* frame1 = new QGroupBox("Enter name of new component", this);
+  frame1->setObjectName("Frame1");
+  forms::Place(frame1, 60, 60, 4092, 912);
 
-  NewName = new forms::TextBox(Frame1);
-  NewName->setObjectName("NewName");
+  NewName = forms::NewControl<forms::TextBox>(frame1, "NewName", 420, 360, 3192, 288);
   NewName->setMaxLength(kNameChars);
   NewName->SetFileCharactersOnly(true);
-  forms::Place(NewName, 420, 360, 3192, 288);
 
-  Command1 = new QPushButton("Cancel", this);
-  Command1->setObjectName("Command1");
-  forms::Place(Command1, 840, 1140, 1212, 372);
-
-  Command2 = new QPushButton("Next   >>", this);
-  Command2->setObjectName("Command2");
-  forms::Place(Command2, 2220, 1140, 1212, 372);
+  Command1 = forms::NewButton(this, "Command1", "Cancel", 840, 1140, 1212, 372);
+  Command2 = forms::NewButton(this, "Command2", "Next   >>", 2220, 1140, 1212, 372);
 
   SetCancelButton(Command1);
   SetDefaultButton(Command2);
-  setTabOrder(NewName, Command1);
-  setTabOrder(Command1, Command2);
+  forms::SetTabOrder({NewName, Command1, Command2});
   NewName->setFocus();
 
   connect(Command1, &QPushButton::clicked, this, &fUName::OnCancel);
@@ -43,10 +35,14 @@ fUName::fUName(ComponentStore& store, const forms::Form& mainWindow, QWidget* pa
   CentreOver(mainWindow);
 }
 
-void fUName::OnCancel() {
-  Tag = "0";
-  hide();
+QString fUName::Name() const { return NewName->text(); }
+
+void fUName::OfferName(const QString& name) {
+  NewName->setText(name);
+  NewName->selectAll();
 }
+
+void fUName::OnCancel() { EndWithTag("0"); }
 
 // No control box is offered; a close by the window system is a Cancel.
 void fUName::SystemClose() { OnCancel(); }
@@ -63,8 +59,7 @@ void fUName::OnNext() {
     case NameCheck::kAccepted:
       break;
   }
-  Tag = "1";
-  hide();
+  EndWithTag("1");
 }
 
 }  // namespace solvexa

@@ -17,10 +17,10 @@ class fUName : public forms::Form {
   // Load: centre over mainWindow; the name box starts empty.
   fUName(ComponentStore& store, const forms::Form& mainWindow, QWidget* parent = nullptr);
 
-  QGroupBox* Frame1 = nullptr;
-  forms::TextBox* NewName = nullptr;
-  QPushButton* Command1 = nullptr;
-  QPushButton* Command2 = nullptr;
+  // The name as typed.
+  [[nodiscard]] QString Name() const;
+  // Offers `name` in the name box, selected, for the user to edit.
+  void OfferName(const QString& name);
 
  protected:
   void SystemClose() override;
@@ -28,6 +28,10 @@ class fUName : public forms::Form {
  private:
   void OnCancel();
   void OnNext();
+
+  forms::TextBox* NewName = nullptr;
+  QPushButton* Command1 = nullptr;
+  QPushButton* Command2 = nullptr;
 
   const ComponentStore& store_;
 };

@@ -23,14 +23,6 @@ namespace {
 
 const QColor kDarkBlue(0, 0, 128);
 
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int left,
-                        int top, int width, int height) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(name);
-  forms::Place(button, left, top, width, height);
-  return button;
-}
-
 // A single-selection list whose selection the user can move but not clear.
 // The record buttons act on the selected entry, and while they are enabled
 // one is always selected; Qt's own single selection would let Ctrl+click,
@@ -67,50 +59,35 @@ fDatabase::fDatabase(ComponentStore& store, PropertiesStore& properties,
   setWindowTitle("UNIFAC Component Database");
   SetOuterSize(4344, 3792);
 
-  Label1 = new forms::Label("Component Database", this);
-  Label1->setObjectName("Label1");
-  Label1->setFont(forms::MakeFont("ZapfHumnst BT", 12, true));
-  Label1->SetForeColor(kDarkBlue);
-  forms::Place(Label1, 180, 60, 2952, 372);
+  forms::Label* title = forms::NewLabel(this, "Label1", "Component Database", 180, 60, 2952, 372);
+  title->setFont(forms::MakeFont("ZapfHumnst BT", 12, true));
+  title->SetForeColor(kDarkBlue);
 
-  ComponentList = new ComponentListBox(this);
-  ComponentList->setObjectName("ComponentList");
+  ComponentList = forms::NewControl<ComponentListBox>(this, "ComponentList", 120, 420, 2172, 2160);
   ComponentList->setSelectionMode(QAbstractItemView::SingleSelection);
-  forms::Place(ComponentList, 120, 420, 2172, 2160);
 
-  Add = MakeButton(this, "Add", "Add ...", 3180, 360, 1032, 372);
-  Edit = MakeButton(this, "Edit", "Edit ...", 3180, 840, 1032, 372);
-  Rename = MakeButton(this, "Rename", "Rename ...", 3180, 1320, 1032, 372);
-  Delete = MakeButton(this, "Delete", "Delete ...", 3180, 1800, 1032, 372);
+  Add = forms::NewButton(this, "Add", "Add ...", 3180, 360, 1032, 372);
+  Edit = forms::NewButton(this, "Edit", "Edit ...", 3180, 840, 1032, 372);
+  Rename = forms::NewButton(this, "Rename", "Rename ...", 3180, 1320, 1032, 372);
+  Delete = forms::NewButton(this, "Delete", "Delete ...", 3180, 1800, 1032, 372);
   // Arrows from the ordinary font rather than a symbol font.
-  MoveUp = MakeButton(this, "MoveUp", QString::fromUtf8("\u2191"), 2460, 720, 252, 312);
+  MoveUp = forms::NewButton(this, "MoveUp", QString::fromUtf8("\u2191"), 2460, 720, 252, 312);
+  forms::NewLabel(this, "Label4", "Move", 2400, 1140, 492, 252);
+  MoveDown = forms::NewButton(this, "MoveDown", QString::fromUtf8("\u2193"), 2460, 1440, 252, 312);
+  Reset = forms::NewButton(this, "Reset", "Reset Database ...", 2580, 2400, 1632, 372);
+  Library = forms::NewButton(this, "Library", "Library ...", 3180, 2820, 1032, 372);
 
-  Label4 = new forms::Label("Move", this);
-  Label4->setObjectName("Label4");
-  forms::Place(Label4, 2400, 1140, 492, 252);
-
-  MoveDown = MakeButton(this, "MoveDown", QString::fromUtf8("\u2193"), 2460, 1440, 252, 312);
-  Reset = MakeButton(this, "Reset", "Reset Database ...", 2580, 2400, 1632, 372);
-  Library = MakeButton(this, "Library", "Library ...", 3180, 2820, 1032, 372);
-
-  Label3 = new forms::Label("Preview", this);
-  Label3->setObjectName("Label3");
-  forms::Place(Label3, 180, 2760, 1992, 252);
-
-  Preview = new forms::Label(this);
-  Preview->setObjectName("Preview");
+  forms::NewLabel(this, "Label3", "Preview", 180, 2760, 1992, 252);
+  Preview = forms::NewLabel(this, "Preview", "", 120, 3000, 2892, 612);
   Preview->SetBackColor(Qt::white);
   Preview->SetSingleBorder(true);
-  forms::Place(Preview, 120, 3000, 2892, 612);
 
-  Exit = MakeButton(this, "Exit", "Exit", 3240, 3240, 1032, 372);
+  Exit = forms::NewButton(this, "Exit", "Exit", 3240, 3240, 1032, 372);
 
   SetDefaultButton(Add);
   SetCancelButton(Exit);
-  QWidget* tabOrder[] = {ComponentList, Add,  Edit,   Rename,   Reset,
-                         Library,       Exit, MoveUp, MoveDown, Delete};
-  for (std::size_t i = 1; i < std::size(tabOrder); ++i)
-    QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
+  forms::SetTabOrder(
+      {ComponentList, Add, Edit, Rename, Reset, Library, Exit, MoveUp, MoveDown, Delete});
 
   connect(ComponentList, &QListWidget::itemSelectionChanged, this, &fDatabase::ComponentListClick);
   connect(Add, &QPushButton::clicked, this, &fDatabase::AddClick);
@@ -219,14 +196,14 @@ void fDatabase::RenameClick() {
   const int k = entry + 1;
 
   auto dialog = std::make_unique<fRename>(*this, this);
-  dialog->OldName->SetCaption(NameOf(store_, k));
+  dialog->SetOldName(NameOf(store_, k));
   dialog->ShowModal();
   if (dialog->TagNumber() == 1) {
     // The name is taken as typed. The box holds at most 20 characters, all
     // of them representable in the file, so the store refuses nothing; a
     // refusal would leave the name as it was.
     const PropertiesKey before = KeyOf(store_, k);
-    if (store_.SetComponentName(k, dialog->NewName->text().toStdString()) == StoreStatus::kOk) {
+    if (store_.SetComponentName(k, dialog->NewNameText().toStdString()) == StoreStatus::kOk) {
       properties_.Rekey(before, KeyOf(store_, k), store_);
       {
         const QSignalBlocker quiet(ComponentList);

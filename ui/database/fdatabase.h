@@ -34,21 +34,6 @@ class fDatabase : public forms::Form {
   // The preview text of record `position` (see PreviewText in preview.h).
   void sPreview(int position, QString& text) const;
 
-  forms::Label* Label1 = nullptr;
-  QListWidget* ComponentList = nullptr;
-  QPushButton* Add = nullptr;
-  QPushButton* Edit = nullptr;
-  QPushButton* Rename = nullptr;
-  QPushButton* Delete = nullptr;
-  QPushButton* MoveUp = nullptr;
-  forms::Label* Label4 = nullptr;
-  QPushButton* MoveDown = nullptr;
-  QPushButton* Reset = nullptr;
-  QPushButton* Library = nullptr;
-  forms::Label* Label3 = nullptr;
-  forms::Label* Preview = nullptr;
-  QPushButton* Exit = nullptr;
-
  protected:
   // A close by the window system counts as Exit: the database is saved.
   void SystemClose() override;
@@ -68,6 +53,18 @@ class fDatabase : public forms::Form {
   void DisableRecordButtons();
   [[nodiscard]] int SelectedEntry() const;  // -1 when none
   void SelectEntry(int entry);
+
+  QListWidget* ComponentList = nullptr;
+  QPushButton* Add = nullptr;
+  QPushButton* Edit = nullptr;
+  QPushButton* Rename = nullptr;
+  QPushButton* Delete = nullptr;
+  QPushButton* MoveUp = nullptr;
+  QPushButton* MoveDown = nullptr;
+  QPushButton* Reset = nullptr;
+  QPushButton* Library = nullptr;
+  forms::Label* Preview = nullptr;
+  QPushButton* Exit = nullptr;
 
   ComponentStore& store_;
   PropertiesStore& properties_;

@@ -17,13 +17,10 @@ class fRename : public forms::Form {
   // The load: centres over the database manager.
   explicit fRename(const forms::Form& databaseWindow, QWidget* parent = nullptr);
 
-  QGroupBox* Frame1 = nullptr;
-  forms::Label* Label2 = nullptr;
-  forms::Label* OldName = nullptr;
-  forms::Label* Label1 = nullptr;
-  forms::TextBox* NewName = nullptr;
-  QPushButton* Command1 = nullptr;
-  QPushButton* Command2 = nullptr;
+  // The name shown as the previous one.
+  void SetOldName(const QString& name);
+  // The new name as typed.
+  [[nodiscard]] QString NewNameText() const;
 
  protected:
   // A close by the window system counts as Cancel.
@@ -32,6 +29,11 @@ class fRename : public forms::Form {
  private:
   void Command1Click();
   void Command2Click();
+
+  forms::Label* OldName = nullptr;
+  forms::TextBox* NewName = nullptr;
+  QPushButton* Command1 = nullptr;
+  QPushButton* Command2 = nullptr;
 };
 
 }  // namespace solvexa

@@ -210,12 +210,11 @@ void LibraryWindow::SmilesChange() {
 std::string LibraryWindow::AskName(const std::string& offered) {
   auto nameStep = std::make_unique<fUName>(store_, owner_, this);
   nameStep->setWindowTitle("UNIFAC Compound Library - Name");
-  nameStep->NewName->setText(Text(offered));
-  nameStep->NewName->selectAll();
+  nameStep->OfferName(Text(offered));
   nameStep->Tag = "-1";
   nameStep->ShowModal();
   if (nameStep->TagNumber() != 1) return {};
-  return TrimCopy(nameStep->NewName->text().toStdString());
+  return TrimCopy(nameStep->Name().toStdString());
 }
 
 std::string LibraryWindow::Store(const std::string& name, const std::string& groups,
