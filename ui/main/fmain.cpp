@@ -124,7 +124,15 @@ void fMain::CreateControls() {
   setWindowIcon(QIcon(ImageList1[0]));
 
   CreateMenuBar();
+  CreateToolbar();
+  CreateConditions(windowFont);
+  CreateRows(windowFont);
+  ConnectKeyFilters();
+  ChainTabOrder();
+}
 
+// The seven buttons of kToolbar, all as wide as the widest one needs.
+void fMain::CreateToolbar() {
   Toolbar = new QToolBar(this);
   Toolbar->setObjectName(QStringLiteral("Toolbar"));
   Toolbar->setMovable(false);
@@ -156,79 +164,77 @@ void fMain::CreateControls() {
     widest = std::max(widest, std::max(captionWidth, kImagePixels) + kButtonMarginPixels);
     tallest = std::max(tallest, button->sizeHint().height());
   }
-  // All seven buttons as wide as the widest one.
   for (QToolButton* button : Buttons) button->setFixedSize(widest, tallest);
+}
 
+// Frame1 with the temperature, its unit and the captions of the columns.
+// Controls inside the frame keep the window's font, not the frame's.
+void fMain::CreateConditions(const QFont& windowFont) {
   Frame1 = new QGroupBox(QStringLiteral("System Conditions"), this);
   Frame1->setObjectName(QStringLiteral("Frame1"));
   Frame1->setFont(forms::MakeFont(QStringLiteral("Arial"), 10.2, true));
   forms::Place(Frame1, kFrameLeft, kFrameStoredTop, kFrameStoredWidth, kFrame1HeightTwips);
 
-  // Controls inside the frame keep the window's font, not the frame's.
-  auto makeLabel = [&](const char* name, const char* caption, int left, int top, int width,
-                       int height) {
-    auto* label = new forms::Label(QString::fromUtf8(caption), Frame1);
-    label->setObjectName(QString::fromLatin1(name));
+  auto caption = [&](const char* name, const char* text, int left, int top, int width, int height) {
+    forms::Label* label =
+        forms::NewLabel(Frame1, name, QString::fromUtf8(text), left, top, width, height);
     label->setFont(windowFont);
-    forms::Place(label, left, top, width, height);
     return label;
   };
-  Label1 = makeLabel("Label1", "Temperature", 540, 360, 1752, 252);
+  caption("Label1", "Temperature", 540, 360, 1752, 252);
 
-  Temp = new forms::TextBox(Frame1);
-  Temp->setObjectName(QStringLiteral("Temp"));
+  Temp = forms::NewControl<forms::TextBox>(Frame1, QStringLiteral("Temp"), 1740, 300, 972, 288);
   Temp->setFont(windowFont);
   Temp->setMaxLength(kTempMaxChars);
-  forms::Place(Temp, 1740, 300, 972, 288);
 
-  TempUnits = new QComboBox(Frame1);
-  TempUnits->setObjectName(QStringLiteral("TempUnits"));
+  TempUnits =
+      forms::NewControl<QComboBox>(Frame1, QStringLiteral("TempUnits"), 2760, 300, 552, 288);
   TempUnits->setFont(windowFont);
   TempUnits->addItems({QStringLiteral("K"), QString::fromUtf8("°C"), QString::fromUtf8("°F"),
                        QString::fromUtf8("°R")});
-  forms::Place(TempUnits, 2760, 300, 552, 288);
 
-  Label2 = makeLabel("Label2", "Component", 540, 840, 1572, 192);
-  Label3 = makeLabel("Label3", "Mole Fraction", 2460, 840, 1032, 252);
-  Label4 = makeLabel("Label4", "UNIFAC Activity Coefficient", 3660, 540, 1752, 552);
-  Label4->setFont(forms::MakeFont(QStringLiteral("ZapfHumnst BT"), 10.2, true));
-  Label4->SetForeColor(QColor(0, 0, 128));
-  Label4->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-  Label4->setWordWrap(true);
+  caption("Label2", "Component", 540, 840, 1572, 192);
+  caption("Label3", "Mole Fraction", 2460, 840, 1032, 252);
+  forms::Label* resultsTitle =
+      caption("Label4", "UNIFAC Activity Coefficient", 3660, 540, 1752, 552);
+  resultsTitle->setFont(forms::MakeFont(QStringLiteral("ZapfHumnst BT"), 10.2, true));
+  resultsTitle->SetForeColor(QColor(0, 0, 128));
+  resultsTitle->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  resultsTitle->setWordWrap(true);
+}
 
+// The six rows of number, component list, mole fraction and result, empty.
+void fMain::CreateRows(const QFont& windowFont) {
   for (int r = 0; r < kMainRows; ++r) {
-    const QString index = QStringLiteral("(%1)").arg(r);
-    const QString caption = QString::number(r + 1);
-    Number[r] = new forms::Label(caption, Frame1);
-    Number[r]->setObjectName(QStringLiteral("Number") + index);
-    Number[r]->setFont(windowFont);
-    forms::Place(Number[r], 300, 1200 + kRowPitch * r, 192, 192);
+    const int top = 1140 + kRowPitch * r;
+    forms::Label* number = forms::NewLabel(Frame1, forms::ArrayName("Number", r),
+                                           QString::number(r + 1), 300, top + 60, 192, 192);
+    number->setFont(windowFont);
 
-    Component[r] = new QComboBox(Frame1);
-    Component[r]->setObjectName(QStringLiteral("Component") + index);
+    Component[r] =
+        forms::NewControl<QComboBox>(Frame1, forms::ArrayName("Component", r), 480, top, 1812, 288);
     Component[r]->setFont(windowFont);
-    forms::Place(Component[r], 480, 1140 + kRowPitch * r, 1812, 288);
     connect(Component[r], &QComboBox::currentIndexChanged, this,
             [this, r](int) { OnComponentClick(r); });
 
-    MoleFract[r] = new forms::TextBox(Frame1);
-    MoleFract[r]->setObjectName(QStringLiteral("MoleFract") + index);
+    MoleFract[r] = forms::NewControl<forms::TextBox>(Frame1, forms::ArrayName("MoleFract", r), 2460,
+                                                     top, 1032, 288);
     MoleFract[r]->setFont(windowFont);
     // No length limit (a line edit's own default stops at 32767 characters).
     MoleFract[r]->setMaxLength(std::numeric_limits<int>::max());
     SetBoxColour(MoleFract[r], EmptyRowColour());
-    forms::Place(MoleFract[r], 2460, 1140 + kRowPitch * r, 1032, 288);
 
-    ActCoeff[r] = new forms::Label(Frame1);
-    ActCoeff[r]->setObjectName(QStringLiteral("ActCoeff") + index);
+    ActCoeff[r] =
+        forms::NewLabel(Frame1, forms::ArrayName("ActCoeff", r), QString(), 3720, top, 1692, 288);
     ActCoeff[r]->setFont(windowFont);
     ActCoeff[r]->SetSingleBorder(true);
     ActCoeff[r]->SetBackColor(EmptyRowColour());
     ActCoeff[r]->setEnabled(false);
-    forms::Place(ActCoeff[r], 3720, 1140 + kRowPitch * r, 1692, 288);
   }
+}
 
-  // Key filters: a refused key is dropped before the box sees it.
+// A refused key is dropped before the box sees it.
+void fMain::ConnectKeyFilters() {
   Temp->KeyPress = [this](int code) {
     ClearActCoeff();
     return FilterTempKey(code, Temp->text().toStdString(), TempUnits->currentIndex());
@@ -239,7 +245,10 @@ void fMain::CreateControls() {
       return FilterMoleFractKey(code, MoleFract[r]->text().toStdString());
     };
   }
+}
 
+// The temperature and its unit, the six lists, then the six boxes.
+void fMain::ChainTabOrder() {
   QWidget* previousInChain = Temp;
   auto chain = [&previousInChain](QWidget* next) {
     QWidget::setTabOrder(previousInChain, next);

@@ -80,24 +80,6 @@ class fMain : public forms::Form {
   // The phase-diagram window, once Phase diagram has opened it (else null).
   [[nodiscard]] fPhase* PhaseWindow() const { return phase_; }
 
-  // Above the toolbar; the window is taller by its height.
-  QMenuBar* MenuBar = nullptr;
-
-  QToolBar* Toolbar = nullptr;
-  std::array<QToolButton*, kMainButtons> Buttons{};
-  std::array<QPixmap, kMainButtons> ImageList1;
-  QGroupBox* Frame1 = nullptr;
-  forms::Label* Label1 = nullptr;
-  forms::Label* Label2 = nullptr;
-  forms::Label* Label3 = nullptr;
-  forms::Label* Label4 = nullptr;
-  forms::TextBox* Temp = nullptr;
-  QComboBox* TempUnits = nullptr;
-  std::array<forms::Label*, kMainRows> Number{};
-  std::array<QComboBox*, kMainRows> Component{};
-  std::array<forms::TextBox*, kMainRows> MoleFract{};
-  std::array<forms::Label*, kMainRows> ActCoeff{};
-
  signals:
   // The window was unloaded (Exit or its close box): the program ends.
   void Unloaded();
@@ -106,8 +88,16 @@ class fMain : public forms::Form {
   void SystemClose() override;
 
  private:
+  // The window's controls, made in these steps: the window itself and its
+  // pictures, the menu bar, the toolbar, the frame with the temperature and
+  // the captions, the six rows, then the key filters and the tab order.
   void CreateControls();
   void CreateMenuBar();
+  void CreateToolbar();
+  void CreateConditions(const QFont& windowFont);
+  void CreateRows(const QFont& windowFont);
+  void ConnectKeyFilters();
+  void ChainTabOrder();
   void StartUp(forms::PreviousInstance* previous);
   void LayOut();
   void OnComponentClick(int row);
@@ -135,6 +125,18 @@ class fMain : public forms::Form {
   };
   // The toolbar from the left; the menu bar runs the same commands by key.
   static const std::array<ToolbarButton, kMainButtons> kToolbar;
+
+  // Above the toolbar; the window is taller by its height.
+  QMenuBar* MenuBar = nullptr;
+  QToolBar* Toolbar = nullptr;
+  std::array<QToolButton*, kMainButtons> Buttons{};
+  std::array<QPixmap, kMainButtons> ImageList1;
+  QGroupBox* Frame1 = nullptr;
+  forms::TextBox* Temp = nullptr;
+  QComboBox* TempUnits = nullptr;
+  std::array<QComboBox*, kMainRows> Component{};
+  std::array<forms::TextBox*, kMainRows> MoleFract{};
+  std::array<forms::Label*, kMainRows> ActCoeff{};
 
   ComponentStore& store_;
   std::filesystem::path databaseDirectory_;
