@@ -140,6 +140,21 @@ void RemoveLeftovers(const std::filesystem::path& target) {
   ::closedir(dir);
 }
 
+// Gives the new file `fd` the owner and group of the old file; the errno
+// value of a failure, 0 on success. Root saving a user's file keeps it the
+// user's, and fails when it cannot, as a save that cannot keep the
+// permissions does. Others cannot give a file away: theirs keeps the old
+// file's group where they belong to it and is otherwise their own, as it
+// should be.
+int GiveOwnerOf(const struct stat& old, int fd) {
+  if (old.st_uid == ::geteuid() && old.st_gid == ::getegid()) return 0;
+  if (const int injected = file_io::Injected(file_io::Step::kOwnTemp)) return injected;
+  if (::fchown(fd, old.st_uid, old.st_gid) == 0) return 0;
+  if (errno != EPERM || ::geteuid() == 0) return errno;
+  if (::fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0 || errno == EPERM) return 0;
+  return errno;
+}
+
 }  // namespace
 
 AtomicReplacement::AtomicReplacement(const DatabaseLock& lock, const std::filesystem::path& path,
@@ -210,10 +225,9 @@ AtomicReplacement::AtomicReplacement(const DatabaseLock& lock, const std::filesy
   }
 
   if (haveOld) {
-    // Root saving a user's file keeps it the user's; others cannot give a file
-    // away and keep their own ownership, which is as it should be.
-    if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
-      (void)::fchown(tempFd_, old.st_uid, old.st_gid);
+    if (const int failed = GiveOwnerOf(old, tempFd_); failed != 0) {
+      Fail("The owner of the file could not be given to", temp_, failed);
+      return;
     }
     if (!mode) mode = old.st_mode & 07777;
   }

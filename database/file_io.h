@@ -18,6 +18,7 @@ enum class Step {
   kCopyBackup,  // copying an unreadable file to DATABASE.BAK
   kCreateFile,  // creating a missing DATABASE.SVX
   kOpenTemp,    // creating the temporary file of a save
+  kOwnTemp,     // giving it the owner of the old file
   kWriteTemp,   // writing the new contents
   kSyncTemp,    // flushing the temporary file to disk
   kCloseTemp,   // closing it
