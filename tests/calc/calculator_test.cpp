@@ -19,81 +19,29 @@
 #include <vector>
 
 #include "database/file_io.h"
+#include "tests/support/calculator_run.h"
 
 namespace fs = std::filesystem;
-using solvexa::calc::RunCalculator;
 
 namespace {
 
-struct Result {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using solvexa::testsupport::DatabaseBytes;
+using solvexa::testsupport::DatabaseRecords;
+using solvexa::testsupport::ReadAll;
+using solvexa::testsupport::Table;
+using solvexa::testsupport::WriteAll;
+using Result = solvexa::testsupport::CalcResult;
 
-// A fresh, empty program directory per test, so that no default database
-// is found unless a test writes one.
-class CalculatorTest : public ::testing::Test {
+class CalculatorTest : public solvexa::testsupport::CalculatorRunTest {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ =
-        fs::temp_directory_path() / ("solvexa-calc-test-" + std::string(info->test_suite_name()) +
-                                     "-" + info->name() + "-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  CalculatorTest() : CalculatorRunTest("solvexa-calc-test") {}
 
-  Result Calc(const std::vector<std::string>& args, const std::string& input = "") const {
-    std::istringstream in(input);
-    std::ostringstream out;
-    std::ostringstream err;
-    Result r;
-    r.status = RunCalculator(args, in, out, err, dir_);
-    r.out = out.str();
-    r.err = err.str();
-    return r;
+  // A database file at `path` (DatabaseBytes).
+  static void WriteDatabase(const fs::path& path, const DatabaseRecords& records, int count = -1,
+                            const std::string& tail = "") {
+    WriteAll(path, DatabaseBytes(records, count, tail));
   }
-
-  // A database file of 64-byte records written byte by byte: the 16-bit
-  // little-endian count (`count` < 0 takes the number of records), then each
-  // name and group text space-padded to 20 and 44 bytes, then `tail`.
-  static void WriteDatabase(const fs::path& path,
-                            const std::vector<std::pair<std::string, std::string>>& records,
-                            int count = -1, const std::string& tail = "") {
-    const auto n = static_cast<std::uint16_t>(count < 0 ? static_cast<int>(records.size()) : count);
-    std::string bytes;
-    bytes += static_cast<char>(n & 0xFF);
-    bytes += static_cast<char>(n >> 8);
-    for (const auto& [name, groups] : records) {
-      bytes += name + std::string(20 - name.size(), ' ');
-      bytes += groups + std::string(44 - groups.size(), ' ');
-    }
-    bytes += tail;
-    std::ofstream(path, std::ios::binary) << bytes;
-  }
-
-  static std::string ReadBytes(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  }
-
-  fs::path dir_;
 };
-
-// The columns of each output line.
-std::vector<std::vector<std::string>> Table(const std::string& text) {
-  std::vector<std::vector<std::string>> rows;
-  std::istringstream lines(text);
-  for (std::string line; std::getline(lines, line);) {
-    std::vector<std::string> cells;
-    std::istringstream cellStream(line);
-    for (std::string cell; std::getline(cellStream, cell, '\t');) cells.push_back(cell);
-    rows.push_back(cells);
-  }
-  return rows;
-}
 
 TEST_F(CalculatorTest, WorkedExamplesAtSixDigits) {
   struct Case {
@@ -260,11 +208,11 @@ TEST_F(CalculatorTest, NeverWritesTheDatabaseFile) {
 
   // An unreadable file is reported and left exactly as it was, with no copy beside it.
   WriteDatabase(dir_ / "DATABASE.SVX", {{"benzene", "10,6;"}}, 0xFFFF);
-  const std::string before = ReadBytes(dir_ / "DATABASE.SVX");
+  const std::string before = ReadAll(dir_ / "DATABASE.SVX");
   const Result bad = Calc({"298.15", "10,6;", "1", "17,1;", "1"});
   EXPECT_EQ(bad.status, 2);
   EXPECT_NE(bad.err.find("negative"), std::string::npos);
-  EXPECT_EQ(ReadBytes(dir_ / "DATABASE.SVX"), before);
+  EXPECT_EQ(ReadAll(dir_ / "DATABASE.SVX"), before);
   EXPECT_FALSE(fs::exists(dir_ / "DATABASE.BAK"));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }

@@ -15,9 +15,9 @@
 
 #include "app/calc/calculator.h"
 #include "database/library.h"
+#include "tests/support/calculator_run.h"
 
 namespace fs = std::filesystem;
-using solvexa::calc::RunCalculator;
 
 namespace {
 
@@ -25,60 +25,13 @@ constexpr const char* kHexane = "1,2;2,4;";
 constexpr const char* kButanone = "1,1;2,1;19,1;";
 constexpr const char* kWater = "17,1;";
 
-struct Result {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using solvexa::testsupport::Table;
+using Result = solvexa::testsupport::CalcResult;
 
-class DiagramCommandsTest : public ::testing::Test {
+class DiagramCommandsTest : public solvexa::testsupport::CalculatorRunTest {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() /
-           ("solvexa-diagram-test-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  Result Calc(const std::vector<std::string>& args) const {
-    std::istringstream in;
-    std::ostringstream out;
-    std::ostringstream err;
-    Result r;
-    r.status = RunCalculator(args, in, out, err, dir_);
-    r.out = out.str();
-    r.err = err.str();
-    return r;
-  }
-
-  // DATABASE.SVX in the program directory with these records.
-  void WriteDatabase(const std::vector<std::pair<std::string, std::string>>& records) const {
-    std::string bytes;
-    bytes += static_cast<char>(records.size() & 0xFF);
-    bytes += static_cast<char>(records.size() >> 8);
-    for (const auto& [name, groups] : records) {
-      bytes += name + std::string(20 - name.size(), ' ');
-      bytes += groups + std::string(44 - groups.size(), ' ');
-    }
-    std::ofstream(dir_ / "DATABASE.SVX", std::ios::binary) << bytes;
-  }
-
-  fs::path dir_;
+  DiagramCommandsTest() : CalculatorRunTest("solvexa-diagram-test") {}
 };
-
-std::vector<std::vector<std::string>> Table(const std::string& text, char separator = '\t') {
-  std::vector<std::vector<std::string>> rows;
-  std::istringstream lines(text);
-  for (std::string line; std::getline(lines, line);) {
-    std::vector<std::string> cells;
-    std::istringstream cellStream(line);
-    for (std::string cell; std::getline(cellStream, cell, separator);) cells.push_back(cell);
-    rows.push_back(cells);
-  }
-  return rows;
-}
 
 // The activity coefficients the one-mixture form prints for these fractions.
 std::vector<std::string> SinglePoint(const DiagramCommandsTest& t,
@@ -91,12 +44,10 @@ std::vector<std::string> SinglePoint(const DiagramCommandsTest& t,
     args.push_back(components[i]);
     args.push_back(fractions[i]);
   }
-  std::istringstream in;
-  std::ostringstream out;
-  std::ostringstream err;
-  EXPECT_EQ(RunCalculator(args, in, out, err, fs::temp_directory_path()), 0) << err.str();
+  const Result r = solvexa::testsupport::RunCalc(args, fs::temp_directory_path());
+  EXPECT_EQ(r.status, 0) << r.err;
   std::vector<std::string> gammas;
-  for (const auto& row : Table(out.str())) gammas.push_back(row.at(2));
+  for (const auto& row : Table(r.out)) gammas.push_back(row.at(2));
   return gammas;
 }
 

@@ -15,51 +15,18 @@
 
 #include "app/calc/calculator.h"
 #include "database/library.h"
+#include "tests/support/calculator_run.h"
 
 namespace fs = std::filesystem;
-using solvexa::calc::RunCalculator;
 
 namespace {
 
-struct Result {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using Result = solvexa::testsupport::CalcResult;
 
 // A program folder of its own, empty unless a test writes DATABASE.SVX.
-class LibraryCalculatorTest : public ::testing::Test {
+class LibraryCalculatorTest : public solvexa::testsupport::CalculatorRunTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("solvexa-library-test-" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-            std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  Result Calc(const std::vector<std::string>& args) const {
-    std::istringstream in;
-    std::ostringstream out;
-    std::ostringstream err;
-    Result r;
-    r.status = RunCalculator(args, in, out, err, dir_);
-    r.out = out.str();
-    r.err = err.str();
-    return r;
-  }
-
-  // One 64-byte record: name and group text padded to 20 and 44 bytes.
-  void WriteDatabase(const std::string& name, const std::string& groups) const {
-    std::string bytes("\x01\x00", 2);
-    bytes +=
-        name + std::string(20 - name.size(), ' ') + groups + std::string(44 - groups.size(), ' ');
-    std::ofstream(dir_ / "DATABASE.SVX", std::ios::binary) << bytes;
-  }
-
-  fs::path dir_;
+  LibraryCalculatorTest() : CalculatorRunTest("solvexa-library-test") {}
 };
 
 // The second column of every output line.
@@ -89,7 +56,7 @@ TEST_F(LibraryCalculatorTest, LibraryCompoundsByNameOrCasAfterTheDatabase) {
     EXPECT_EQ(Column(r.out, 0), (std::vector<std::string>{toluene, octane}));
   }
   // A database name comes first, matched as stored (case-sensitive).
-  WriteDatabase("Toluene", "17,1;");
+  WriteDatabase({{"Toluene", "17,1;"}});
   const Result water = Calc({"298.15", "Toluene", "0.5", "1,2;2,6;", "0.5"});
   const Result library = Calc({"298.15", "toluene", "0.5", "1,2;2,6;", "0.5"});
   EXPECT_EQ(Column(water.out, 2),

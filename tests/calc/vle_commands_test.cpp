@@ -17,6 +17,7 @@
 
 #include "app/calc/calculator.h"
 #include "model/parameter_tables.h"
+#include "tests/support/calculator_run.h"
 #include "tests/support/vle_compounds.h"
 
 namespace fs = std::filesystem;
@@ -72,10 +73,8 @@ class VleCommandsTest : public ::testing::Test {
     }
     db_.present = true;
     ComponentProperties typed;
-    // Water, log10(P/mmHg) = 8.07131 - 1730.63/(t/°C + 233.426), as equation 10.
-    typed.vaporPressure =
-        ToCorrelation({8.07131, 1730.63, 233.426, AntoineLogarithm::kBase10, PressureUnit::kMmHg,
-                       AntoineTemperatureUnit::kCelsius, 1, 100});
+    // Water's Antoine form, as equation 10.
+    typed.vaporPressure = ToCorrelation(vletest::kWaterAntoine);
     properties_.Set(KeyOf("my water", "17,1;"), typed);
   }
 
@@ -96,17 +95,7 @@ class VleCommandsTest : public ::testing::Test {
   PropertiesStore properties_;
 };
 
-std::vector<std::vector<std::string>> Table(const std::string& text) {
-  std::vector<std::vector<std::string>> rows;
-  std::istringstream lines(text);
-  for (std::string line; std::getline(lines, line);) {
-    std::vector<std::string> cells;
-    std::istringstream cellStream(line);
-    for (std::string cell; std::getline(cellStream, cell, '\t');) cells.push_back(cell);
-    rows.push_back(cells);
-  }
-  return rows;
-}
+using testsupport::Table;
 
 double Number(const std::string& text) { return std::stod(text); }
 

@@ -5,6 +5,7 @@
 
 #include "database/database_lock.h"
 #include "database/file_io.h"
+#include "tests/support/test_folder.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -25,15 +26,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteAll(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using testsupport::ReadAll;
+using testsupport::WriteAll;
 
 ComponentProperties Toluene() {
   ComponentProperties p;
@@ -181,20 +175,10 @@ PropertiesStore Toluenes() {
 
 class PropertiesFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("solvexa-props-test-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(folder_, ec);
-  }
   fs::path File() const { return folder_ / kPropertiesFileName; }
   fs::path Backup() const { return folder_ / kPropertiesBackupName; }
-  fs::path folder_;
+  testsupport::TestFolder temp_{"solvexa-props-test"};
+  fs::path folder_ = temp_.Path();
 };
 
 TEST_F(PropertiesFile, MissingFileGivesNoEntriesAndIsNotCreated) {

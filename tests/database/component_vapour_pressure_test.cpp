@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "database/component_vapour_pressure.h"
+#include "tests/support/vle_compounds.h"
 
 namespace solvexa {
 namespace {
@@ -75,14 +76,7 @@ TEST(ComponentVaporPressureTest, TypedAntoineIsStoredBesideTheOtherFields) {
   entry.otherFields = {{"note", "kept"}};
   const PropertiesKey key = KeyOf("water", "17,1;");
   properties.Set(key, entry);
-  const AntoineCorrelation typed{8.07131,
-                                 1730.63,
-                                 233.426,
-                                 AntoineLogarithm::kBase10,
-                                 PressureUnit::kMmHg,
-                                 AntoineTemperatureUnit::kCelsius,
-                                 1,
-                                 100};
+  const AntoineCorrelation& typed = vletest::kWaterAntoine;
   SetTypedAntoine(properties, key, typed);
   SetTypedAntoine(properties, key, typed);  // replaces, does not repeat
 

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,6 +15,8 @@
 #include <vector>
 
 #include "database/file_io.h"
+#include "tests/support/component_stores.h"
+#include "tests/support/test_folder.h"
 
 namespace solvexa {
 namespace {
@@ -20,46 +24,18 @@ namespace {
 namespace fs = std::filesystem;
 using file_io::Step;
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteAll(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using testsupport::Numbered;
+using testsupport::ReadAll;
+using testsupport::WriteAll;
 
 std::string Record(const std::string& name, const std::string& groups) {
   return name + std::string(kNameChars - name.size(), ' ') + groups +
          std::string(kGroupsChars - groups.size(), ' ');
 }
 
-ComponentStore Numbered(int records, char tag) {
-  ComponentStore store;
-  for (int i = 1; i <= records; ++i) {
-    EXPECT_EQ(
-        store.AddComponent(std::string(1, tag) + std::to_string(i), std::to_string(i) + ",1;"),
-        StoreStatus::kOk);
-  }
-  return store;
-}
-
 class DatabaseFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("solvexa-db-test-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  void TearDown() override {
-    file_io::SetFaultInjector({});
-    std::error_code ec;
-    fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(folder_, ec);
-  }
+  void TearDown() override { file_io::SetFaultInjector({}); }
   fs::path File() const { return folder_ / kDatabaseFileName; }
   fs::path Backup() const { return folder_ / kDatabaseBackupName; }
   // Entries of the folder other than DATABASE.SVX, DATABASE.BAK and DATABASE.LCK.
@@ -73,7 +49,8 @@ class DatabaseFile : public ::testing::Test {
     }
     return others;
   }
-  fs::path folder_;
+  testsupport::TestFolder temp_{"solvexa-db-test"};
+  fs::path folder_ = temp_.Path();
 };
 
 TEST_F(DatabaseFile, MissingFileIsCreatedAsTwoZeroBytes) {
@@ -335,6 +312,25 @@ TEST_F(DatabaseFile, SaveKeepsThePermissionsOfTheOldFile) {
   ASSERT_TRUE(SaveDatabase(Numbered(2, 'a'), folder_).ok);
   EXPECT_EQ(fs::status(File()).permissions(),
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST_F(DatabaseFile, RootSavingAUsersFileKeepsItTheirsOrFails) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+  ASSERT_TRUE(SaveDatabase(Numbered(1, 'a'), folder_).ok);
+  ASSERT_EQ(::chown(File().c_str(), 65534, 65534), 0) << std::strerror(errno);
+  ASSERT_TRUE(SaveDatabase(Numbered(2, 'a'), folder_).ok);
+  struct stat info {};
+  ASSERT_EQ(::stat(File().c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, 65534u);
+  EXPECT_EQ(info.st_gid, 65534u);
+
+  const std::string old = ReadAll(File());
+  file_io::SetFaultInjector([](Step step) { return step == Step::kOwnTemp ? EPERM : 0; });
+  const SaveReport report = SaveDatabase(Numbered(3, 'a'), folder_);
+  EXPECT_FALSE(report.ok);
+  EXPECT_NE(report.reason.find("owner"), std::string::npos) << report.reason;
+  EXPECT_EQ(ReadAll(File()), old);
+  EXPECT_EQ(EntriesBesides(), 0);
 }
 
 TEST_F(DatabaseFile, FileExistsOnlyForOrdinaryFiles) {

@@ -12,6 +12,8 @@
 #include <iterator>
 #include <string>
 
+#include "tests/support/test_folder.h"
+
 namespace solvexa {
 namespace {
 
@@ -101,34 +103,19 @@ TEST(DatabaseLocationRule, DecidesByOwnerWritabilityAndSystemFolders) {
   }
 }
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteAll(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
+using testsupport::ReadAll;
+using testsupport::WriteAll;
 
 class DatabaseLocationFolders : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("solvexa-location-test-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
-    program_ = root_ / "usr" / "lib" / "solvexa";
-    user_ = root_ / "home" / ".local" / "share" / "solvexa";
-    fs::create_directories(program_);
-  }
-  void TearDown() override { fs::remove_all(root_); }
+  void SetUp() override { fs::create_directories(program_); }
 
   [[nodiscard]] DatabaseLocation PerUser() const { return {user_, false, program_}; }
 
-  fs::path root_;
-  fs::path program_;
-  fs::path user_;
+  testsupport::TestFolder temp_{"solvexa-location-test"};
+  fs::path root_ = temp_.Path();
+  fs::path program_ = root_ / "usr" / "lib" / "solvexa";
+  fs::path user_ = root_ / "home" / ".local" / "share" / "solvexa";
 };
 
 TEST_F(DatabaseLocationFolders, ObservesItsOwnFolderAsOwnedAndWritable) {

@@ -18,51 +18,28 @@
 #include "database/database_file.h"
 #include "database/database_lock.h"
 #include "database/file_io.h"
+#include "tests/support/component_stores.h"
+#include "tests/support/test_folder.h"
 
 namespace solvexa {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteAll(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-ComponentStore Numbered(int records, char tag) {
-  ComponentStore store;
-  for (int i = 1; i <= records; ++i) {
-    EXPECT_EQ(
-        store.AddComponent(std::string(1, tag) + std::to_string(i), std::to_string(i) + ",1;"),
-        StoreStatus::kOk);
-  }
-  return store;
-}
+using testsupport::Numbered;
+using testsupport::ReadAll;
+using testsupport::WriteAll;
 
 fs::perms Mode(const fs::path& path) { return fs::symlink_status(path).permissions(); }
 
 class FileSafety : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("solvexa-safety-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_ / "other");
-  }
-  void TearDown() override {
-    file_io::SetLockWait(kDatabaseLockWait);
-    std::error_code ec;
-    fs::remove_all(folder_, ec);
-  }
+  void SetUp() override { fs::create_directories(folder_ / "other"); }
+  void TearDown() override { file_io::SetLockWait(kDatabaseLockWait); }
   fs::path File() const { return folder_ / kDatabaseFileName; }
   fs::path Victim() const { return folder_ / "other" / "victim.txt"; }
-  fs::path folder_;
+  testsupport::TestFolder temp_{"solvexa-safety"};
+  fs::path folder_ = temp_.Path();
 };
 
 // The names a save once wrote through, and the copy of an unreadable file:

@@ -18,16 +18,14 @@
 #include <vector>
 
 #include "database/database_file.h"
+#include "tests/support/test_folder.h"
 
 namespace fs = std::filesystem;
 using solvexa::ComponentStore;
 
 namespace {
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using solvexa::testsupport::ReadAll;
 
 ComponentStore StoreOf(int records, char tag) {
   ComponentStore store;
@@ -39,23 +37,7 @@ ComponentStore StoreOf(int records, char tag) {
   return store;
 }
 
-class TempFolder {
- public:
-  TempFolder() {
-    path_ = fs::temp_directory_path() /
-            ("solvexa-faults-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
-    fs::create_directories(path_);
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  static inline int counter_ = 0;
-  fs::path path_;
-};
+using solvexa::testsupport::TestFolder;
 
 struct KillCase {
   const char* what;
@@ -67,8 +49,8 @@ class KilledSaves : public ::testing::TestWithParam<KillCase> {};
 
 TEST_P(KilledSaves, LeaveOneWholeStateThatLoadsCleanly) {
   const KillCase& c = GetParam();
-  TempFolder folder;
-  const fs::path file = folder.path() / solvexa::kDatabaseFileName;
+  TestFolder folder{"solvexa-faults"};
+  const fs::path file = folder.Path() / solvexa::kDatabaseFileName;
   const ComponentStore small = StoreOf(6, 'a');
   const ComponentStore large = StoreOf(10, 'b');
 
@@ -76,9 +58,9 @@ TEST_P(KilledSaves, LeaveOneWholeStateThatLoadsCleanly) {
   // the small one written over it (the large one's bytes kept behind the
   // last record). The first saver writes both in turn, the second (when
   // there is one) only the large one, so that the two race over every state.
-  ASSERT_TRUE(solvexa::SaveDatabase(large, folder.path()).ok);
+  ASSERT_TRUE(solvexa::SaveDatabase(large, folder.Path()).ok);
   const std::string largeBytes = ReadAll(file);
-  ASSERT_TRUE(solvexa::SaveDatabase(small, folder.path()).ok);
+  ASSERT_TRUE(solvexa::SaveDatabase(small, folder.Path()).ok);
   const std::string smallOverLarge = ReadAll(file);
   ASSERT_EQ(smallOverLarge.size(), largeBytes.size());
   const std::set<std::string> allowed = {largeBytes, smallOverLarge};
@@ -95,7 +77,7 @@ TEST_P(KilledSaves, LeaveOneWholeStateThatLoadsCleanly) {
       if (child == 0) {
         for (bool flip = false;; flip = !flip) {
           const ComponentStore& next = (s == 0 && flip) ? small : large;
-          if (!solvexa::SaveDatabase(next, folder.path()).ok) ::_exit(3);
+          if (!solvexa::SaveDatabase(next, folder.Path()).ok) ::_exit(3);
         }
       }
       children.push_back(child);
@@ -116,15 +98,15 @@ TEST_P(KilledSaves, LeaveOneWholeStateThatLoadsCleanly) {
     const std::string now = ReadAll(file);
     ASSERT_TRUE(allowed.count(now)) << "round " << round << ": " << now.size() << " bytes";
     ComponentStore loaded;
-    const solvexa::LoadReport report = solvexa::LoadDatabase(loaded, folder.path());
+    const solvexa::LoadReport report = solvexa::LoadDatabase(loaded, folder.Path());
     ASSERT_EQ(report.outcome, solvexa::LoadOutcome::kRead) << "round " << round;
     ASSERT_TRUE(loaded.Records() == small.Records() || loaded.Records() == large.Records());
   }
   EXPECT_EQ(failedSaves, 0) << "saves that failed instead of waiting their turn";
   // Killed saves leave a temporary file each; the next save removes them.
-  ASSERT_TRUE(solvexa::SaveDatabase(small, folder.path()).ok);
+  ASSERT_TRUE(solvexa::SaveDatabase(small, folder.Path()).ok);
   std::set<std::string> names;
-  for (const auto& e : fs::directory_iterator(folder.path())) {
+  for (const auto& e : fs::directory_iterator(folder.Path())) {
     names.insert(e.path().filename().string());
   }
   EXPECT_EQ(names, (std::set<std::string>{"DATABASE.LCK", "DATABASE.SVX"}));
@@ -142,35 +124,35 @@ class SmallDisk : public ::testing::Test {
  protected:
   void SetUp() override {
     if (::geteuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
-    if (::mount("tmpfs", folder_.path().c_str(), "tmpfs", 0, "size=64k") != 0) {
+    if (::mount("tmpfs", folder_.Path().c_str(), "tmpfs", 0, "size=64k") != 0) {
       GTEST_SKIP() << "tmpfs mount refused here";
     }
     mounted_ = true;
   }
   void TearDown() override {
-    if (mounted_) ::umount2(folder_.path().c_str(), MNT_DETACH);
+    if (mounted_) ::umount2(folder_.Path().c_str(), MNT_DETACH);
   }
-  TempFolder folder_;
+  TestFolder folder_{"solvexa-faults"};
   bool mounted_ = false;
 };
 
 TEST_F(SmallDisk, FullDiskKeepsOldFileAndReportsFailure) {
   const ComponentStore before = StoreOf(6, 'a');
-  ASSERT_TRUE(solvexa::SaveDatabase(before, folder_.path()).ok);
-  const fs::path file = folder_.path() / solvexa::kDatabaseFileName;
+  ASSERT_TRUE(solvexa::SaveDatabase(before, folder_.Path()).ok);
+  const fs::path file = folder_.Path() / solvexa::kDatabaseFileName;
   const std::string oldBytes = ReadAll(file);
 
   {  // Fill the disk up to the last byte.
-    std::ofstream filler(folder_.path() / "filler", std::ios::binary);
+    std::ofstream filler(folder_.Path() / "filler", std::ios::binary);
     const std::string block(4096, 'x');
     while (filler.write(block.data(), static_cast<std::streamsize>(block.size()))) filler.flush();
   }
   {
-    std::ofstream filler(folder_.path() / "filler-bytes", std::ios::binary);
+    std::ofstream filler(folder_.Path() / "filler-bytes", std::ios::binary);
     while (filler.put('x')) filler.flush();
   }
 
-  const solvexa::SaveReport report = solvexa::SaveDatabase(StoreOf(300, 'c'), folder_.path());
+  const solvexa::SaveReport report = solvexa::SaveDatabase(StoreOf(300, 'c'), folder_.Path());
   EXPECT_FALSE(report.ok);
   EXPECT_FALSE(report.reason.empty());
   EXPECT_EQ(ReadAll(file), oldBytes);
@@ -178,12 +160,12 @@ TEST_F(SmallDisk, FullDiskKeepsOldFileAndReportsFailure) {
 
 TEST_F(SmallDisk, ReadOnlyFolderKeepsOldFileAndReportsFailure) {
   const ComponentStore before = StoreOf(2, 'a');
-  ASSERT_TRUE(solvexa::SaveDatabase(before, folder_.path()).ok);
-  const fs::path file = folder_.path() / solvexa::kDatabaseFileName;
+  ASSERT_TRUE(solvexa::SaveDatabase(before, folder_.Path()).ok);
+  const fs::path file = folder_.Path() / solvexa::kDatabaseFileName;
   const std::string oldBytes = ReadAll(file);
-  ASSERT_EQ(::mount(nullptr, folder_.path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+  ASSERT_EQ(::mount(nullptr, folder_.Path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
 
-  const solvexa::SaveReport report = solvexa::SaveDatabase(StoreOf(5, 'b'), folder_.path());
+  const solvexa::SaveReport report = solvexa::SaveDatabase(StoreOf(5, 'b'), folder_.Path());
   EXPECT_FALSE(report.ok);
   EXPECT_FALSE(report.reason.empty());
   EXPECT_EQ(ReadAll(file), oldBytes);

@@ -275,6 +275,13 @@ void SendText(QWidget* to, const QString& text, Qt::Key key = Qt::Key_unknown) {
   QApplication::sendEvent(to, &press);
 }
 
+// The box's text after `clip` is pasted into it from the clipboard.
+QString AfterPaste(TextBox& box, const QString& clip) {
+  SetClipboardText(clip);
+  box.paste();
+  return box.text();
+}
+
 TEST(TextBoxKeys, HandlerSeesWindows1252Codes) {
   TextBox box;
   std::vector<int> codes;
@@ -425,15 +432,9 @@ TEST(TextBoxKeys, LimitHoldsForTheUserNotForTheProgram) {
   const QRegularExpressionValidator digits(QRegularExpression(QStringLiteral("[0-9]*")));
   box.setValidator(&digits);
   box.setText(QStringLiteral("1"));
-  SetClipboardText(QStringLiteral("234"));
-  box.paste();
-  EXPECT_EQ(box.text(), "1");
-  SetClipboardText(QStringLiteral("x"));
-  box.paste();
-  EXPECT_EQ(box.text(), "1");
-  SetClipboardText(QStringLiteral("23"));
-  box.paste();
-  EXPECT_EQ(box.text(), "123");
+  EXPECT_EQ(AfterPaste(box, QStringLiteral("234")), "1");
+  EXPECT_EQ(AfterPaste(box, QStringLiteral("x")), "1");
+  EXPECT_EQ(AfterPaste(box, QStringLiteral("23")), "123");
   box.setValidator(nullptr);
 }
 
@@ -445,12 +446,8 @@ TEST(TextBoxFileCharacters, RefusesCharactersTheFileCannotHold) {
   SendText(&box, QStringLiteral("é"));
   EXPECT_EQ(box.text(), "abé");
 
-  SetClipboardText(QStringLiteral("xΩy"));
-  box.paste();
-  EXPECT_EQ(box.text(), "abé");
-  SetClipboardText(QStringLiteral("x€y"));
-  box.paste();
-  EXPECT_EQ(box.text(), "abéx€y");
+  EXPECT_EQ(AfterPaste(box, QStringLiteral("xΩy")), "abé");
+  EXPECT_EQ(AfterPaste(box, QStringLiteral("x€y")), "abéx€y");
 
   box.SetFileCharactersOnly(false);
   SendText(&box, QStringLiteral("Ω"));

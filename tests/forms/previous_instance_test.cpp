@@ -73,6 +73,16 @@ void Stop(QProcess& copy) {
   }
 }
 
+// A copy started now finds `first` running and activates it, which ends
+// the helper `first`; both are stopped afterwards.
+void ExpectLaterCopyFinds(QProcess& first, const QString& title) {
+  QProcess later;
+  EXPECT_EQ(StartCopy(later, title), QStringLiteral("second %1").arg(first.processId()));
+  EXPECT_TRUE(first.waitForFinished(5000));
+  Stop(first);
+  Stop(later);
+}
+
 TEST(PreviousInstance, SecondCopyActivatesTheFirstAndEnds) {
   const QString title = UniqueTitle("pair");
   QProcess first;
@@ -101,12 +111,7 @@ TEST(PreviousInstance, SocketOfAKilledCopyDoesNotStopANewOne) {
 
   QProcess fresh;
   ASSERT_EQ(StartCopy(fresh, title), "first");
-  // And the new copy answers later ones.
-  QProcess later;
-  EXPECT_EQ(StartCopy(later, title), QStringLiteral("second %1").arg(fresh.processId()));
-  EXPECT_TRUE(fresh.waitForFinished(5000));
-  Stop(fresh);
-  Stop(later);
+  ExpectLaterCopyFinds(fresh, title);  // the new copy answers later ones
 }
 
 TEST(PreviousInstance, HungFirstCopyDelaysStartUpBrieflyOnly) {
@@ -126,11 +131,7 @@ TEST(PreviousInstance, HungFirstCopyDelaysStartUpBrieflyOnly) {
 
   // The hung copy ending later leaves the new first copy reachable.
   hung.reset();
-  QProcess later;
-  EXPECT_EQ(StartCopy(later, title), QStringLiteral("second %1").arg(copy.processId()));
-  EXPECT_TRUE(copy.waitForFinished(5000));
-  Stop(copy);
-  Stop(later);
+  ExpectLaterCopyFinds(copy, title);
 }
 
 TEST(PreviousInstance, InProcessFirstCopyRaisesItsWindowAndSignals) {

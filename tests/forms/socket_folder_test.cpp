@@ -7,8 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
+
+#include "tests/support/test_folder.h"
 
 namespace solvexa::forms {
 namespace {
@@ -17,17 +21,6 @@ namespace fs = std::filesystem;
 
 class SocketFolderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("solvexa-socket-folder-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
   // A folder below the test's own, with the given mode.
   std::string Folder(const char* name, mode_t mode) const {
     const fs::path path = root_ / name;
@@ -35,7 +28,8 @@ class SocketFolderTest : public ::testing::Test {
     ::chmod(path.c_str(), mode);
     return path.string();
   }
-  fs::path root_;
+  testsupport::TestFolder temp_{"solvexa-socket-folder"};
+  fs::path root_ = temp_.Path();
 };
 
 TEST_F(SocketFolderTest, RuntimeFolderIsUsedOnlyWhenPrivate) {
@@ -100,7 +94,7 @@ TEST_F(SocketFolderTest, StateFolderThatFailsTheCheckIsRefusedWithAReason) {
       {"another user's",
        [](const fs::path& p) {
          fs::create_directories(p), ::chmod(p.c_str(), 0700);
-         (void)::chown(p.c_str(), 65534, 65534);
+         ASSERT_EQ(::chown(p.c_str(), 65534, 65534), 0) << std::strerror(errno);
        },
        "belongs to another user"},
   };

@@ -123,14 +123,7 @@ TEST(VaporPressureTest, AntoineFormsInEveryUnitGiveTheSamePressures) {
 }
 
 TEST(VaporPressureTest, AntoineTextRoundTripsAndRefusesDamage) {
-  const AntoineCorrelation water{8.07131,
-                                 1730.63,
-                                 233.426,
-                                 AntoineLogarithm::kBase10,
-                                 PressureUnit::kMmHg,
-                                 AntoineTemperatureUnit::kCelsius,
-                                 1,
-                                 100};
+  const AntoineCorrelation& water = vletest::kWaterAntoine;
   EXPECT_EQ(EncodeAntoine(water), "8.07131 1730.63 233.426 10 mmHg C 1 100");
   const AntoineCorrelation odd{0.1 + 0.2,
                                -1e-300,
@@ -162,14 +155,7 @@ TEST(VaporPressureTest, AntoineTextRoundTripsAndRefusesDamage) {
 }
 
 TEST(VaporPressureTest, AntoineProblemsAreNamed) {
-  const AntoineCorrelation good{8.07131,
-                                1730.63,
-                                233.426,
-                                AntoineLogarithm::kBase10,
-                                PressureUnit::kMmHg,
-                                AntoineTemperatureUnit::kCelsius,
-                                1,
-                                100};
+  const AntoineCorrelation& good = vletest::kWaterAntoine;
   EXPECT_EQ(AntoineProblem(good), "");
   struct Case {
     AntoineCorrelation form;

@@ -39,6 +39,17 @@ inline const Compound kHexane{"n-hexane", {{1, 2}, {2, 4}}, Eq101(71.56625, -584
 inline const Compound kOctane{"n-octane", {{1, 2}, {2, 6}}, Eq101(87.46069, -7578.199, -9.657211, 5.664818e-06, 2, 216, 568.74), 568.7};
 // clang-format on
 
+// Water as a user types its Antoine form: log10(P/mmHg) = 8.07131 -
+// 1730.63/(t/°C + 233.426), from 1 to 100 °C.
+inline const AntoineCorrelation kWaterAntoine{8.07131,
+                                              1730.63,
+                                              233.426,
+                                              AntoineLogarithm::kBase10,
+                                              PressureUnit::kMmHg,
+                                              AntoineTemperatureUnit::kCelsius,
+                                              1,
+                                              100};
+
 // The mixture of `compounds` in order, its matrix columns in ascending
 // subgroup number.
 inline VleMixture MixtureOf(const std::vector<Compound>& compounds) {
