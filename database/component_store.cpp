@@ -12,7 +12,8 @@
 namespace solvexa {
 namespace {
 
-// `text` encoded and padded to a field of N bytes, or the reason it cannot be.
+// `text` encoded and padded to a field of N bytes, or the reason it cannot
+// be; the field is left as it was then.
 template <std::size_t N>
 StoreStatus FillField(std::string_view text, std::array<char, N>& field) {
   const auto bytes = Utf8ToCp1252(text);
@@ -46,18 +47,12 @@ std::string ComponentStore::GetComponentGroups(int i) const {
 
 StoreStatus ComponentStore::SetComponentName(int i, std::string_view name) {
   if (i < 1 || i > ComponentCount()) return StoreStatus::kNoSuchRecord;
-  auto field = records_[static_cast<std::size_t>(i - 1)].Name;
-  const StoreStatus status = FillField(name, field);
-  if (status == StoreStatus::kOk) records_[static_cast<std::size_t>(i - 1)].Name = field;
-  return status;
+  return FillField(name, records_[static_cast<std::size_t>(i - 1)].Name);
 }
 
 StoreStatus ComponentStore::SetComponentGroups(int i, std::string_view groups) {
   if (i < 1 || i > ComponentCount()) return StoreStatus::kNoSuchRecord;
-  auto field = records_[static_cast<std::size_t>(i - 1)].Groups;
-  const StoreStatus status = FillField(groups, field);
-  if (status == StoreStatus::kOk) records_[static_cast<std::size_t>(i - 1)].Groups = field;
-  return status;
+  return FillField(groups, records_[static_cast<std::size_t>(i - 1)].Groups);
 }
 
 StoreStatus ComponentStore::AddComponent(std::string_view name, std::string_view groups) {

@@ -403,15 +403,29 @@ bool BadPressure(double pressurePa) { return !(pressurePa > 0) || !std::isfinite
 // the vapour of a dew point.
 enum class GivenPhase { kLiquid, kVapour };
 
-// The checks and the state every point starts from: the composition,
-// normalised, in the given phase of `s`; false with `reason` set when the
-// mixture or the composition is unusable.
-bool StartPoint(const VleMixture& mixture, std::span<const double> composition, GivenPhase given,
-                PointState& s, std::string& reason) {
+// A point of the mixture at `composition` (normalised here into the given
+// phase of its state), once the fixed temperature or pressure has passed
+// its check (`fixedProblem` empty). `solve(ev, s, reason)` returns the
+// point's temperature with the point solved in `s`, or nothing with
+// `reason` set.
+template <typename Solve>
+EquilibriumOutcome SolvedPoint(const VleMixture& mixture, std::span<const double> composition,
+                               GivenPhase given, const char* fixedProblem, Solve&& solve) {
+  EquilibriumOutcome outcome;
   std::vector<double> z;
-  if (reason = CheckComposition(mixture, composition, z); !reason.empty()) return false;
+  if (outcome.reason = CheckComposition(mixture, composition, z); !outcome.reason.empty())
+    return outcome;
+  if (*fixedProblem != '\0') {
+    outcome.reason = fixedProblem;
+    return outcome;
+  }
+  Evaluator ev(mixture);
+  PointState s(ev.Size());
   (given == GivenPhase::kLiquid ? s.x : s.y) = std::move(z);
-  return true;
+  const std::optional<double> t = solve(ev, s, outcome.reason);
+  if (!t) return outcome;
+  outcome.point = MakePoint(mixture, *t, s);
+  return outcome;
 }
 
 // A point at the given temperature; `at(ev, T, s, reason)` solves it in `s`.
@@ -419,17 +433,13 @@ template <typename At>
 EquilibriumOutcome PointAtTemperature(const VleMixture& mixture,
                                       std::span<const double> composition, double temperatureK,
                                       GivenPhase given, At&& at) {
-  EquilibriumOutcome outcome;
-  PointState s(mixture.components.size());
-  if (!StartPoint(mixture, composition, given, s, outcome.reason)) return outcome;
-  if (BadTemperature(temperatureK)) {
-    outcome.reason = "the temperature is not a positive number";
-    return outcome;
-  }
-  Evaluator ev(mixture);
-  if (!at(ev, temperatureK, s, outcome.reason)) return outcome;
-  outcome.point = MakePoint(mixture, temperatureK, s);
-  return outcome;
+  return SolvedPoint(
+      mixture, composition, given,
+      BadTemperature(temperatureK) ? "the temperature is not a positive number" : "",
+      [&](Evaluator& ev, PointState& s, std::string& reason) -> std::optional<double> {
+        if (!at(ev, temperatureK, s, reason)) return std::nullopt;
+        return temperatureK;
+      });
 }
 
 // A point at the given pressure: the temperature where the point solved by
@@ -437,29 +447,24 @@ EquilibriumOutcome PointAtTemperature(const VleMixture& mixture,
 template <typename At>
 EquilibriumOutcome PointAtPressure(const VleMixture& mixture, std::span<const double> composition,
                                    double pressurePa, GivenPhase given, const char* what, At&& at) {
-  EquilibriumOutcome outcome;
-  PointState s(mixture.components.size());
-  if (!StartPoint(mixture, composition, given, s, outcome.reason)) return outcome;
-  if (BadPressure(pressurePa)) {
-    outcome.reason = "the pressure is not a positive number";
-    return outcome;
-  }
-  Evaluator ev(mixture);
-  const double lnTarget = std::log(pressurePa);
-  std::string failure;
-  auto h = [&](double t) {
-    failure.clear();
-    if (!at(ev, t, s, failure)) return kNaN;
-    return s.lnP - lnTarget;
-  };
-  std::string ceilingText;
-  const double ceiling =
-      SearchCeilingK(mixture, given == GivenPhase::kLiquid ? s.x : s.y, ceilingText);
-  const auto t = SearchTemperature(h, ceiling, ceilingText, what, failure, outcome.reason);
-  if (!t) return outcome;
-  if (!at(ev, *t, s, outcome.reason)) return outcome;
-  outcome.point = MakePoint(mixture, *t, s);
-  return outcome;
+  return SolvedPoint(
+      mixture, composition, given,
+      BadPressure(pressurePa) ? "the pressure is not a positive number" : "",
+      [&](Evaluator& ev, PointState& s, std::string& reason) -> std::optional<double> {
+        const double lnTarget = std::log(pressurePa);
+        std::string failure;
+        auto h = [&](double t) {
+          failure.clear();
+          if (!at(ev, t, s, failure)) return kNaN;
+          return s.lnP - lnTarget;
+        };
+        std::string ceilingText;
+        const double ceiling =
+            SearchCeilingK(mixture, given == GivenPhase::kLiquid ? s.x : s.y, ceilingText);
+        const auto t = SearchTemperature(h, ceiling, ceilingText, what, failure, reason);
+        if (!t || !at(ev, *t, s, reason)) return std::nullopt;
+        return t;
+      });
 }
 
 }  // namespace

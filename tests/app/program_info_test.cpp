@@ -4,14 +4,13 @@
 #include "app/info/program_info.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "tests/support/shell_run.h"
 
 namespace solvexa {
 namespace {
@@ -39,10 +38,7 @@ TEST(InfoOption, FirstOfHelpAndVersionBeforeTheEndOfOptions) {
   }
 }
 
-struct ProgramRun {
-  int status = -1;
-  std::string out;
-};
+using ProgramRun = testsupport::ShellRun;
 
 // Runs `command` with an empty environment but for a fresh HOME, runtime
 // folder and data folder under `folder`, and a display that does not exist.
@@ -50,15 +46,7 @@ ProgramRun RunIn(const fs::path& folder, const std::string& command) {
   const std::string env = "env -i HOME='" + folder.string() + "' XDG_RUNTIME_DIR='" +
                           folder.string() + "' XDG_DATA_HOME='" + folder.string() +
                           "' DISPLAY=:999 QT_QPA_PLATFORM=xcb ";
-  FILE* pipe = ::popen((env + command + " 2>&1").c_str(), "r");
-  ProgramRun run;
-  if (pipe == nullptr) return run;
-  std::array<char, 512> buffer{};
-  for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
-    run.out.append(buffer.data(), n);
-  const int status = ::pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  return testsupport::RunShell(env + command + " 2>&1");
 }
 
 TEST(InfoOption, BothProgramsAnswerBeforeAnythingStarts) {

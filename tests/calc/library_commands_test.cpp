@@ -2,11 +2,8 @@
 // (after the database's names), --library, and --assign and smiles: through
 // the program itself, which loads the structure module from its folder.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -16,6 +13,7 @@
 #include "app/calc/calculator.h"
 #include "database/library.h"
 #include "tests/support/calculator_run.h"
+#include "tests/support/shell_run.h"
 
 namespace fs = std::filesystem;
 
@@ -131,14 +129,8 @@ Result Program(const std::string& arguments, const std::string& input = "") {
   std::ofstream(in, std::ios::binary) << input;
   const std::string command = std::string("'") + SOLVEXA_CALC_PROGRAM + "' " + arguments + " <'" +
                               in.string() + "' 2>'" + err.string() + "'";
-  Result r;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return r;
-  std::array<char, 4096> buffer{};
-  for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
-    r.out.append(buffer.data(), n);
-  const int status = ::pclose(pipe);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  const solvexa::testsupport::ShellRun run = solvexa::testsupport::RunShell(command);
+  Result r{run.status, run.out, {}};
   std::ifstream errFile(err, std::ios::binary);
   r.err.assign(std::istreambuf_iterator<char>(errFile), std::istreambuf_iterator<char>());
   fs::remove(in);

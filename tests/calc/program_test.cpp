@@ -2,31 +2,22 @@
 // n-octane / toluene example, and components saved by the window program's
 // save, looked up by name.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <unistd.h>
-
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <utility>
 
 #include "database/component_store.h"
 #include "database/database_file.h"
+#include "tests/support/shell_run.h"
+#include "tests/support/test_folder.h"
 
 namespace {
 
 // The standard output of a shell command line and its exit status.
 std::pair<std::string, int> RunCommand(const std::string& command) {
-  std::string out;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return {out, -1};
-  std::array<char, 256> buffer{};
-  for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
-    out.append(buffer.data(), n);
-  const int status = ::pclose(pipe);
-  return {out, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+  const solvexa::testsupport::ShellRun run = solvexa::testsupport::RunShell(command);
+  return {run.out, run.status};
 }
 
 }  // namespace
@@ -34,15 +25,8 @@ std::pair<std::string, int> RunCommand(const std::string& command) {
 TEST(CalculatorProgram, PrintsTheFirstWorkedExample) {
   const std::string command =
       std::string("'") + SOLVEXA_CALC_PROGRAM + "' 298.15 '1,2;2,6;' 0.5 '10,5;12,1;' 0.5";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string out;
-  std::array<char, 256> buffer{};
-  for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
-    out.append(buffer.data(), n);
-  const int status = ::pclose(pipe);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const auto [out, status] = RunCommand(command);
+  EXPECT_EQ(status, 0);
   EXPECT_EQ(out, "1,2;2,6;\t0.5\t1.10371\n10,5;12,1;\t0.5\t1.12461\n");
 }
 
@@ -51,10 +35,8 @@ TEST(CalculatorProgram, PrintsTheFirstWorkedExample) {
 // order of the records all reach it as saved.
 TEST(CalculatorProgram, UsesComponentsSavedByTheProgramByName) {
   namespace fs = std::filesystem;
-  const fs::path dir =
-      fs::temp_directory_path() / ("solvexa-calc-saved-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const solvexa::testsupport::TestFolder folder("solvexa-calc-saved");
+  const fs::path& dir = folder.Path();
   solvexa::ComponentStore store;
   ASSERT_EQ(store.AddComponent("water", "17,1;"), solvexa::StoreStatus::kOk);
   ASSERT_EQ(store.AddComponent("n-octane of twenty c", "1,2;2,6;"), solvexa::StoreStatus::kOk);
@@ -66,7 +48,6 @@ TEST(CalculatorProgram, UsesComponentsSavedByTheProgramByName) {
   const auto [byName, nameStatus] =
       RunCommand(calc + "'n-octane of twenty c' 0.5 'tolu\u00e8ne' 0.5");
   const auto [byText, textStatus] = RunCommand(calc + "'1,2;2,6;' 0.5 '10,5;12,1;' 0.5");
-  fs::remove_all(dir);
   EXPECT_EQ(nameStatus, 0);
   EXPECT_EQ(textStatus, 0);
   EXPECT_EQ(byName, "n-octane of twenty c\t0.5\t1.10371\ntolu\u00e8ne\t0.5\t1.12461\n");

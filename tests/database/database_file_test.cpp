@@ -49,6 +49,16 @@ class DatabaseFile : public ::testing::Test {
     }
     return others;
   }
+  // A save of `store` fails with a reason that contains `part`, and leaves
+  // the file holding `old` and nothing else beside it.
+  void ExpectFailedSaveLeaves(const ComponentStore& store, const std::string& old,
+                              std::string_view part) const {
+    const SaveReport report = SaveDatabase(store, folder_);
+    EXPECT_FALSE(report.ok);
+    EXPECT_NE(report.reason.find(part), std::string::npos) << report.reason;
+    EXPECT_EQ(ReadAll(File()), old);
+    EXPECT_EQ(EntriesBesides(), 0);
+  }
   testsupport::TestFolder temp_{"solvexa-db-test"};
   fs::path folder_ = temp_.Path();
 };
@@ -262,11 +272,7 @@ TEST_F(DatabaseFile, SaveFailingAtAnyStepLeavesTheOldFile) {
   for (const Step failing : steps) {
     SCOPED_TRACE("failing step " + std::to_string(static_cast<int>(failing)));
     file_io::SetFaultInjector([failing](Step step) { return step == failing ? ENOSPC : 0; });
-    const SaveReport report = SaveDatabase(Numbered(4, 'b'), folder_);
-    EXPECT_FALSE(report.ok);
-    EXPECT_NE(report.reason.find("No space left on device"), std::string::npos) << report.reason;
-    EXPECT_EQ(ReadAll(File()), old);
-    EXPECT_EQ(EntriesBesides(), 0);
+    ExpectFailedSaveLeaves(Numbered(4, 'b'), old, "No space left on device");
   }
 }
 
@@ -326,11 +332,7 @@ TEST_F(DatabaseFile, RootSavingAUsersFileKeepsItTheirsOrFails) {
 
   const std::string old = ReadAll(File());
   file_io::SetFaultInjector([](Step step) { return step == Step::kOwnTemp ? EPERM : 0; });
-  const SaveReport report = SaveDatabase(Numbered(3, 'a'), folder_);
-  EXPECT_FALSE(report.ok);
-  EXPECT_NE(report.reason.find("owner"), std::string::npos) << report.reason;
-  EXPECT_EQ(ReadAll(File()), old);
-  EXPECT_EQ(EntriesBesides(), 0);
+  ExpectFailedSaveLeaves(Numbered(3, 'a'), old, "owner");
 }
 
 TEST_F(DatabaseFile, FileExistsOnlyForOrdinaryFiles) {
