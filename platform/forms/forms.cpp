@@ -198,20 +198,29 @@ QString ArrayName(std::string_view name, int index) {
       .arg(index);
 }
 
+namespace {
+
+// A control of its caption, named and placed.
+template <typename Control>
+Control* NewCaptioned(QWidget* parent, const QString& name, const QString& caption, int leftTwips,
+                      int topTwips, int widthTwips, int heightTwips) {
+  auto* control = new Control(caption, parent);
+  control->setObjectName(name);
+  Place(control, leftTwips, topTwips, widthTwips, heightTwips);
+  return control;
+}
+
+}  // namespace
+
 Label* NewLabel(QWidget* parent, const QString& name, const QString& caption, int leftTwips,
                 int topTwips, int widthTwips, int heightTwips) {
-  auto* label = new Label(caption, parent);
-  label->setObjectName(name);
-  Place(label, leftTwips, topTwips, widthTwips, heightTwips);
-  return label;
+  return NewCaptioned<Label>(parent, name, caption, leftTwips, topTwips, widthTwips, heightTwips);
 }
 
 QPushButton* NewButton(QWidget* parent, const QString& name, const QString& caption, int leftTwips,
                        int topTwips, int widthTwips, int heightTwips) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(name);
-  Place(button, leftTwips, topTwips, widthTwips, heightTwips);
-  return button;
+  return NewCaptioned<QPushButton>(parent, name, caption, leftTwips, topTwips, widthTwips,
+                                   heightTwips);
 }
 
 void SetTabOrder(std::initializer_list<QWidget*> controls) {
