@@ -5,8 +5,11 @@
 // fractions must lie in [0, 1] and sum to 1 within the printed precision,
 // the coefficients must not be negative, and each line a batch accepted
 // must give the same coefficients as its mixture given as arguments.
+// Curves and grids are computed on a few steps (see BoundSteps), so that
+// one input takes milliseconds with the sanitizers, not minutes.
 #include <unistd.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -54,6 +57,48 @@ void CheckCoefficient(const std::string& field) {
   if (Number(field) < 0) std::abort();
 }
 
+// An argument that starts with "-" and is not a negative number, as the
+// calculator tells options.
+bool LooksLikeOption(std::string_view arg) {
+  return arg.size() >= 2 && arg[0] == '-' && !(arg[1] >= '0' && arg[1] <= '9') && arg[1] != '.';
+}
+
+// Brings the STEPS of --sweep, --tsweep, --pxy and --txy down to a few
+// (12 for a grid of three components, 32 for a curve) when the command
+// would accept the count: the same code runs for each step, and a ternary
+// grid of 1,000 steps or a curve of 100,000 would take seconds to minutes
+// with the sanitizers. A count the command refuses is left as it is.
+void BoundSteps(std::vector<std::string>& args) {
+  constexpr int kCurveSteps = 32;
+  constexpr int kGridSteps = 12;
+  constexpr int kMostSteps = 100'000;    // what a curve accepts
+  constexpr int kMostGridSteps = 1'000;  // what a grid accepts
+  std::string_view command;
+  std::vector<std::size_t> positional;
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view a = args[i];
+    if (optionsEnded || !LooksLikeOption(a)) {
+      positional.push_back(i);
+    } else if (a == "--") {
+      optionsEnded = true;
+    } else if (a == "--sweep" || a == "--tsweep" || a == "--pxy" || a == "--txy") {
+      command = a;
+    } else if (a == "--unit" || a == "--database" || a == "--precision" || a == "--format" ||
+               a == "--pressure-unit" || a == "--jobs") {
+      ++i;  // its value
+    }
+  }
+  if (command.empty() || positional.empty()) return;
+  std::string& text = args[positional.front()];
+  int steps = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), steps);
+  if (ec != std::errc() || end != text.data() + text.size()) return;
+  const bool grid = command == "--sweep" && positional.size() == 5;
+  const int bound = grid ? kGridSteps : kCurveSteps;
+  if (steps > bound && steps <= (grid ? kMostGridSteps : kMostSteps)) text = std::to_string(bound);
+}
+
 struct Run {
   int status;
   std::string out;
@@ -97,6 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--database" || args[i].rfind("--database=", 0) == 0) args[i] = "--precision";
   }
+  BoundSteps(args);
   for (const std::string& a : args) {
     if (a == "--") break;
     if (a == "--help" || a == "--version") mixtures = false;  // answered first, wherever they stand
