@@ -33,9 +33,19 @@ const char* const kPictureFilters =
     "PNG picture (*.png);;SVG drawing (*.svg);;PDF document (*.pdf)";
 const char* const kDataFilters = "CSV table (*.csv)";
 
-void PlacePixels(QWidget* control, int left, int top, int width, int height) {
-  forms::Place(control, left * forms::kTwipsPerPixel, top * forms::kTwipsPerPixel,
-               width * forms::kTwipsPerPixel, height * forms::kTwipsPerPixel);
+constexpr int Px(int pixels) { return pixels * forms::kTwipsPerPixel; }
+
+// A control of type T at a place given in logical pixels.
+template <class T>
+T* NewAt(QWidget* parent, const QString& name, int left, int top, int width, int height) {
+  return forms::NewControl<T>(parent, name, Px(left), Px(top), Px(width), Px(height));
+}
+
+// A caption one line high, at a place in logical pixels.
+void NewCaption(QWidget* parent, const char* name, const char* caption, int left, int top,
+                int width) {
+  forms::NewLabel(parent, QString::fromLatin1(name), QString::fromUtf8(caption), Px(left), Px(top),
+                  Px(width), Px(20));
 }
 
 QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
@@ -102,84 +112,70 @@ void fDiagrams::CreateControls() {
   SetControlBox(true);  // a window of its own beside the main window, with a close box
   const QFont windowFont = forms::MakeFont(QStringLiteral("MS Sans Serif"), 8.25);
   setFont(windowFont);
-  SetOuterSize((kWindowWidth + 8) * forms::kTwipsPerPixel,
-               (kWindowHeight + 27) * forms::kTwipsPerPixel);
+  SetOuterSize(Px(kWindowWidth + 8), Px(kWindowHeight + 27));
 
-  auto label = [&](const char* name, const char* caption, int left, int top, int width) {
-    auto* l = new forms::Label(QString::fromUtf8(caption), this);
-    l->setObjectName(QString::fromLatin1(name));
-    PlacePixels(l, left, top, width, 20);
-    return l;
-  };
-  label("Label1", "View", 8, 10, 60);
-  View = new QComboBox(this);
-  View->setObjectName(QStringLiteral("View"));
+  CreateChoices();
+  CreateSettings();
+  CreateResults();
+  ConnectControls();
+  ViewChange();
+}
+
+// The view, the quantity shown and the rows of components.
+void fDiagrams::CreateChoices() {
+  NewCaption(this, "Label1", "View", 8, 10, 60);
+  View = NewAt<QComboBox>(this, QStringLiteral("View"), 70, 8, 230, 24);
   for (const DiagramViewInfo& info : DiagramViews()) View->addItem(FromView(info.caption));
-  PlacePixels(View, 70, 8, 230, 24);
 
-  label("Label2", "Show", 8, 38, 60);
-  Quantity = new QComboBox(this);
-  Quantity->setObjectName(QStringLiteral("Quantity"));
-  PlacePixels(Quantity, 70, 36, 230, 24);
+  NewCaption(this, "Label2", "Show", 8, 38, 60);
+  Quantity = NewAt<QComboBox>(this, QStringLiteral("Quantity"), 70, 36, 230, 24);
 
-  label("Label3", "Component", 8, 66, 170);
-  label("Label4", "Mole fraction", 188, 66, 80);
-  label("Label5", "Vary", 266, 66, 34);
+  NewCaption(this, "Label3", "Component", 8, 66, 170);
+  NewCaption(this, "Label4", "Mole fraction", 188, 66, 80);
+  NewCaption(this, "Label5", "Vary", 266, 66, 34);
   for (int r = 0; r < kDiagramRows; ++r) {
-    const QString index = QStringLiteral("(%1)").arg(r);
     const int top = kRowTop + kRowPitch * r;
-    Component[r] = new QComboBox(this);
-    Component[r]->setObjectName(QStringLiteral("Component") + index);
-    PlacePixels(Component[r], 8, top, 176, 24);
-    MoleFract[r] = new forms::TextBox(this);
-    MoleFract[r]->setObjectName(QStringLiteral("MoleFract") + index);
-    PlacePixels(MoleFract[r], 188, top, 72, 24);
-    Vary[r] = new QCheckBox(this);
-    Vary[r]->setObjectName(QStringLiteral("Vary") + index);
-    PlacePixels(Vary[r], 272, top + 2, 24, 20);
+    Component[r] = NewAt<QComboBox>(this, forms::ArrayName("Component", r), 8, top, 176, 24);
+    MoleFract[r] = NewAt<forms::TextBox>(this, forms::ArrayName("MoleFract", r), 188, top, 72, 24);
+    Vary[r] = NewAt<QCheckBox>(this, forms::ArrayName("Vary", r), 272, top + 2, 24, 20);
   }
-  TakeFromMain = new QPushButton(QStringLiteral("Take from main window"), this);
-  TakeFromMain->setObjectName(QStringLiteral("TakeFromMain"));
-  PlacePixels(TakeFromMain, 8, kRowTop + kRowPitch * kDiagramRows + 2, 292, 26);
+  TakeFromMain = NewAt<QPushButton>(this, QStringLiteral("TakeFromMain"), 8,
+                                    kRowTop + kRowPitch * kDiagramRows + 2, 292, 26);
+  TakeFromMain->setText(QStringLiteral("Take from main window"));
+}
 
+// The temperature, the number of points, the y scale and the temperature range.
+void fDiagrams::CreateSettings() {
   const int settingsTop = kRowTop + kRowPitch * kDiagramRows + 40;
-  label("Label6", "Temperature", 8, settingsTop + 2, 90);
-  Temp = new forms::TextBox(this);
-  Temp->setObjectName(QStringLiteral("Temp"));
+  NewCaption(this, "Label6", "Temperature", 8, settingsTop + 2, 90);
+  Temp = NewAt<forms::TextBox>(this, QStringLiteral("Temp"), 100, settingsTop, 90, 24);
   Temp->setText(QStringLiteral("298.15"));
-  PlacePixels(Temp, 100, settingsTop, 90, 24);
-  TempUnits = new QComboBox(this);
-  TempUnits->setObjectName(QStringLiteral("TempUnits"));
+  TempUnits = NewAt<QComboBox>(this, QStringLiteral("TempUnits"), 196, settingsTop, 60, 24);
   TempUnits->addItems({QStringLiteral("K"), QString::fromUtf8("°C"), QString::fromUtf8("°F"),
                        QString::fromUtf8("°R")});
-  PlacePixels(TempUnits, 196, settingsTop, 60, 24);
 
-  label("Label7", "Points", 8, settingsTop + 30, 90);
-  Points = new forms::TextBox(this);
-  Points->setObjectName(QStringLiteral("Points"));
+  NewCaption(this, "Label7", "Points", 8, settingsTop + 30, 90);
+  Points = NewAt<forms::TextBox>(this, QStringLiteral("Points"), 100, settingsTop + 28, 90, 24);
   Points->setText(QString::number(kDefaultPoints));
-  PlacePixels(Points, 100, settingsTop + 28, 90, 24);
 
-  LogY = new QCheckBox(QStringLiteral("Logarithmic y"), this);
-  LogY->setObjectName(QStringLiteral("LogY"));
-  PlacePixels(LogY, 196, settingsTop + 28, 104, 24);
+  LogY = NewAt<QCheckBox>(this, QStringLiteral("LogY"), 196, settingsTop + 28, 104, 24);
+  LogY->setText(QStringLiteral("Logarithmic y"));
 
-  label("Label8", "T from", 8, settingsTop + 58, 90);
-  TempFrom = new forms::TextBox(this);
-  TempFrom->setObjectName(QStringLiteral("TempFrom"));
-  PlacePixels(TempFrom, 100, settingsTop + 56, 90, 24);
-  label("Label9", "to", 196, settingsTop + 58, 18);
-  TempTo = new forms::TextBox(this);
-  TempTo->setObjectName(QStringLiteral("TempTo"));
-  PlacePixels(TempTo, 216, settingsTop + 56, 84, 24);
+  NewCaption(this, "Label8", "T from", 8, settingsTop + 58, 90);
+  TempFrom = NewAt<forms::TextBox>(this, QStringLiteral("TempFrom"), 100, settingsTop + 56, 90, 24);
+  NewCaption(this, "Label9", "to", 196, settingsTop + 58, 18);
+  TempTo = NewAt<forms::TextBox>(this, QStringLiteral("TempTo"), 216, settingsTop + 56, 84, 24);
   const auto range = DefaultTemperatureRange(0);
   TempFrom->setText(FromUtf8(range[0]));
   TempTo->setText(FromUtf8(range[1]));
+}
 
-  auto button = [&](const char* name, const char* caption, int left, int top) {
-    auto* b = new QPushButton(QString::fromUtf8(caption), this);
-    b->setObjectName(QString::fromLatin1(name));
-    PlacePixels(b, left, top, 144, 26);
+// The command buttons, the plot, the map and the tables that take its
+// place, the values at infinite dilution, the note and the read-out.
+void fDiagrams::CreateResults() {
+  auto button = [this](const char* name, const char* caption, int left, int top) {
+    auto* b = NewAt<QPushButton>(this, QString::fromLatin1(name), left, top, 144, 26);
+    b->setText(QString::fromUtf8(caption));
     return b;
   };
   SavePicture = button("SavePicture", "Save picture\u2026", 8, kWindowHeight - 70);
@@ -187,38 +183,33 @@ void fDiagrams::CreateControls() {
   Copy = button("Copy", "Copy", 8, kWindowHeight - 38);
   Close = button("Close", "Close", 156, kWindowHeight - 38);
 
-  Plot = new plot::PlotWidget(this);
-  Plot->setObjectName(QStringLiteral("Plot"));
-  PlacePixels(Plot, kPlotLeft, kPlotTop, kPlotWidth, kPlotHeight);
-  Ternary = new plot::TernaryWidget(this);
-  Ternary->setObjectName(QStringLiteral("Ternary"));
-  PlacePixels(Ternary, kPlotLeft, kPlotTop, kPlotWidth, kPlotHeight);
-  Dilution = new QTableWidget(this);
-  Dilution->setObjectName(QStringLiteral("Dilution"));
-  PlacePixels(Dilution, kPlotLeft, kPlotTop, kPlotWidth, 150);
-  Screening = new QTableWidget(this);
-  Screening->setObjectName(QStringLiteral("Screening"));
-  PlacePixels(Screening, kPlotLeft, kPlotTop + 156, kPlotWidth, kPlotHeight - 156);
+  Plot = NewAt<plot::PlotWidget>(this, QStringLiteral("Plot"), kPlotLeft, kPlotTop, kPlotWidth,
+                                 kPlotHeight);
+  Ternary = NewAt<plot::TernaryWidget>(this, QStringLiteral("Ternary"), kPlotLeft, kPlotTop,
+                                       kPlotWidth, kPlotHeight);
+  Dilution =
+      NewAt<QTableWidget>(this, QStringLiteral("Dilution"), kPlotLeft, kPlotTop, kPlotWidth, 150);
+  Screening = NewAt<QTableWidget>(this, QStringLiteral("Screening"), kPlotLeft, kPlotTop + 156,
+                                  kPlotWidth, kPlotHeight - 156);
   for (QTableWidget* table : {Dilution, Screening}) {
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->verticalHeader()->setVisible(false);
     table->verticalHeader()->setDefaultSectionSize(20);
   }
-  InfDilution = new forms::Label(this);
-  InfDilution->setObjectName(QStringLiteral("InfDilution"));
+  InfDilution =
+      NewAt<forms::Label>(this, QStringLiteral("InfDilution"), kPlotLeft + kPlotWidth + 8, kPlotTop,
+                          kWindowWidth - kPlotLeft - kPlotWidth - 16, kPlotHeight);
   InfDilution->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   InfDilution->setWordWrap(true);
   InfDilution->setFont(forms::MakeFont(QStringLiteral("Arial"), 9.75));
-  PlacePixels(InfDilution, kPlotLeft + kPlotWidth + 8, kPlotTop,
-              kWindowWidth - kPlotLeft - kPlotWidth - 16, kPlotHeight);
-  Note = new forms::Label(this);
-  Note->setObjectName(QStringLiteral("Note"));
-  PlacePixels(Note, kPlotLeft, kPlotTop + kPlotHeight + 6, kWindowWidth - kPlotLeft - 8, 20);
-  ReadOut = new forms::Label(this);
-  ReadOut->setObjectName(QStringLiteral("ReadOut"));
-  PlacePixels(ReadOut, kPlotLeft, kPlotTop + kPlotHeight + 30, kWindowWidth - kPlotLeft - 8, 20);
+  Note = NewAt<forms::Label>(this, QStringLiteral("Note"), kPlotLeft, kPlotTop + kPlotHeight + 6,
+                             kWindowWidth - kPlotLeft - 8, 20);
+  ReadOut = NewAt<forms::Label>(this, QStringLiteral("ReadOut"), kPlotLeft,
+                                kPlotTop + kPlotHeight + 30, kWindowWidth - kPlotLeft - 8, 20);
+}
 
-  // Every change redraws; the program's own changes are fenced by filling_.
+// Every change redraws; the program's own changes are fenced by filling_.
+void fDiagrams::ConnectControls() {
   connect(View, &QComboBox::currentIndexChanged, this, [this](int) { ViewChange(); });
   connect(Quantity, &QComboBox::currentIndexChanged, this, [this](int) { Redraw(); });
   for (int r = 0; r < kDiagramRows; ++r) {
@@ -242,7 +233,6 @@ void fDiagrams::CreateControls() {
   connect(Ternary, &plot::TernaryWidget::Hovered, this, &fDiagrams::TernaryHovered);
   connect(Ternary, &plot::TernaryWidget::LeftTriangle, this,
           [this] { ReadOut->SetCaption(QString()); });
-  ViewChange();
 }
 
 void fDiagrams::Open(DiagramView view) {

@@ -66,6 +66,28 @@ class fDiagrams : public forms::Form {
   [[nodiscard]] DiagramInput Input() const;
   [[nodiscard]] const DiagramOutcome& Outcome() const { return outcome_; }
 
+ protected:
+  void SystemClose() override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  // The controls, made in these steps: the choices of view and components,
+  // the settings, the results, then their connections.
+  void CreateControls();
+  void CreateChoices();
+  void CreateSettings();
+  void CreateResults();
+  void ConnectControls();
+  void Take();
+  void ViewChange();
+  void ComponentChange(int row);
+  void ShowOutcome();
+  void SavePictureClick();
+  void SaveDataClick();
+  void CopyClick();
+  void TernaryHovered(double x1, double x2, double x3);
+  [[nodiscard]] plot::PlotSurface* CurrentSurface() const;
+
   QComboBox* View = nullptr;
   QComboBox* Quantity = nullptr;
   std::array<QComboBox*, kDiagramRows> Component{};
@@ -89,22 +111,6 @@ class fDiagrams : public forms::Form {
   forms::Label* InfDilution = nullptr;
   forms::Label* Note = nullptr;
   forms::Label* ReadOut = nullptr;
-
- protected:
-  void SystemClose() override;
-  void changeEvent(QEvent* event) override;
-
- private:
-  void CreateControls();
-  void Take();
-  void ViewChange();
-  void ComponentChange(int row);
-  void ShowOutcome();
-  void SavePictureClick();
-  void SaveDataClick();
-  void CopyClick();
-  void TernaryHovered(double x1, double x2, double x3);
-  [[nodiscard]] plot::PlotSurface* CurrentSurface() const;
 
   const ComponentStore& store_;
   std::span<const LibraryCompound> library_;

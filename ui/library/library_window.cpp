@@ -24,14 +24,6 @@ QString Text(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-forms::Label* MakeLabel(QWidget* parent, const char* name, const QString& caption, int left,
-                        int top, int width, int height) {
-  auto* label = new forms::Label(caption, parent);
-  label->setObjectName(name);
-  forms::Place(label, left, top, width, height);
-  return label;
-}
-
 }  // namespace
 
 LibraryWindow::LibraryWindow(ComponentStore& store, PropertiesStore& properties,
@@ -49,17 +41,14 @@ LibraryWindow::LibraryWindow(ComponentStore& store, PropertiesStore& properties,
   setWindowTitle("UNIFAC Compound Library");
   SetOuterSize(6900, 5700);
 
-  Label1 = MakeLabel(this, "Label1", "Compound Library", 180, 60, 4000, 372);
-  Label1->setFont(forms::MakeFont("ZapfHumnst BT", 12, true));
-  Label1->SetForeColor(kDarkBlue);
+  forms::Label* title = forms::NewLabel(this, "Label1", "Compound Library", 180, 60, 4000, 372);
+  title->setFont(forms::MakeFont("ZapfHumnst BT", 12, true));
+  title->SetForeColor(kDarkBlue);
 
-  Label2 = MakeLabel(this, "Label2", "Search:", 180, 540, 852, 252);
-  Search = new forms::TextBox(this);
-  Search->setObjectName("Search");
-  forms::Place(Search, 1080, 480, 4440, 288);
+  forms::NewLabel(this, "Label2", "Search:", 180, 540, 852, 252);
+  Search = forms::NewControl<forms::TextBox>(this, "Search", 1080, 480, 4440, 288);
 
-  CompoundList = new QTreeWidget(this);
-  CompoundList->setObjectName("CompoundList");
+  CompoundList = forms::NewControl<QTreeWidget>(this, "CompoundList", 120, 900, 5400, 3000);
   CompoundList->setColumnCount(3);
   CompoundList->setHeaderLabels({"Name", "Formula", "CAS"});
   CompoundList->setRootIsDecorated(false);
@@ -70,35 +59,24 @@ LibraryWindow::LibraryWindow(ComponentStore& store, PropertiesStore& properties,
   CompoundList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // columns fit the width
   CompoundList->setColumnWidth(kLibraryNameColumn, forms::TwipsToPixels(2640));
   CompoundList->setColumnWidth(kLibraryFormulaColumn, forms::TwipsToPixels(1200));
-  forms::Place(CompoundList, 120, 900, 5400, 3000);
 
-  Label4 = MakeLabel(this, "Label4", "SMILES:", 180, 4080, 852, 252);
-  Smiles = new forms::TextBox(this);
-  Smiles->setObjectName("Smiles");
-  forms::Place(Smiles, 1080, 4020, 4440, 288);
+  forms::NewLabel(this, "Label4", "SMILES:", 180, 4080, 852, 252);
+  Smiles = forms::NewControl<forms::TextBox>(this, "Smiles", 1080, 4020, 4440, 288);
   Smiles->setEnabled(static_cast<bool>(assign_));
 
-  Label3 = MakeLabel(this, "Label3", "Preview", 180, 4440, 1992, 252);
-  Preview = new forms::Label(this);
-  Preview->setObjectName("Preview");
+  forms::NewLabel(this, "Label3", "Preview", 180, 4440, 1992, 252);
+  Preview = forms::NewLabel(this, "Preview", "", 120, 4680, 5400, 852);
   Preview->SetBackColor(Qt::white);
   Preview->SetSingleBorder(true);
   Preview->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  forms::Place(Preview, 120, 4680, 5400, 852);
 
-  Add = new QPushButton("Add", this);
-  Add->setObjectName("Add");
-  forms::Place(Add, 5700, 900, 1032, 372);
+  Add = forms::NewButton(this, "Add", "Add", 5700, 900, 1032, 372);
   Add->setEnabled(false);
-  Close = new QPushButton("Close", this);
-  Close->setObjectName("Close");
-  forms::Place(Close, 5700, 5160, 1032, 372);
+  Close = forms::NewButton(this, "Close", "Close", 5700, 5160, 1032, 372);
 
   SetDefaultButton(Add);
   SetCancelButton(Close);
-  QWidget* tabOrder[] = {Search, CompoundList, Smiles, Add, Close};
-  for (std::size_t i = 1; i < std::size(tabOrder); ++i)
-    QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
+  forms::SetTabOrder({Search, CompoundList, Smiles, Add, Close});
 
   connect(Search, &QLineEdit::textChanged, this, &LibraryWindow::SearchChange);
   connect(CompoundList, &QTreeWidget::itemSelectionChanged, this,

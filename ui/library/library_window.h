@@ -51,17 +51,6 @@ class LibraryWindow : public forms::Form {
   // The compound of a list entry.
   [[nodiscard]] const LibraryCompound& CompoundOf(const QTreeWidgetItem* item) const;
 
-  forms::Label* Label1 = nullptr;
-  forms::Label* Label2 = nullptr;
-  forms::TextBox* Search = nullptr;
-  QTreeWidget* CompoundList = nullptr;
-  forms::Label* Label4 = nullptr;
-  forms::TextBox* Smiles = nullptr;
-  forms::Label* Label3 = nullptr;
-  forms::Label* Preview = nullptr;
-  QPushButton* Add = nullptr;
-  QPushButton* Close = nullptr;
-
  protected:
   void SystemClose() override;
 
@@ -81,6 +70,13 @@ class LibraryWindow : public forms::Form {
   [[nodiscard]] std::string Store(const std::string& name, const std::string& groups,
                                   const ComponentProperties& properties);
   [[nodiscard]] std::vector<const LibraryCompound*> ChosenCompounds() const;
+
+  forms::TextBox* Search = nullptr;
+  QTreeWidget* CompoundList = nullptr;
+  forms::TextBox* Smiles = nullptr;
+  forms::Label* Preview = nullptr;
+  QPushButton* Add = nullptr;
+  QPushButton* Close = nullptr;
 
   ComponentStore& store_;
   PropertiesStore& properties_;

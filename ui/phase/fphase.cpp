@@ -65,54 +65,38 @@ fPhase::fPhase(const ComponentStore& store, PropertiesStore& properties,
 
   auto label = [this](const char* name, const char* caption, int left, int top, int width,
                       int height) {
-    auto* l = new forms::Label(caption, this);
-    l->setObjectName(name);
-    forms::Place(l, left, top, width, height);
-    return l;
+    return forms::NewLabel(this, name, caption, left, top, width, height);
   };
   auto button = [this](const char* name, const char* caption, int left, int top, int width) {
-    auto* b = new QPushButton(caption, this);
-    b->setObjectName(name);
-    forms::Place(b, left, top, width, 372);
-    return b;
+    return forms::NewButton(this, name, caption, left, top, width, 372);
   };
   auto combo = [this](const char* name, int left, int top, int width) {
-    auto* c = new QComboBox(this);
-    c->setObjectName(name);
-    forms::Place(c, left, top, width, 315);
-    return c;
+    return forms::NewControl<QComboBox>(this, name, left, top, width, 315);
   };
 
-  Label1 = label("Label1", "Component 1:", 120, 150, 1200, 252);
+  label("Label1", "Component 1:", 120, 150, 1200, 252);
   Component1 = combo("Component1", 1380, 120, 2400);
   Source1 = label("Source1", "", 3900, 150, 6780, 252);
-  Label2 = label("Label2", "Component 2:", 120, 570, 1200, 252);
+  label("Label2", "Component 2:", 120, 570, 1200, 252);
   Component2 = combo("Component2", 1380, 540, 2400);
   Source2 = label("Source2", "", 3900, 570, 6780, 252);
 
-  Label3 = label("Label3", "Diagram:", 120, 990, 1200, 252);
+  label("Label3", "Diagram:", 120, 990, 1200, 252);
   View = combo("View", 1380, 960, 3240);
   for (const std::string_view caption : phase::kViewCaptions) View->addItem(Text(caption));
-  Label4 = label("Label4", "At:", 4800, 990, 360, 252);
-  Fixed = new forms::TextBox(this);
-  Fixed->setObjectName("Fixed");
-  forms::Place(Fixed, 5160, 960, 1080, 315);
+  label("Label4", "At:", 4800, 990, 360, 252);
+  Fixed = forms::NewControl<forms::TextBox>(this, "Fixed", 5160, 960, 1080, 315);
   FixedUnit = combo("FixedUnit", 6300, 960, 900);
-  Label5 = label("Label5", "Points:", 7380, 990, 720, 252);
-  Points = new forms::TextBox(this);
-  Points->setObjectName("Points");
+  label("Label5", "Points:", 7380, 990, 720, 252);
+  Points = forms::NewControl<forms::TextBox>(this, "Points", 8100, 960, 720, 315);
   Points->setText(QString::number(kDefaultPoints));
-  forms::Place(Points, 8100, 960, 720, 315);
   Draw = button("Draw", "&Draw", 9000, 930, 1680);
 
-  Plot = new plot::PlotWidget(this);
-  Plot->setObjectName("Plot");
+  Plot = forms::NewControl<plot::PlotWidget>(this, "Plot", 120, 1440, 7800, 5400);
   Plot->SetFixedXRange(plot::Range{0.0, 1.0});
   Plot->SetEmptyMessage("Choose two components and press Draw.");
-  forms::Place(Plot, 120, 1440, 7800, 5400);
 
-  auto* azeotropeTitle = label("Label6", "Azeotropes:", 8040, 1440, 2640, 252);
-  (void)azeotropeTitle;
+  label("Label6", "Azeotropes:", 8040, 1440, 2640, 252);
   Azeotropes = label("Azeotropes", "", 8040, 1740, 2640, 1800);
   Azeotropes->setWordWrap(true);
   Azeotropes->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -353,29 +337,20 @@ fAntoine::fAntoine(const QString& componentName, const std::optional<AntoineCorr
   setWindowTitle("Vapour Pressure");
   SetOuterSize(5400, 3120);
   auto label = [this](const char* name, const QString& caption, int left, int top, int width) {
-    auto* l = new forms::Label(caption, this);
-    l->setObjectName(name);
-    forms::Place(l, left, top, width, 252);
-    return l;
+    return forms::NewLabel(this, name, caption, left, top, width, 252);
   };
   auto box = [this](const char* name, int left, int top) {
-    auto* b = new forms::TextBox(this);
-    b->setObjectName(name);
-    forms::Place(b, left, top, 1140, 315);
-    return b;
+    return forms::NewControl<forms::TextBox>(this, name, left, top, 1140, 315);
   };
   auto combo = [this](const char* name, int left, int top) {
-    auto* c = new QComboBox(this);
-    c->setObjectName(name);
-    forms::Place(c, left, top, 1560, 315);
-    return c;
+    return forms::NewControl<QComboBox>(this, name, left, top, 1560, 315);
   };
-  Label1 = label("Label1", componentName + ":  log(P) = A \u2212 B / (t + C)", 120, 120, 5160);
-  Label2 = label("Label2", "A", 120, 570, 240);
+  label("Label1", componentName + ":  log(P) = A \u2212 B / (t + C)", 120, 120, 5160);
+  label("Label2", "A", 120, 570, 240);
   CoefficientA = box("CoefficientA", 360, 540);
-  Label3 = label("Label3", "B", 1860, 570, 240);
+  label("Label3", "B", 1860, 570, 240);
   CoefficientB = box("CoefficientB", 2100, 540);
-  Label4 = label("Label4", "C", 3600, 570, 240);
+  label("Label4", "C", 3600, 570, 240);
   CoefficientC = box("CoefficientC", 3840, 540);
   Logarithm = combo("Logarithm", 120, 1020);
   Logarithm->addItems({"log base 10", "ln (base e)"});
@@ -384,18 +359,14 @@ fAntoine::fAntoine(const QString& componentName, const std::optional<AntoineCorr
     PressureUnits->addItem("P in " + QString::fromUtf8(PressureUnitName(unit).data()));
   TemperatureUnits = combo("TemperatureUnits", 3600, 1020);
   TemperatureUnits->addItems({"t in K", "t in \u00B0C"});
-  Label5 = label("Label5", "Valid from t =", 120, 1530, 1200);
+  label("Label5", "Valid from t =", 120, 1530, 1200);
   Minimum = box("Minimum", 1380, 1500);
-  Label6 = label("Label6", "to", 2640, 1530, 300);
+  label("Label6", "to", 2640, 1530, 300);
   Maximum = box("Maximum", 3000, 1500);
   Problem = label("Problem", "", 120, 1980, 5160);
   Problem->SetForeColor(QColor(170, 0, 0));
-  Command1 = new QPushButton("Cancel", this);
-  Command1->setObjectName("Command1");
-  forms::Place(Command1, 1500, 2520, 1212, 372);
-  Command2 = new QPushButton("OK", this);
-  Command2->setObjectName("Command2");
-  forms::Place(Command2, 2880, 2520, 1212, 372);
+  Command1 = forms::NewButton(this, "Command1", "Cancel", 1500, 2520, 1212, 372);
+  Command2 = forms::NewButton(this, "Command2", "OK", 2880, 2520, 1212, 372);
   SetCancelButton(Command1);
   SetDefaultButton(Command2);
   connect(Command1, &QPushButton::clicked, this, &fAntoine::CancelClick);
@@ -437,14 +408,10 @@ void fAntoine::OkClick() {
     Problem->SetCaption(QString::fromStdString(problem));
     return;
   }
-  Tag = "1";
-  hide();
+  EndWithTag("1");
 }
 
-void fAntoine::CancelClick() {
-  Tag = "0";
-  hide();
-}
+void fAntoine::CancelClick() { EndWithTag("0"); }
 
 void fAntoine::SystemClose() { CancelClick(); }
 

@@ -53,29 +53,6 @@ class fPhase : public forms::Form {
 
   [[nodiscard]] const phase::PhaseDiagram& Diagram() const { return diagram_; }
 
-  forms::Label* Label1 = nullptr;
-  QComboBox* Component1 = nullptr;
-  forms::Label* Source1 = nullptr;
-  forms::Label* Label2 = nullptr;
-  QComboBox* Component2 = nullptr;
-  forms::Label* Source2 = nullptr;
-  forms::Label* Label3 = nullptr;
-  QComboBox* View = nullptr;
-  forms::Label* Label4 = nullptr;
-  forms::TextBox* Fixed = nullptr;
-  QComboBox* FixedUnit = nullptr;
-  forms::Label* Label5 = nullptr;
-  forms::TextBox* Points = nullptr;
-  QPushButton* Draw = nullptr;
-  plot::PlotWidget* Plot = nullptr;
-  forms::Label* Azeotropes = nullptr;
-  forms::Label* Notes = nullptr;
-  QPushButton* VaporPressure = nullptr;
-  QPushButton* SavePicture = nullptr;
-  QPushButton* SaveData = nullptr;
-  QPushButton* Copy = nullptr;
-  QPushButton* Exit = nullptr;
-
  protected:
   void SystemClose() override;
   void changeEvent(QEvent* event) override;
@@ -91,6 +68,24 @@ class fPhase : public forms::Form {
   void CopyClick();
   [[nodiscard]] phase::PhaseRequest Request() const;
   [[nodiscard]] phase::PhaseComponent ChosenComponent(int which) const;
+
+  QComboBox* Component1 = nullptr;
+  forms::Label* Source1 = nullptr;
+  QComboBox* Component2 = nullptr;
+  forms::Label* Source2 = nullptr;
+  QComboBox* View = nullptr;
+  forms::TextBox* Fixed = nullptr;
+  QComboBox* FixedUnit = nullptr;
+  forms::TextBox* Points = nullptr;
+  QPushButton* Draw = nullptr;
+  plot::PlotWidget* Plot = nullptr;
+  forms::Label* Azeotropes = nullptr;
+  forms::Label* Notes = nullptr;
+  QPushButton* VaporPressure = nullptr;
+  QPushButton* SavePicture = nullptr;
+  QPushButton* SaveData = nullptr;
+  QPushButton* Copy = nullptr;
+  QPushButton* Exit = nullptr;
 
   const ComponentStore& store_;
   PropertiesStore& properties_;
@@ -112,30 +107,24 @@ class fAntoine : public forms::Form {
 
   [[nodiscard]] const std::optional<AntoineCorrelation>& Result() const { return result_; }
 
-  forms::Label* Label1 = nullptr;
-  forms::Label* Label2 = nullptr;
-  forms::TextBox* CoefficientA = nullptr;
-  forms::Label* Label3 = nullptr;
-  forms::TextBox* CoefficientB = nullptr;
-  forms::Label* Label4 = nullptr;
-  forms::TextBox* CoefficientC = nullptr;
-  QComboBox* Logarithm = nullptr;
-  QComboBox* PressureUnits = nullptr;
-  QComboBox* TemperatureUnits = nullptr;
-  forms::Label* Label5 = nullptr;
-  forms::TextBox* Minimum = nullptr;
-  forms::Label* Label6 = nullptr;
-  forms::TextBox* Maximum = nullptr;
-  forms::Label* Problem = nullptr;
-  QPushButton* Command1 = nullptr;  // Cancel
-  QPushButton* Command2 = nullptr;  // OK
-
  protected:
   void SystemClose() override;
 
  private:
   void OkClick();
   void CancelClick();
+
+  forms::TextBox* CoefficientA = nullptr;
+  forms::TextBox* CoefficientB = nullptr;
+  forms::TextBox* CoefficientC = nullptr;
+  QComboBox* Logarithm = nullptr;
+  QComboBox* PressureUnits = nullptr;
+  QComboBox* TemperatureUnits = nullptr;
+  forms::TextBox* Minimum = nullptr;
+  forms::TextBox* Maximum = nullptr;
+  forms::Label* Problem = nullptr;
+  QPushButton* Command1 = nullptr;  // Cancel
+  QPushButton* Command2 = nullptr;  // OK
   std::optional<AntoineCorrelation> result_;
 };
 
