@@ -2,20 +2,28 @@
 // temperature and fractions, given by their group texts and fed through
 // in-memory streams: on one job beside the model calls the same lines
 // make (and, paired, the cost of a line in model calls), and on several
-// jobs.
+// jobs. Then lines whose components change from each line to the next, and,
+// paired, the group count matrices of their mixtures built as the batch
+// builds them and as the baseline built them.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <span>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/calc/calculator.h"
+#include "bench/mixture_baseline.h"
+#include "database/groupspec.h"
+#include "database/mixture.h"
 #include "model/parameter_tables.h"
 #include "model/unifac.h"
 
@@ -33,6 +41,35 @@ std::string BatchText(int lines) {
     char line[96];
     std::snprintf(line, sizeof line, "%.2f 1,2;2,6; %.4f 10,5;12,1; %.4f\n", TemperatureOf(n), x,
                   1.0 - x);
+    text += line;
+  }
+  return text;
+}
+
+// A handful of components by group text: n-octane, toluene, benzene,
+// ethanol, acetone, water.
+constexpr const char* kGroupTexts[] = {"1,2;2,6;",      "10,5;12,1;", "10,6;",
+                                       "1,1;2,1;15,1;", "1,1;19,1;",  "17,1;"};
+constexpr int kTexts = static_cast<int>(std::size(kGroupTexts));
+
+// The components of line n of the batches of changing components: every
+// ordered pair of two different texts in turn, so that no two lines in a
+// row have the same components.
+std::pair<int, int> ComponentsOf(int n) {
+  const int pair = n % (kTexts * (kTexts - 1));
+  const int first = pair / (kTexts - 1);
+  const int second = pair % (kTexts - 1);
+  return {first, second < first ? second : second + 1};
+}
+
+std::string ChangingComponentsText(int lines) {
+  std::string text;
+  for (int n = 0; n < lines; ++n) {
+    const double x = FractionOf(n);
+    const auto [a, b] = ComponentsOf(n);
+    char line[96];
+    std::snprintf(line, sizeof line, "%.2f %s %.4f %s %.4f\n", TemperatureOf(n), kGroupTexts[a], x,
+                  kGroupTexts[b], 1.0 - x);
     text += line;
   }
   return text;
@@ -141,6 +178,67 @@ void BM_CalcBatchJobs(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kJobLines);
 }
 
+// The batch on lines whose components change from each line to the next.
+void BM_CalcBatchChangingComponents(benchmark::State& state) {
+  const std::string text = ChangingComponentsText(kLines);
+  for (auto _ : state) {
+    if (!RunBatch(state, text, "1", kLines)) break;
+  }
+  state.SetItemsProcessed(state.iterations() * kLines);
+}
+
+// The matrices of 10^4 lines of changing components, built by
+// FillGroupCountMatrix and by the baseline in turn into one kept matrix
+// each, as the batch keeps its matrix; the counter "baselineOverCurrent" is
+// the median over the pairs of baseline time / current time, and the
+// reported time is the current one's. The two must give the same matrices.
+void BM_MatrixOfChangingComponents(benchmark::State& state) {
+  constexpr int kMixtures = 10000;
+  std::vector<std::vector<solvexa::GroupPair>> pairs;
+  for (const char* text : kGroupTexts) pairs.push_back(solvexa::ReadGroupSpec(text).columns);
+  using Components = std::array<std::span<const solvexa::GroupPair>, 2>;
+  std::vector<Components> mixtures;
+  for (int n = 0; n < kMixtures; ++n) {
+    const auto [a, b] = ComponentsOf(n);
+    mixtures.push_back({pairs[static_cast<std::size_t>(a)], pairs[static_cast<std::size_t>(b)]});
+  }
+  solvexa::GroupCountMatrix current, baseline;
+  for (const Components& mixture : mixtures) {
+    solvexa::FillGroupCountMatrix(mixture, current);
+    solvexa::bench::FillGroupCountMatrixBaseline(mixture, baseline);
+    bool same =
+        current.Components() == baseline.Components() && current.Columns() == baseline.Columns();
+    for (int i = 0; same && i <= current.Components(); ++i) {
+      for (int k = 1; k <= current.Columns(); ++k) same = same && current(i, k) == baseline(i, k);
+    }
+    if (!same) {
+      state.SkipWithError("the matrices differ from the baseline's");
+      return;
+    }
+  }
+  std::vector<double> ratios;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    for (const Components& mixture : mixtures) {
+      solvexa::FillGroupCountMatrix(mixture, current);
+      benchmark::ClobberMemory();
+    }
+    const auto middle = std::chrono::steady_clock::now();
+    for (const Components& mixture : mixtures) {
+      solvexa::bench::FillGroupCountMatrixBaseline(mixture, baseline);
+      benchmark::ClobberMemory();
+    }
+    const auto end = std::chrono::steady_clock::now();
+    const double now = std::chrono::duration<double>(middle - start).count();
+    state.SetIterationTime(now);
+    ratios.push_back(std::chrono::duration<double>(end - middle).count() / now);
+  }
+  std::nth_element(ratios.begin(), ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2),
+                   ratios.end());
+  if (!ratios.empty()) state.counters["baselineOverCurrent"] = ratios[ratios.size() / 2];
+  state.SetItemsProcessed(state.iterations() * kMixtures);
+}
+
 BENCHMARK(BM_CalcBatch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ModelCallsOfTheBatch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LineInModelCalls)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -151,6 +249,8 @@ BENCHMARK(BM_CalcBatchJobs)
     ->Arg(8)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CalcBatchChangingComponents)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MatrixOfChangingComponents)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <utility>
 
@@ -32,29 +33,27 @@ bool InTable(const GroupPair& pair) {
 }
 
 // The one builder: `pairsOf(i)` gives the pairs of component i (0-based).
+// The subgroups present are kept as bits, which give them in ascending order
+// without a look at those absent.
 template <class PairsOf>
 void Fill(int components, const PairsOf& pairsOf, GroupCountMatrix& matrix) {
-  // columnOf[s]: the column of subgroup s, 0 when no component has it.
-  std::array<int, kSubgroupCount + 1> columnOf{};
+  static_assert(kSubgroupCount < 128);
+  std::array<std::uint64_t, 2> present{};
   for (int i = 0; i < components; ++i) {
     for (const GroupPair& pair : pairsOf(i)) {
-      if (InTable(pair)) columnOf[static_cast<std::size_t>(pair.subgroup)] = 1;
+      if (InTable(pair)) present[pair.subgroup / 64] |= std::uint64_t{1} << (pair.subgroup % 64);
     }
   }
-  int columns = 0;
-  for (int& column : columnOf) {
-    if (column != 0) column = ++columns;
-  }
-  if (matrix.Components() != components || matrix.Columns() != columns) {
-    matrix = GroupCountMatrix(components, columns);
-  } else {
-    for (int i = 1; i <= components; ++i) {
-      for (int k = 1; k <= columns; ++k) matrix(i, k) = 0;
+  matrix.Reset(components, std::popcount(present[0]) + std::popcount(present[1]));
+  // columnOf[s]: the column of subgroup s; set for the subgroups present only.
+  std::array<std::uint8_t, kSubgroupCount + 1> columnOf;
+  int column = 0;
+  for (std::size_t word = 0; word < present.size(); ++word) {
+    for (std::uint64_t bits = present[word]; bits != 0; bits &= bits - 1) {
+      const int subgroup = static_cast<int>(64 * word) + std::countr_zero(bits);
+      columnOf[static_cast<std::size_t>(subgroup)] = static_cast<std::uint8_t>(++column);
+      matrix(0, column) = static_cast<std::int16_t>(subgroup);
     }
-  }
-  for (int s = 1; s <= kSubgroupCount; ++s) {
-    if (const int k = columnOf[static_cast<std::size_t>(s)]; k != 0)
-      matrix(0, k) = static_cast<std::int16_t>(s);
   }
   for (int i = 0; i < components; ++i) {
     for (const GroupPair& pair : pairsOf(i)) {
@@ -69,6 +68,13 @@ void Fill(int components, const PairsOf& pairsOf, GroupCountMatrix& matrix) {
 void FillGroupCountMatrix(const MixtureGroups& groups, GroupCountMatrix& matrix) {
   Fill(
       groups.Components(), [&groups](int i) { return groups.PairsOf(i); }, matrix);
+}
+
+void FillGroupCountMatrix(std::span<const std::span<const GroupPair>> components,
+                          GroupCountMatrix& matrix) {
+  Fill(
+      static_cast<int>(components.size()),
+      [&components](int i) { return components[static_cast<std::size_t>(i)]; }, matrix);
 }
 
 GroupCountMatrix MatrixOfPairs(std::span<const std::vector<GroupPair>> components) {

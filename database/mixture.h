@@ -35,11 +35,16 @@ class MixtureGroups {
   std::vector<std::size_t> first_;
 };
 
-// Writes the matrix of `groups` into `matrix`, reusing its storage when it
-// already has the mixture's shape. A pair of subgroup 0 (a column a parse did
-// not reach) is no pair. Every other subgroup must lie in 1..84 (the callers
-// have checked; a pair outside is left out). Counts are taken as they are.
+// Writes the matrix of `groups` into `matrix`, reusing its storage. A pair
+// of subgroup 0 (a column a parse did not reach) is no pair. Every other
+// subgroup must lie in 1..84 (the callers have checked; a pair outside is
+// left out). Counts are taken as they are. The columns are found from the
+// pairs alone, in time that grows with their number, not with the table's.
 void FillGroupCountMatrix(const MixtureGroups& groups, GroupCountMatrix& matrix);
+
+// The same from the pairs of each component.
+void FillGroupCountMatrix(std::span<const std::span<const GroupPair>> components,
+                          GroupCountMatrix& matrix);
 
 // The same from parsed pairs, one vector per component.
 [[nodiscard]] GroupCountMatrix MatrixOfPairs(std::span<const std::vector<GroupPair>> components);
