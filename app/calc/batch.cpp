@@ -6,9 +6,10 @@
 // size) goes through SolveMixture, which gives the result or the message, so
 // that no message text is ever built for a line that is fine.
 //
-// The input is read in blocks of whole lines. With several jobs, worker
-// threads compute the blocks and the reading thread writes their results in
-// input order; a fixed number of blocks is in flight at any time.
+// The input is read in blocks of whole lines. With several jobs, the calling
+// thread reads the blocks, worker threads compute them, and each finished
+// block is written, in input order, by the worker that finds it next in
+// line; a fixed number of blocks is in flight at any time.
 #include "app/calc/batch.h"
 
 #include <sched.h>
@@ -108,8 +109,10 @@ const ComponentCache::Entry* ComponentCache::Find(std::string_view component, co
 
 namespace {
 
-constexpr std::size_t kBlockBytes = 256 * 1024;       // input text of one block, about
-constexpr std::size_t kOutputFlushBytes = 64 * 1024;  // output written in pieces of this size
+// Input text of one block, at most (but for a longer line). It keeps the
+// buffers of a block's text and output below the size for which malloc maps
+// pages of their own, which are slow to fault in and to unmap.
+constexpr std::size_t kBlockBytes = 64 * 1024;
 // The fast path takes mixtures up to this size; larger ones go through
 // SolveMixture.
 constexpr std::size_t kFastComponents = 64;
@@ -185,14 +188,13 @@ class LineEngine {
     }
     if (!NormaliseToUnitSum(fast_.fractions)) return false;
     if (!sameComponents) {
-      fast_.groups.Clear();
+      componentPairs_.resize(nc);
       matrixIds_.resize(nc);
       for (std::size_t i = 0; i < nc; ++i) {
-        fast_.groups.StartComponent();
-        for (const GroupPair& pair : entries_[i]->pairs) fast_.groups.Add(pair);
+        componentPairs_[i] = entries_[i]->pairs;
         matrixIds_[i] = entries_[i]->id;
       }
-      FillGroupCountMatrix(fast_.groups, fast_.matrix);
+      FillGroupCountMatrix(componentPairs_, fast_.matrix);
     }
     fast_.modelFractions.assign(fast_.fractions.begin(), fast_.fractions.end());
     fast_.gammas.resize(nc);
@@ -205,63 +207,66 @@ class LineEngine {
   std::vector<std::string_view> fields_;
   ComponentCache cache_;
   std::vector<const ComponentCache::Entry*> entries_;
+  std::vector<std::span<const GroupPair>> componentPairs_;  // the pairs of entries_
   std::vector<std::uint64_t> matrixIds_;  // the cache entries fast_.matrix was built from
   MixtureWorkspace fast_;
   MixtureWorkspace slow_;
 };
 
+// What the lines of a block came to: how many there are (up to the line
+// that stopped the batch, if one did) and that line.
+struct BlockResult {
+  long long lines = 0;
+  bool stopped = false;
+  LineOutcome outcome;  // of the line that stopped the batch
+};
+
 // Computes the lines of `block` (whole lines, each ending in '\n' except
-// perhaps the last), numbered from `firstLine`, appending their output to
-// `out`. Returns false at the line that stops the batch, with its number.
-bool RunBlock(LineEngine& engine, std::string_view block, long long firstLine, std::string& out,
-              LineOutcome& outcome, long long& failedLine) {
-  long long lineNumber = firstLine;
+// perhaps the last), appending their output to `out`. A line that stops the
+// batch is counted: it is line `lines` of the block.
+void RunBlock(LineEngine& engine, std::string_view block, std::string& out, BlockResult& result) {
+  result = BlockResult{};
   while (!block.empty()) {
     const std::size_t end = std::min(block.find('\n'), block.size());
-    if (!engine.Run(block.substr(0, end), out, outcome)) {
-      failedLine = lineNumber;
-      return false;
+    ++result.lines;
+    if (!engine.Run(block.substr(0, end), out, result.outcome)) {
+      result.stopped = true;
+      return;
     }
-    ++lineNumber;
     block.remove_prefix(std::min(end + 1, block.size()));
   }
-  return true;
 }
 
 // ---------------------------------------------------------------------------
 // The input in blocks
 
-// Reads `in` in blocks of whole lines.
+// Reads `in` in blocks of whole lines, into buffers that keep their storage.
 class LineReader {
  public:
   explicit LineReader(std::istream& in) : in_(in) {}
 
-  // The next block of about kBlockBytes (more for a longer line) and its
-  // line count; false at the end of the input.
-  bool Next(std::string& block, long long& lines) {
-    block.swap(pending_);
+  // The next block of kBlockBytes or less (more for a longer line); false
+  // at the end of the input.
+  bool Next(std::string& block) {
+    block.assign(pending_);
     pending_.clear();
-    while (!ended_) {
-      const std::size_t lastNewline = block.rfind('\n');
-      if (lastNewline != std::string::npos && block.size() >= kBlockBytes) {
-        pending_.assign(block, lastNewline + 1);
-        block.resize(lastNewline + 1);
-        break;
-      }
+    // Just past the last line end in `block`; the text before holds none.
+    std::size_t lineEnd = 0;
+    while (!ended_ && (block.size() < kBlockBytes || lineEnd == 0)) {
       const std::size_t had = block.size();
-      block.resize(had + kBlockBytes);
-      in_.read(block.data() + had, static_cast<std::streamsize>(kBlockBytes));
+      // Up to kBlockBytes in all, then as much again while no line ends.
+      const std::size_t wanted = had < kBlockBytes ? kBlockBytes - had : kBlockBytes;
+      block.resize(had + wanted);
+      in_.read(block.data() + had, static_cast<std::streamsize>(wanted));
       block.resize(had + static_cast<std::size_t>(in_.gcount()));
       if (!in_) ended_ = true;
+      if (const void* found = ::memrchr(block.data() + had, '\n', block.size() - had))
+        lineEnd = static_cast<std::size_t>(static_cast<const char*>(found) - block.data()) + 1;
     }
-    lines = 0;
-    for (const char* p = block.data();
-         const void* found =
-             std::memchr(p, '\n', static_cast<std::size_t>(block.data() + block.size() - p));) {
-      ++lines;
-      p = static_cast<const char*>(found) + 1;
+    if (!ended_) {
+      pending_.assign(block, lineEnd);
+      block.resize(lineEnd);
     }
-    if (!block.empty() && block.back() != '\n') ++lines;
     return !block.empty();
   }
 
@@ -270,7 +275,7 @@ class LineReader {
 
  private:
   std::istream& in_;
-  std::string pending_;  // the lines after the block returned last
+  std::string pending_;  // the start of the line after the block returned last
   bool ended_ = false;
 };
 
@@ -289,133 +294,174 @@ void Write(std::ostream& out, std::string& text) {
   text.clear();
 }
 
-void RunOnOneThread(const BatchRequest& request, const Database& db, LineReader& reader,
-                    std::string block, long long blockLines, std::ostream& out, BatchEnd& end) {
-  LineEngine engine(request.settings, db, nullptr);
-  std::string output;
-  output.reserve(kOutputFlushBytes + 4096);
-  long long firstLine = 1;
-  bool more = true;
-  while (more) {
-    std::string_view rest = block;
-    long long lineNumber = firstLine;
-    // Lines of the block in pieces of output, so that the output stays small.
-    while (!rest.empty()) {
-      const std::size_t stop = std::min(rest.find('\n'), rest.size());
-      if (!engine.Run(rest.substr(0, stop), output, end.outcome)) {
-        end.failedLine = lineNumber;
-        Write(out, output);
-        return;
+// The batch on `jobs` threads, the calling thread one of them. Each thread
+// takes the oldest block not yet taken, computes it, and writes every
+// finished block that is next in line, so that no thread waits for another
+// to write; the thread that takes a block also reads one more ahead while
+// fewer than two blocks a thread wait, so that no thread is given to the
+// input alone. The blocks lie in a ring of slots, and a slot is read into
+// again only once its block is written: the ring bounds the memory.
+class Batch {
+ public:
+  Batch(const BatchRequest& request, const Database& db, LineReader& reader, std::ostream& out,
+        BatchEnd& end, int jobs)
+      : request_(request),
+        db_(db),
+        reader_(reader),
+        out_(out),
+        end_(end),
+        jobs_(static_cast<std::size_t>(jobs)),
+        slots_(SlotsFor(jobs_)) {}
+
+  // Runs the batch from `firstBlock`, the block read first. This thread
+  // starts on it at once; a second thread starts the others.
+  void Run(std::string& firstBlock) {
+    slots_[0].input.swap(firstBlock);
+    filled_ = 1;
+    std::mutex* readLock = jobs_ > 1 ? &readLock_ : nullptr;
+    std::thread others;
+    if (jobs_ > 1) {
+      try {
+        others = std::thread([this, readLock] { StartAndWork(jobs_ - 1, readLock); });
+      } catch (const std::system_error&) {
+        // No second thread: this one does the work alone.
       }
-      ++lineNumber;
-      rest.remove_prefix(std::min(stop + 1, rest.size()));
-      if (output.size() >= kOutputFlushBytes) Write(out, output);
     }
-    firstLine += blockLines;
-    end.linesRead = firstLine - 1;
-    more = reader.Next(block, blockLines);
+    Work(readLock);
+    if (others.joinable()) others.join();
   }
-  Write(out, output);
-}
 
-// One block in flight.
-struct Slot {
-  enum class State { kFree, kReady, kTaken, kDone };
-  State state = State::kFree;
-  std::string input;
-  long long firstLine = 0;
-  long long lines = 0;
-  std::string output;
-  bool stopped = false;
-  LineOutcome outcome;
-  long long failedLine = 0;
-};
+ private:
+  // Works as one of `threads` threads, starting the others: half of them
+  // are started by a thread this one starts, and so on, so that all are at
+  // work after a few thread starts rather than one after another.
+  void StartAndWork(std::size_t threads, std::mutex* readLock) {
+    std::vector<std::thread> started;
+    try {
+      while (threads > 1) {
+        const std::size_t given = threads / 2;
+        started.emplace_back([this, given, readLock] { StartAndWork(given, readLock); });
+        threads -= given;
+      }
+    } catch (const std::system_error&) {
+      // Fewer threads than asked for: those that started do the work.
+    }
+    Work(readLock);
+    for (std::thread& thread : started) thread.join();
+  }
 
-void RunOnThreads(const BatchRequest& request, const Database& db, LineReader& reader,
-                  std::string block, long long blockLines, int jobs, std::ostream& out,
-                  BatchEnd& end) {
-  std::vector<Slot> slots(2 * static_cast<std::size_t>(jobs));
-  std::mutex mutex;
-  std::condition_variable workReady;
-  std::condition_variable blockDone;
-  std::mutex readLock;     // AddComponentPairs and SolveMixture, one thread at a time
-  std::size_t filled = 0;  // blocks handed to the workers
-  std::size_t taken = 0;   // blocks a worker has taken
-  bool quit = false;
+  struct Slot {
+    std::string input;
+    std::string output;
+    BlockResult result;
+    bool done = false;  // computed, not yet written
+  };
 
-  auto work = [&] {
-    LineEngine engine(request.settings, db, &readLock);
-    std::unique_lock<std::mutex> lock(mutex);
+  // Room for the blocks being computed, as many again read ahead, and the
+  // rest for the blocks computed while an older one is still being computed
+  // (its thread perhaps paused by the system): 8 a thread for up to 64
+  // threads, fewer beyond; one thread needs a block read ahead only.
+  static std::size_t SlotsFor(std::size_t jobs) {
+    if (jobs == 1) return 2;
+    return std::max(3 * jobs, std::min<std::size_t>(8 * jobs, 512));
+  }
+
+  Slot& SlotOf(std::uint64_t block) { return slots_[block % slots_.size()]; }
+
+  // Whether a thread may read the next block now (with mutex_ held).
+  [[nodiscard]] bool CanRead() const {
+    return !reading_ && !ended_ && filled_ - written_ < slots_.size();
+  }
+
+  // Reads the next block into its slot; `lock` is held on entry and on
+  // return, and released while reading.
+  void ReadBlock(std::unique_lock<std::mutex>& lock) {
+    reading_ = true;
+    Slot& slot = SlotOf(filled_);
+    lock.unlock();
+    const bool more = reader_.Next(slot.input);
+    lock.lock();
+    reading_ = false;
+    if (more) {
+      ++filled_;
+      changed_.notify_one();
+    } else {
+      ended_ = true;
+      changed_.notify_all();
+    }
+  }
+
+  void Work(std::mutex* readLock) {
+    LineEngine engine(request_.settings, db_, readLock);
+    std::string output;
+    BlockResult result;
+    std::unique_lock<std::mutex> lock(mutex_);
     while (true) {
-      workReady.wait(lock, [&] { return quit || taken < filled; });
-      if (quit) return;
-      Slot& slot = slots[taken++ % slots.size()];
-      slot.state = Slot::State::kTaken;
+      changed_.wait(
+          lock, [this] { return stop_ || taken_ < filled_ || CanRead() || (ended_ && !reading_); });
+      if (stop_) return;
+      if (taken_ == filled_) {
+        if (!CanRead()) return;  // the input is at its end and every block taken
+        ReadBlock(lock);
+        continue;
+      }
+      Slot& slot = SlotOf(taken_++);
+      if (CanRead() && filled_ - taken_ < 2 * jobs_) ReadBlock(lock);
       lock.unlock();
-      slot.output.clear();
-      slot.outcome = LineOutcome{};
-      slot.stopped =
-          !RunBlock(engine, slot.input, slot.firstLine, slot.output, slot.outcome, slot.failedLine);
+      output.reserve(kBlockBytes);
+      RunBlock(engine, slot.input, output, result);
       lock.lock();
-      slot.state = Slot::State::kDone;
-      blockDone.notify_all();
-    }
-  };
-  std::vector<std::thread> workers;
-  try {
-    for (int n = 0; n < jobs; ++n) workers.emplace_back(work);
-  } catch (const std::system_error&) {
-    // Fewer threads than asked for: those that started do the work.
-    if (workers.empty()) {
-      RunOnOneThread(request, db, reader, std::move(block), blockLines, out, end);
-      return;
+      slot.output.swap(output);
+      output.clear();
+      slot.result = std::move(result);
+      slot.done = true;
+      if (!writing_) WriteFinished(lock);
     }
   }
 
-  long long nextLine = 1;
-  bool more = true;
-  std::size_t written = 0;
-  auto fill = [&](std::string& text, long long lines) {
-    Slot& slot = slots[filled % slots.size()];
-    slot.input.swap(text);
-    slot.firstLine = nextLine;
-    slot.lines = lines;
-    nextLine += lines;
-    const std::lock_guard<std::mutex> lock(mutex);
-    slot.state = Slot::State::kReady;
-    ++filled;
-    workReady.notify_one();
-  };
-  fill(block, blockLines);
-  while (true) {
-    // Keep every free slot busy, then write the oldest block when it is done.
-    while (more && filled - written < slots.size()) {
-      more = reader.Next(block, blockLines);
-      if (more) fill(block, blockLines);
+  // Writes the finished blocks from the oldest unwritten one on; `lock` is
+  // held on entry and on return, and released while writing.
+  void WriteFinished(std::unique_lock<std::mutex>& lock) {
+    writing_ = true;
+    while (!stop_ && written_ < filled_ && SlotOf(written_).done) {
+      Slot& slot = SlotOf(written_);
+      lock.unlock();
+      Write(out_, slot.output);
+      lock.lock();
+      slot.done = false;
+      if (slot.result.stopped) {
+        end_.outcome = std::move(slot.result.outcome);
+        end_.failedLine = end_.linesRead + slot.result.lines;
+        stop_ = true;
+        changed_.notify_all();
+        break;
+      }
+      end_.linesRead += slot.result.lines;
+      ++written_;
+      changed_.notify_one();
     }
-    if (written == filled) break;
-    Slot& slot = slots[written % slots.size()];
-    {
-      std::unique_lock<std::mutex> lock(mutex);
-      blockDone.wait(lock, [&] { return slot.state == Slot::State::kDone; });
-    }
-    Write(out, slot.output);
-    if (slot.stopped) {
-      end.outcome = std::move(slot.outcome);
-      end.failedLine = slot.failedLine;
-      break;
-    }
-    end.linesRead = slot.firstLine + slot.lines - 1;
-    slot.state = Slot::State::kFree;
-    ++written;
+    writing_ = false;
   }
-  {
-    const std::lock_guard<std::mutex> lock(mutex);
-    quit = true;
-    workReady.notify_all();
-  }
-  for (std::thread& worker : workers) worker.join();
-}
+
+  const BatchRequest& request_;
+  const Database& db_;
+  LineReader& reader_;
+  std::ostream& out_;
+  BatchEnd& end_;
+  const std::size_t jobs_;
+  std::vector<Slot> slots_;
+  std::mutex readLock_;  // AddComponentPairs and SolveMixture, one thread at a time
+
+  std::mutex mutex_;  // guards what follows, and the slots' hand-over
+  std::condition_variable changed_;
+  std::uint64_t filled_ = 0;   // blocks read into their slots
+  std::uint64_t taken_ = 0;    // blocks a thread has taken
+  std::uint64_t written_ = 0;  // blocks written
+  bool reading_ = false;       // a thread is reading the next block
+  bool ended_ = false;         // the input is read to its end
+  bool stop_ = false;          // a line stopped the batch
+  bool writing_ = false;       // a thread is writing finished blocks
+};
 
 }  // namespace
 
@@ -424,15 +470,10 @@ int RunBatch(const BatchRequest& request, const Database& db, std::istream& in, 
   LineReader reader(in);
   BatchEnd end;
   std::string block;
-  long long blockLines = 0;
-  if (reader.Next(block, blockLines)) {
+  if (reader.Next(block)) {
     const int jobs = request.jobs > 0 ? request.jobs : UsableCores();
-    // A batch of one block, or one job, needs no threads.
-    if (jobs == 1 || reader.Ended()) {
-      RunOnOneThread(request, db, reader, std::move(block), blockLines, out, end);
-    } else {
-      RunOnThreads(request, db, reader, std::move(block), blockLines, jobs, out, end);
-    }
+    // A batch of one block needs no more threads than this one.
+    Batch(request, db, reader, out, end, reader.Ended() ? 1 : jobs).Run(block);
   }
   out.flush();
   if (end.outcome.failed) {

@@ -14,10 +14,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/calc/calculator.h"
@@ -33,15 +36,22 @@ struct Result {
   std::string err;
 };
 
-Result Calc(const std::vector<std::string>& args, const std::string& input) {
+// A program directory of this test run: without a database file unless a
+// test writes one.
+fs::path ProgramDirectory(const std::string& name) {
+  return fs::temp_directory_path() /
+         ("solvexa-batch-test-" + name + "-" + std::to_string(::getpid()));
+}
+
+// By default no database: most batches below name their components by
+// group text.
+Result Calc(const std::vector<std::string>& args, const std::string& input,
+            const fs::path& dir = ProgramDirectory("none")) {
   std::istringstream in(input);
   std::ostringstream out;
   std::ostringstream err;
   Result r;
-  // No database: the batches below name their components by group text.
-  const fs::path none =
-      fs::temp_directory_path() / ("solvexa-batch-test-" + std::to_string(::getpid()));
-  r.status = solvexa::calc::RunCalculator(args, in, out, err, none);
+  r.status = solvexa::calc::RunCalculator(args, in, out, err, dir);
   r.out = out.str();
   r.err = err.str();
   return r;
@@ -255,6 +265,56 @@ TEST(BatchJobs, SameOutputMessageAndStatusForAnyNumberOfJobs) {
   // Every line's results as computed on its own (a sample of the lines).
   const std::string head = good.substr(0, good.find('\n', 20000) + 1);
   EXPECT_EQ(Calc({"--batch", "--jobs", "4"}, head).out, LineByLine(head));
+}
+
+TEST(BatchJobs, NamesFromTheDatabaseOnEveryThread) {
+  // The threads share the database: the same batch by names and by group
+  // texts gives the same results for any number of jobs, and an unknown
+  // name blocks into the input stops it at its line.
+  const std::pair<const char*, const char*> records[] = {{"octane-1", "1,2;2,6;"},
+                                                         {"toluene-1", "10,5;12,1;"},
+                                                         {"benzene-1", "10,6;"},
+                                                         {"water-1", "17,1;"}};
+  const fs::path dir = ProgramDirectory("names");
+  fs::create_directories(dir);
+  {
+    std::string bytes{static_cast<char>(std::size(records)), '\0'};
+    for (const auto& [name, groups] : records) {
+      bytes += name + std::string(20 - std::strlen(name), ' ');
+      bytes += groups + std::string(44 - std::strlen(groups), ' ');
+    }
+    std::ofstream(dir / "DATABASE.SVX", std::ios::binary) << bytes;
+  }
+  std::string byName;
+  std::string byText;
+  std::mt19937 random(11);
+  for (int n = 0; n < 30000; ++n) {
+    const auto& a = records[random() % std::size(records)];
+    const auto& b = records[random() % std::size(records)];
+    const std::string rest = " 0.3 ";
+    const std::string t = std::to_string(290 + random() % 40);
+    // Some lines mix a name and a group text.
+    byName += t + " " + a.first + rest + (n % 3 == 0 ? b.second : b.first) + " 0.7\n";
+    byText += t + " " + a.second + rest + b.second + " 0.7\n";
+  }
+  std::string unknown = byName;
+  unknown.insert(unknown.find('\n', unknown.size() * 2 / 3) + 1, "300 octane-1 0.5 nonesuch 0.5\n");
+  const Result text = Calc({"--batch", "--jobs", "1"}, byText);
+  ASSERT_EQ(text.status, 0) << text.err;
+  const Result stopped = Calc({"--batch", "--jobs", "1"}, unknown, dir);
+  EXPECT_EQ(stopped.status, 2);
+  EXPECT_NE(stopped.err.find("unknown component name 'nonesuch'"), std::string::npos)
+      << stopped.err;
+  for (const char* jobs : {"1", "2", "8"}) {
+    const Result names = Calc({"--batch", "--jobs", jobs}, byName, dir);
+    EXPECT_EQ(names.status, 0) << jobs << " jobs: " << names.err;
+    EXPECT_TRUE(names.out == text.out) << jobs << " jobs: the output differs";
+    const Result many = Calc({"--batch", "--jobs", jobs}, unknown, dir);
+    EXPECT_EQ(many.status, stopped.status) << jobs << " jobs";
+    EXPECT_EQ(many.err, stopped.err) << jobs << " jobs";
+    EXPECT_TRUE(many.out == stopped.out) << jobs << " jobs: the output differs";
+  }
+  fs::remove_all(dir);
 }
 
 TEST(BatchJobs, RefusedCounts) {
