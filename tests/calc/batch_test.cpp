@@ -287,15 +287,23 @@ TEST(BatchJobs, NamesFromTheDatabaseOnEveryThread) {
   }
   std::string byName;
   std::string byText;
+  const auto line = [](int t, const char* a, const char* b) {
+    std::string text = std::to_string(t);
+    text += ' ';
+    text += a;
+    text += " 0.3 ";
+    text += b;
+    text += " 0.7\n";
+    return text;
+  };
   std::mt19937 random(11);
   for (int n = 0; n < 30000; ++n) {
     const auto& a = records[random() % std::size(records)];
     const auto& b = records[random() % std::size(records)];
-    const std::string rest = " 0.3 ";
-    const std::string t = std::to_string(290 + random() % 40);
+    const int t = 290 + static_cast<int>(random() % 40);
     // Some lines mix a name and a group text.
-    byName += t + " " + a.first + rest + (n % 3 == 0 ? b.second : b.first) + " 0.7\n";
-    byText += t + " " + a.second + rest + b.second + " 0.7\n";
+    byName += line(t, a.first, n % 3 == 0 ? b.second : b.first);
+    byText += line(t, a.second, b.second);
   }
   std::string unknown = byName;
   unknown.insert(unknown.find('\n', unknown.size() * 2 / 3) + 1, "300 octane-1 0.5 nonesuch 0.5\n");
