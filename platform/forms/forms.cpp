@@ -139,6 +139,19 @@ void Form::SetDefaultButton(QPushButton* button) {
 
 void Form::SetCancelButton(QPushButton* button) { cancelButton_ = button; }
 
+Form::CommandButtons Form::AddCommandButtons(const QString& acceptCaption, int cancelLeftTwips,
+                                             int acceptLeftTwips, int topTwips) {
+  constexpr int kWidthTwips = 1212;
+  constexpr int kHeightTwips = 372;
+  const CommandButtons buttons{
+      NewButton(this, "Command1", "Cancel", cancelLeftTwips, topTwips, kWidthTwips, kHeightTwips),
+      NewButton(this, "Command2", acceptCaption, acceptLeftTwips, topTwips, kWidthTwips,
+                kHeightTwips)};
+  SetCancelButton(buttons.cancel);
+  SetDefaultButton(buttons.accept);
+  return buttons;
+}
+
 void Form::DescribeControls() {
   for (QWidget* control : findChildren<QWidget*>()) {
     const QString name = control->objectName();

@@ -93,6 +93,16 @@ class Form : public QDialog {
   // Escape presses `button`. A window without a cancel button ignores Escape.
   void SetCancelButton(QPushButton* button);
 
+  // A dialog's pair of command buttons, 1212 x 372 twips at `topTwips`:
+  // "Cancel" (Command1), the cancel button, and `acceptCaption` (Command2),
+  // the default button.
+  struct CommandButtons {
+    QPushButton* cancel = nullptr;
+    QPushButton* accept = nullptr;
+  };
+  CommandButtons AddCommandButtons(const QString& acceptCaption, int cancelLeftTwips,
+                                   int acceptLeftTwips, int topTwips);
+
   [[nodiscard]] bool HasDefaultButton() const { return defaultButton_ != nullptr; }
   [[nodiscard]] bool HasCancelButton() const { return cancelButton_ != nullptr; }
 

@@ -18,16 +18,12 @@ fUName::fUName(ComponentStore& store, const forms::Form& mainWindow, QWidget* pa
   NewName->setMaxLength(kNameChars);
   NewName->SetFileCharactersOnly(true);
 
-  Command1 = forms::NewButton(this, "Command1", "Cancel", 840, 1140, 1212, 372);
-  Command2 = forms::NewButton(this, "Command2", "Next   >>", 2220, 1140, 1212, 372);
-
-  SetCancelButton(Command1);
-  SetDefaultButton(Command2);
-  forms::SetTabOrder({NewName, Command1, Command2});
+  const CommandButtons buttons = AddCommandButtons("Next   >>", 840, 2220, 1140);
+  forms::SetTabOrder({NewName, buttons.cancel, buttons.accept});
   NewName->setFocus();
 
-  connect(Command1, &QPushButton::clicked, this, &fUName::OnCancel);
-  connect(Command2, &QPushButton::clicked, this, &fUName::OnNext);
+  connect(buttons.cancel, &QPushButton::clicked, this, &fUName::OnCancel);
+  connect(buttons.accept, &QPushButton::clicked, this, &fUName::OnNext);
 
   DescribeControls();
 

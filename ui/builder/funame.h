@@ -30,8 +30,6 @@ class fUName : public forms::Form {
   void OnNext();
 
   forms::TextBox* NewName = nullptr;
-  QPushButton* Command1 = nullptr;
-  QPushButton* Command2 = nullptr;
 
   const ComponentStore& store_;
 };

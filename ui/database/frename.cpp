@@ -19,14 +19,10 @@ fRename::fRename(const forms::Form& databaseWindow, QWidget* parent) : forms::Fo
   NewName->setMaxLength(kNameChars);
   NewName->SetFileCharactersOnly(true);
 
-  Command1 = forms::NewButton(this, "Command1", "Cancel", 780, 1560, 1212, 372);
-  Command2 = forms::NewButton(this, "Command2", "Next   >>", 2160, 1560, 1212, 372);
-
-  SetCancelButton(Command1);
-  SetDefaultButton(Command2);
-  forms::SetTabOrder({NewName, Command1, Command2});
-  connect(Command1, &QPushButton::clicked, this, &fRename::Command1Click);
-  connect(Command2, &QPushButton::clicked, this, &fRename::Command2Click);
+  const CommandButtons buttons = AddCommandButtons("Next   >>", 780, 2160, 1560);
+  forms::SetTabOrder({NewName, buttons.cancel, buttons.accept});
+  connect(buttons.cancel, &QPushButton::clicked, this, &fRename::Command1Click);
+  connect(buttons.accept, &QPushButton::clicked, this, &fRename::Command2Click);
 
   DescribeControls();
 

@@ -32,8 +32,6 @@ class fRename : public forms::Form {
 
   forms::Label* OldName = nullptr;
   forms::TextBox* NewName = nullptr;
-  QPushButton* Command1 = nullptr;
-  QPushButton* Command2 = nullptr;
 };
 
 }  // namespace solvexa

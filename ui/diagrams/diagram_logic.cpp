@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <string_view>
 #include <utility>
 
 #include "database/mixture.h"
@@ -526,42 +527,47 @@ std::string TernaryReadOut(const DiagramInput& input, const ComponentStore& stor
   return text;
 }
 
-std::string CsvText(const DataTable& table) {
+namespace {
+
+// The header and the rows of `table`, one line each, the cells `separator`
+// apart and each written by `writeCell`.
+template <class WriteCell>
+std::string TableText(const DataTable& table, char separator, std::string_view lineEnd,
+                      WriteCell writeCell) {
   std::string text;
-  auto row = [&text](const std::vector<std::string>& cells) {
+  auto row = [&](const std::vector<std::string>& cells) {
     for (std::size_t k = 0; k < cells.size(); ++k) {
-      if (k > 0) text += ',';
-      const std::string& cell = cells[k];
-      if (cell.find_first_of(",\"\r\n") == std::string::npos) {
-        text += cell;
-        continue;
-      }
-      text += '"';
-      for (const char c : cell) {
-        if (c == '"') text += '"';
-        text += c;
-      }
-      text += '"';
+      if (k > 0) text += separator;
+      writeCell(text, cells[k]);
     }
-    text += "\r\n";
+    text += lineEnd;
   };
   row(table.header);
   for (const auto& cells : table.rows) row(cells);
   return text;
 }
 
-std::string TabText(const DataTable& table) {
-  std::string text;
-  auto row = [&text](const std::vector<std::string>& cells) {
-    for (std::size_t k = 0; k < cells.size(); ++k) {
-      if (k > 0) text += '\t';
-      text += cells[k];
+}  // namespace
+
+std::string CsvText(const DataTable& table) {
+  return TableText(table, ',', "\r\n", [](std::string& text, const std::string& cell) {
+    if (cell.find_first_of(",\"\r\n") == std::string::npos) {
+      text += cell;
+      return;
     }
-    text += "\n\r";  // LF then CR, as the main window's Clipboard command writes
-  };
-  row(table.header);
-  for (const auto& cells : table.rows) row(cells);
-  return text;
+    text += '"';
+    for (const char c : cell) {
+      if (c == '"') text += '"';
+      text += c;
+    }
+    text += '"';
+  });
+}
+
+std::string TabText(const DataTable& table) {
+  // LF then CR, as the main window's Clipboard command writes.
+  return TableText(table, '\t', "\n\r",
+                   [](std::string& text, const std::string& cell) { text += cell; });
 }
 
 std::string ExactNumber(double value) {

@@ -62,7 +62,26 @@ fPhase::fPhase(const ComponentStore& store, PropertiesStore& properties,
   // The controls fill 10800 x 7440 twips; the frame of a window with a
   // control box comes on top.
   SetOuterSize(10800 + forms::kFrameWidthTwips, 7440 + forms::kFrameHeightTwips);
+  CreateControls();
+  ConnectControls();
+  DescribeControls();
 
+  // Load.
+  // Over the owner, and whole on the screen when the owner is smaller.
+  if (const auto* owner = qobject_cast<const forms::Form*>(parent)) {
+    CentreOver(*owner);
+    Move(std::max(Left(), 0), std::max(Top(), 0));
+  }
+  ViewChanged();
+  LoadComponentLists();
+  Component1->setCurrentIndex(Component1->findText(QString::fromStdString(first)));
+  Component2->setCurrentIndex(Component2->findText(QString::fromStdString(second)));
+  ComponentChanged();
+}
+
+// The pair and its sources, the diagram's settings, the plot with the
+// azeotropes and notes beside it, and the command buttons.
+void fPhase::CreateControls() {
   auto label = [this](const char* name, const char* caption, int left, int top, int width,
                       int height) {
     return forms::NewLabel(this, name, caption, left, top, width, height);
@@ -112,6 +131,9 @@ fPhase::fPhase(const ComponentStore& store, PropertiesStore& properties,
 
   SetDefaultButton(Draw);
   SetCancelButton(Exit);
+}
+
+void fPhase::ConnectControls() {
   connect(Draw, &QPushButton::clicked, this, &fPhase::DrawClick);
   // A change of view or component draws again; a changed value or number of
   // points waits for Draw (or Enter).
@@ -130,19 +152,6 @@ fPhase::fPhase(const ComponentStore& store, PropertiesStore& properties,
   connect(SaveData, &QPushButton::clicked, this, &fPhase::SaveDataClick);
   connect(Copy, &QPushButton::clicked, this, &fPhase::CopyClick);
   connect(Exit, &QPushButton::clicked, this, &QWidget::close);
-  DescribeControls();
-
-  // Load.
-  // Over the owner, and whole on the screen when the owner is smaller.
-  if (const auto* owner = qobject_cast<const forms::Form*>(parent)) {
-    CentreOver(*owner);
-    Move(std::max(Left(), 0), std::max(Top(), 0));
-  }
-  ViewChanged();
-  LoadComponentLists();
-  Component1->setCurrentIndex(Component1->findText(QString::fromStdString(first)));
-  Component2->setCurrentIndex(Component2->findText(QString::fromStdString(second)));
-  ComponentChanged();
 }
 
 void fPhase::Open(const std::string& first, const std::string& second) {
@@ -365,12 +374,9 @@ fAntoine::fAntoine(const QString& componentName, const std::optional<AntoineCorr
   Maximum = box("Maximum", 3000, 1500);
   Problem = label("Problem", "", 120, 1980, 5160);
   Problem->SetForeColor(QColor(170, 0, 0));
-  Command1 = forms::NewButton(this, "Command1", "Cancel", 1500, 2520, 1212, 372);
-  Command2 = forms::NewButton(this, "Command2", "OK", 2880, 2520, 1212, 372);
-  SetCancelButton(Command1);
-  SetDefaultButton(Command2);
-  connect(Command1, &QPushButton::clicked, this, &fAntoine::CancelClick);
-  connect(Command2, &QPushButton::clicked, this, &fAntoine::OkClick);
+  const CommandButtons buttons = AddCommandButtons("OK", 1500, 2880, 2520);
+  connect(buttons.cancel, &QPushButton::clicked, this, &fAntoine::CancelClick);
+  connect(buttons.accept, &QPushButton::clicked, this, &fAntoine::OkClick);
   DescribeControls();
 
   // Load: the form entered before, else log base 10, mmHg and °C.

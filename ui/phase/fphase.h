@@ -58,6 +58,8 @@ class fPhase : public forms::Form {
   void changeEvent(QEvent* event) override;
 
  private:
+  void CreateControls();
+  void ConnectControls();
   void ViewChanged();
   void ComponentChanged();
   // Draws again when the window shows two components.
@@ -123,8 +125,6 @@ class fAntoine : public forms::Form {
   forms::TextBox* Minimum = nullptr;
   forms::TextBox* Maximum = nullptr;
   forms::Label* Problem = nullptr;
-  QPushButton* Command1 = nullptr;  // Cancel
-  QPushButton* Command2 = nullptr;  // OK
   std::optional<AntoineCorrelation> result_;
 };
 
