@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/calc/calculator.h"
+#include "app/calc/table_writer.h"
 #include "database/library.h"
 #include "database/mixture.h"
 #include "database/screening.h"
@@ -19,55 +20,6 @@ namespace {
 
 // A ternary grid of 1000 steps has 501501 points.
 constexpr int kMaxTernarySteps = 1'000;
-constexpr std::size_t kOutputBlockBytes = 64 * 1024;
-
-// Rows of fields, written as tab-separated lines or RFC 4180 CSV.
-class TableWriter {
- public:
-  TableWriter(std::ostream& out, bool csv) : out_(out), csv_(csv) {
-    block_.reserve(kOutputBlockBytes + 1024);
-  }
-
-  void Field(std::string_view text) {
-    Separate();
-    if (csv_ && text.find_first_of(",\"\r\n") != std::string_view::npos) {
-      block_ += '"';
-      for (const char c : text) {
-        if (c == '"') block_ += '"';
-        block_ += c;
-      }
-      block_ += '"';
-    } else {
-      block_ += text;
-    }
-  }
-  void Number(double value, int precision) {
-    Separate();
-    AppendNumber(block_, value, precision);
-  }
-  void EndRow() {
-    block_ += csv_ ? "\r\n" : "\n";
-    first_ = true;
-    if (block_.size() >= kOutputBlockBytes) Flush();
-  }
-  // Writes what is held; false when the stream failed.
-  bool Flush() {
-    out_.write(block_.data(), static_cast<std::streamsize>(block_.size()));
-    block_.clear();
-    return static_cast<bool>(out_);
-  }
-
- private:
-  void Separate() {
-    if (!first_) block_ += csv_ ? ',' : '\t';
-    first_ = false;
-  }
-
-  std::ostream& out_;
-  bool csv_;
-  bool first_ = true;
-  std::string block_;
-};
 
 bool ReadComponents(std::span<const std::string_view> tokens, const Database& db,
                     std::vector<std::vector<GroupPair>>& components, std::string& error) {

@@ -15,6 +15,7 @@
 
 #include "app/calc/calculator.h"
 #include "app/calc/component_names.h"
+#include "app/calc/table_writer.h"
 #include "database/component_vapour_pressure.h"
 #include "database/mixture.h"
 #include "model/phase_equilibrium.h"
@@ -71,12 +72,18 @@ bool ParseFixed(std::string_view text, bool temperature, const CommandRequest& r
 
 // The quantity a command computes, a pressure or a temperature, in the unit
 // of the request.
-void AppendComputed(std::string& text, bool pressure, double pressurePa, double temperatureK,
-                    const CommandRequest& request) {
-  AppendNumber(text,
-               pressure ? FromPascal(pressurePa, request.pressureUnit)
+void AddComputed(TableWriter& table, bool pressure, double pressurePa, double temperatureK,
+                 const CommandRequest& request) {
+  table.Number(pressure ? FromPascal(pressurePa, request.pressureUnit)
                         : FromKelvin(temperatureK, request.settings.unit),
                request.settings.precision);
+}
+
+// Writes what the table holds; false (and the user told) when it cannot.
+bool Finish(TableWriter& table, std::ostream& err) {
+  if (table.Flush()) return true;
+  Report(err, "cannot write the results");
+  return false;
 }
 
 // One COMPONENT of an equilibrium command: its groups and its vapour
@@ -206,18 +213,17 @@ int RunPoint(Command command, const CommandRequest& request, const Database& db,
   const EquilibriumPoint& p = *outcome.point;
   ReportExcursions(err, mixture, p.excursions);
   const int precision = request.settings.precision;
-  std::string text = atTemperature ? "P\t" : "T\t";
-  AppendComputed(text, atTemperature, p.pressurePa, p.temperatureK, request);
-  text += '\n';
+  TableWriter table(out, request.csv);
+  table.Field(atTemperature ? "P" : "T");
+  AddComputed(table, atTemperature, p.pressurePa, p.temperatureK, request);
+  table.EndRow();
   for (std::size_t i = 0; i < nc; ++i) {
-    text += names[i];
-    for (const double v : {bubble ? p.x[i] : p.y[i], p.gamma[i], bubble ? p.y[i] : p.x[i]}) {
-      text += '\t';
-      AppendNumber(text, v, precision);
-    }
-    text += '\n';
+    table.Field(names[i]);
+    for (const double v : {bubble ? p.x[i] : p.y[i], p.gamma[i], bubble ? p.y[i] : p.x[i]})
+      table.Number(v, precision);
+    table.EndRow();
   }
-  return WriteResults(out, err, text) ? kExitOk : kExitCannotCompute;
+  return Finish(table, err) ? kExitOk : kExitCannotCompute;
 }
 
 int RunAzeotrope(Command command, const CommandRequest& request, const Database& db,
@@ -244,16 +250,18 @@ int RunAzeotrope(Command command, const CommandRequest& request, const Database&
   }
   ReportExcursions(err, mixture, search.excursions);
   const int precision = request.settings.precision;
-  std::string text;
+  TableWriter table(out, request.csv);
   for (const Azeotrope& a : search.azeotropes) {
-    AppendNumber(text, a.x1, precision);
-    text += '\t';
-    AppendComputed(text, atTemperature, a.pressurePa, a.temperatureK, request);
-    text +=
-        a.kind == AzeotropeKind::kMinimumBoiling ? "\tminimum-boiling\n" : "\tmaximum-boiling\n";
+    table.Number(a.x1, precision);
+    AddComputed(table, atTemperature, a.pressurePa, a.temperatureK, request);
+    table.Field(a.kind == AzeotropeKind::kMinimumBoiling ? "minimum-boiling" : "maximum-boiling");
+    table.EndRow();
   }
-  if (search.azeotropes.empty()) text = "none\n";
-  return WriteResults(out, err, text) ? kExitOk : kExitCannotCompute;
+  if (search.azeotropes.empty()) {
+    table.Field("none");
+    table.EndRow();
+  }
+  return Finish(table, err) ? kExitOk : kExitCannotCompute;
 }
 
 int RunDiagram(Command command, const CommandRequest& request, const Database& db,
@@ -278,20 +286,21 @@ int RunDiagram(Command command, const CommandRequest& request, const Database& d
       isothermal ? IsothermalCurve(mixture, fixed, steps) : IsobaricCurve(mixture, fixed, steps);
   ReportExcursions(err, mixture, curve.excursions);
   const int precision = request.settings.precision;
-  std::string text = isothermal ? "x1\ty1\tP\n" : "x1\ty1\tT\n";
+  TableWriter table(out, request.csv);
+  for (const std::string_view name : {"x1", "y1", isothermal ? "P" : "T"}) table.Field(name);
+  table.EndRow();
   for (const BinaryPoint& p : curve.points) {
-    AppendNumber(text, p.x1, precision);
+    table.Number(p.x1, precision);
     if (!p.computed) {
-      text += "\t-\t-\n";
-      continue;
+      table.Field("-");
+      table.Field("-");
+    } else {
+      table.Number(p.y1, precision);
+      AddComputed(table, isothermal, p.pressurePa, p.temperatureK, request);
     }
-    text += '\t';
-    AppendNumber(text, p.y1, precision);
-    text += '\t';
-    AppendComputed(text, isothermal, p.pressurePa, p.temperatureK, request);
-    text += '\n';
+    table.EndRow();
   }
-  if (!WriteResults(out, err, text)) return kExitCannotCompute;
+  if (!Finish(table, err)) return kExitCannotCompute;
   if (curve.failed > 0) {
     const auto first = std::find_if(curve.points.begin(), curve.points.end(),
                                     [](const BinaryPoint& p) { return !p.computed; });

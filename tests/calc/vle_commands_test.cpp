@@ -66,7 +66,7 @@ class VleCommandsTest : public ::testing::Test {
     // does not know, and one whose vapour pressure the user typed.
     for (const auto& [name, groups] :
          {std::pair{"spirit", "15,1;1,1;2,1;"}, std::pair{"mystery", "10,5;12,1;"},
-          std::pair{"my water", "17,1;"}}) {
+          std::pair{"my water", "17,1;"}, std::pair{"spirit, \"rectified\"", "1,1;2,1;15,1;"}}) {
       db_.byName.emplace(name, db_.names.size());
       db_.names.emplace_back(name);
       db_.groups.emplace_back(groups);
@@ -79,11 +79,11 @@ class VleCommandsTest : public ::testing::Test {
   }
 
   Result Run(std::string_view command, std::vector<std::string_view> args, int unitIndex = 0,
-             PressureUnit unit = PressureUnit::kPa, int precision = 6) const {
+             PressureUnit unit = PressureUnit::kPa, int precision = 6, bool csv = false) const {
     std::ostringstream out;
     std::ostringstream err;
     const CommandRequest request{command, args, Settings{TemperatureUnitAt(unitIndex), precision},
-                                 unit};
+                                 unit, csv};
     Result r;
     r.status = RunVleCommand(request, db_, VaporPressureSources{properties_, kLibrary}, out, err);
     r.out = out.str();
@@ -199,6 +199,43 @@ TEST_F(VleCommandsTest, AzeotropesAndDiagrams) {
   ASSERT_EQ(p.size(), 4u);
   EXPECT_EQ(p[0], (std::vector<std::string>{"x1", "y1", "P"}));
   EXPECT_NEAR(Number(p[3][2]), VaporPressurePa(vletest::kBenzene.vaporPressure, 350) / 1e5, 1e-5);
+}
+
+TEST_F(VleCommandsTest, CsvHasTheRowsAndFieldsOfTheTabSeparatedOutput) {
+  struct Case {
+    const char* command;
+    std::vector<std::string_view> args;
+  };
+  const Case cases[] = {
+      {"--bubble-p", {"350", "spirit, \"rectified\"", "1", "Water", "3"}},
+      {"--dew-t", {"101325", "Ethanol", "0.4", "Water", "0.6"}},
+      {"--azeotrope", {"101325", "Ethanol", "Water"}},
+      {"--azeotrope-t", {"350", "N-hexane", "N-octane"}},  // "none"
+      {"--txy", {"2", "7e6", "Ethanol", "Water"}},         // points shown as "-"
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    const Result tsv = Run(c.command, c.args);
+    const Result csv = Run(c.command, c.args, 0, PressureUnit::kPa, 6, true);
+    EXPECT_EQ(csv.status, tsv.status);
+    EXPECT_EQ(csv.err, tsv.err);
+    ASSERT_FALSE(tsv.out.empty());
+    std::string expected;
+    for (const char ch : tsv.out) {
+      if (ch == '\t') {
+        expected += ',';
+      } else if (ch == '\n') {
+        expected += "\r\n";
+      } else {
+        expected += ch;
+      }
+    }
+    // A field with a comma or a quote is quoted, its quotes doubled.
+    const std::string name = "spirit, \"rectified\"";
+    if (const auto at = expected.find(name); at != std::string::npos)
+      expected.replace(at, name.size(), "\"spirit, \"\"rectified\"\"\"");
+    EXPECT_EQ(csv.out, expected);
+  }
 }
 
 TEST_F(VleCommandsTest, RangeWarningsGoToStandardError) {
