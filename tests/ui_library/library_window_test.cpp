@@ -36,8 +36,7 @@ using testing::WhenShown;
 // Groups as a structure library would assign them, for two molecules.
 StructureGroups FakeAssign(std::string_view smiles) {
   if (smiles == "CCOC(C)=O" || smiles == "O=C(OCC)C") return {"1,1;2,1;22,1;", ""};
-  if (smiles == "C=O")
-    return {"", "C=O: the carbon and the oxygen are not covered by any subgroup"};
+  if (smiles == "C=O") return {"", "the carbon and the oxygen are not covered by any subgroup"};
   return {"", "SMILES Parse Error"};
 }
 
@@ -265,7 +264,7 @@ TEST_F(LibraryWindowTest, TypedStructureIsPreviewedAndAddedUnderTheNameGiven) {
   EXPECT_TRUE(Control<QTreeWidget>(w, "CompoundList")
                   ->selectedItems()
                   .isEmpty());  // the structure is the choice now
-  EXPECT_EQ(PreviewText(), "C=O: the carbon and the oxygen are not covered by any subgroup");
+  EXPECT_EQ(PreviewText(), "SMILES: the carbon and the oxygen are not covered by any subgroup");
   EXPECT_FALSE(Control<QPushButton>(w, "Add")->isEnabled());
 
   Control<forms::TextBox>(w, "Smiles")->setText("O=C(OCC)C");
@@ -354,7 +353,8 @@ TEST_F(LibraryWindowTest, RealAssignmentOfTypedStructures) {
   EXPECT_TRUE(Control<QPushButton>(w, "Add")->isEnabled());
   for (const char* refused : {"C=O", "O=[N]=O", "C1CC"}) {
     Control<forms::TextBox>(w, "Smiles")->setText(refused);
-    EXPECT_FALSE(PreviewText().empty()) << refused;
+    EXPECT_EQ(PreviewText().rfind("SMILES: ", 0), 0u) << PreviewText();
+    EXPECT_GT(PreviewText().size(), 8u) << refused;
     EXPECT_FALSE(Control<QPushButton>(w, "Add")->isEnabled()) << refused;
   }
   w.hide();

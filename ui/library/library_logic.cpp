@@ -85,6 +85,10 @@ std::string CompoundPreviewText(const LibraryCompound& compound) {
 
 std::string StructurePreviewText(std::string_view groups) { return PreviewText(groups); }
 
+std::string StructureRefusalText(std::string_view reason) {
+  return "SMILES: " + std::string(reason);
+}
+
 LibraryNameCheck CheckLibraryName(std::string_view name, const ComponentStore& store) {
   const std::string_view trimmed = Trim(name);
   if (trimmed.empty()) return LibraryNameCheck::kBlank;

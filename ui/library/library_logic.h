@@ -42,8 +42,12 @@ namespace solvexa {
 // parameter table says so in place of the subgroups.
 [[nodiscard]] std::string CompoundPreviewText(const LibraryCompound& compound);
 
-// The preview of a structure's groups, and of a refused one: its reason.
+// The preview of a structure's groups.
 [[nodiscard]] std::string StructurePreviewText(std::string_view groups);
+
+// The preview of a refused structure: "SMILES: " and the reason, as the
+// calculator words its refusals.
+[[nodiscard]] std::string StructureRefusalText(std::string_view reason);
 
 // Why a name cannot be stored as it stands.
 enum class LibraryNameCheck {

@@ -180,7 +180,7 @@ void LibraryWindow::SmilesChange() {
     return;
   }
   structure_ = assign_(smiles);
-  Preview->SetCaption(Text(structure_.groups.empty() ? structure_.reason
+  Preview->SetCaption(Text(structure_.groups.empty() ? StructureRefusalText(structure_.reason)
                                                      : StructurePreviewText(structure_.groups)));
   Add->setEnabled(!structure_.groups.empty());
 }
