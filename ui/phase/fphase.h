@@ -48,8 +48,6 @@ class fPhase : public forms::Form {
   // Refills the component lists from the store (after the database manager
   // has changed it), keeping the chosen names where they still exist.
   void LoadComponentLists();
-  // Computes and draws the chosen view.
-  void DrawClick();
 
   [[nodiscard]] const phase::PhaseDiagram& Diagram() const { return diagram_; }
 
@@ -60,6 +58,8 @@ class fPhase : public forms::Form {
  private:
   void CreateControls();
   void ConnectControls();
+  // Computes and draws the chosen view.
+  void DrawClick();
   void ViewChanged();
   void ComponentChanged();
   // Draws again when the window shows two components.
