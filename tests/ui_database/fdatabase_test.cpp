@@ -12,6 +12,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -28,6 +29,12 @@
 
 namespace solvexa {
 namespace {
+
+// The manager's list and buttons, by their names.
+QListWidget* ComponentList(const fDatabase& d) { return Control<QListWidget>(d, "ComponentList"); }
+QPushButton* Button(const fDatabase& d, std::string_view name) {
+  return Control<QPushButton>(d, name);
+}
 
 using testing::MessageBoxRecorder;
 using testing::TemporaryFolder;
@@ -65,11 +72,9 @@ class FDatabaseTest : public ::testing::Test {
 
   std::vector<std::string> ListTexts() const {
     std::vector<std::string> texts;
-    texts.reserve(
-        static_cast<std::size_t>(Control<QListWidget>(*dialog_, "ComponentList")->count()));
-    for (int i = 0; i < Control<QListWidget>(*dialog_, "ComponentList")->count(); ++i) {
-      texts.push_back(
-          Control<QListWidget>(*dialog_, "ComponentList")->item(i)->text().toStdString());
+    texts.reserve(static_cast<std::size_t>(ComponentList(*dialog_)->count()));
+    for (int i = 0; i < ComponentList(*dialog_)->count(); ++i) {
+      texts.push_back(ComponentList(*dialog_)->item(i)->text().toStdString());
     }
     return texts;
   }
@@ -80,19 +85,16 @@ class FDatabaseTest : public ::testing::Test {
     return names;
   }
   int Selected() const {
-    const auto items = Control<QListWidget>(*dialog_, "ComponentList")->selectedItems();
-    return items.size() == 1 ? Control<QListWidget>(*dialog_, "ComponentList")->row(items.front())
-                             : -1;
+    const auto items = ComponentList(*dialog_)->selectedItems();
+    return items.size() == 1 ? ComponentList(*dialog_)->row(items.front()) : -1;
   }
   std::string PreviewText() const {
     return Control<forms::Label>(*dialog_, "Preview")->Caption().toStdString();
   }
   std::vector<bool> RecordButtonsEnabled() const {
-    return {Control<QPushButton>(*dialog_, "Edit")->isEnabled(),
-            Control<QPushButton>(*dialog_, "Rename")->isEnabled(),
-            Control<QPushButton>(*dialog_, "Delete")->isEnabled(),
-            Control<QPushButton>(*dialog_, "MoveUp")->isEnabled(),
-            Control<QPushButton>(*dialog_, "MoveDown")->isEnabled()};
+    return {Button(*dialog_, "Edit")->isEnabled(), Button(*dialog_, "Rename")->isEnabled(),
+            Button(*dialog_, "Delete")->isEnabled(), Button(*dialog_, "MoveUp")->isEnabled(),
+            Button(*dialog_, "MoveDown")->isEnabled()};
   }
   static void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
@@ -123,18 +125,16 @@ TEST_F(FDatabaseTest, LoadsCentredOverTheMainWindowWithTheFirstEntrySelected) {
   EXPECT_EQ(Selected(), 0);
   EXPECT_EQ(PreviewText(), "6 x ACH");
   EXPECT_EQ(RecordButtonsEnabled(), allEnabled_);
-  EXPECT_EQ(Control<QPushButton>(d, "MoveUp")->text(), QString::fromUtf8("\u2191"));
-  EXPECT_EQ(Control<QPushButton>(d, "MoveDown")->text(), QString::fromUtf8("\u2193"));
+  EXPECT_EQ(Button(d, "MoveUp")->text(), QString::fromUtf8("\u2191"));
+  EXPECT_EQ(Button(d, "MoveDown")->text(), QString::fromUtf8("\u2193"));
 
   const std::vector<QWidget*> tabOrder{
-      Control<QListWidget>(d, "ComponentList"), Control<QPushButton>(d, "Add"),
-      Control<QPushButton>(d, "Edit"),          Control<QPushButton>(d, "Rename"),
-      Control<QPushButton>(d, "Reset"),         Control<QPushButton>(d, "Library"),
-      Control<QPushButton>(d, "Exit"),          Control<QPushButton>(d, "MoveUp"),
-      Control<QPushButton>(d, "MoveDown"),      Control<QPushButton>(d, "Delete")};
+      ComponentList(d),      Button(d, "Add"),     Button(d, "Edit"), Button(d, "Rename"),
+      Button(d, "Reset"),    Button(d, "Library"), Button(d, "Exit"), Button(d, "MoveUp"),
+      Button(d, "MoveDown"), Button(d, "Delete")};
   EXPECT_EQ(testing::TabSequence(tabOrder), tabOrder);
-  EXPECT_EQ(Control<QPushButton>(d, "Library")->text(), "Library ...");
-  EXPECT_EQ(Control<QPushButton>(d, "Library")->geometry(),
+  EXPECT_EQ(Button(d, "Library")->text(), "Library ...");
+  EXPECT_EQ(Button(d, "Library")->geometry(),
             QRect(forms::TwipsToPixels(3180), forms::TwipsToPixels(2820),
                   forms::TwipsToPixels(1032), forms::TwipsToPixels(372)));
   d.hide();
@@ -142,30 +142,27 @@ TEST_F(FDatabaseTest, LoadsCentredOverTheMainWindowWithTheFirstEntrySelected) {
 
 TEST_F(FDatabaseTest, EmptyDatabaseOpensWithTheRecordButtonsDisabled) {
   fDatabase& d = Open();
-  EXPECT_EQ(Control<QListWidget>(d, "ComponentList")->count(), 0);
+  EXPECT_EQ(ComponentList(d)->count(), 0);
   EXPECT_EQ(PreviewText(), "");
   EXPECT_EQ(RecordButtonsEnabled(), allDisabled_);
-  EXPECT_TRUE(Control<QPushButton>(d, "Add")->isEnabled());
-  EXPECT_TRUE(Control<QPushButton>(d, "Reset")->isEnabled());
+  EXPECT_TRUE(Button(d, "Add")->isEnabled());
+  EXPECT_TRUE(Button(d, "Reset")->isEnabled());
   d.hide();
 }
 
 TEST_F(FDatabaseTest, ChoosingAnEntryShowsItsPreview) {
   Fill(three_);
   fDatabase& d = Open();
-  const QRect third = Control<QListWidget>(d, "ComponentList")
-                          ->visualItemRect(Control<QListWidget>(d, "ComponentList")->item(2));
-  QTest::mouseClick(Control<QListWidget>(d, "ComponentList")->viewport(), Qt::LeftButton, {},
-                    third.center());
+  const QRect third = ComponentList(d)->visualItemRect(ComponentList(d)->item(2));
+  QTest::mouseClick(ComponentList(d)->viewport(), Qt::LeftButton, {}, third.center());
   EXPECT_EQ(Selected(), 2);
   EXPECT_EQ(PreviewText(), "1 x H2O");
 
-  Control<QListWidget>(d, "ComponentList")->setFocus();
-  QTest::keyClick(Control<QListWidget>(d, "ComponentList"), Qt::Key_Up);
+  ComponentList(d)->setFocus();
+  QTest::keyClick(ComponentList(d), Qt::Key_Up);
   EXPECT_EQ(PreviewText(), "5 x ACH ; 1 x ACCH3");
 
-  Control<QListWidget>(d, "ComponentList")
-      ->setCurrentRow(0);  // a selection by code refreshes it too
+  ComponentList(d)->setCurrentRow(0);  // a selection by code refreshes it too
   EXPECT_EQ(PreviewText(), "6 x ACH");
   d.hide();
 }
@@ -195,9 +192,9 @@ TEST_F(FDatabaseTest, TheUserCannotClearTheSelection) {
   fDatabase& d = Open();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Control<QListWidget>(d, "ComponentList")->setCurrentRow(1);
-    Control<QListWidget>(d, "ComponentList")->setFocus();
-    c.gesture(Control<QListWidget>(d, "ComponentList"));
+    ComponentList(d)->setCurrentRow(1);
+    ComponentList(d)->setFocus();
+    c.gesture(ComponentList(d));
     EXPECT_EQ(Selected(), 1);
     EXPECT_EQ(PreviewText(), "5 x ACH ; 1 x ACCH3");
   }
@@ -206,7 +203,7 @@ TEST_F(FDatabaseTest, TheUserCannotClearTheSelection) {
 
 TEST_F(FDatabaseTest, ResetOfAnEmptyDatabaseAsksNothing) {
   fDatabase& d = Open();
-  Click(Control<QPushButton>(d, "Reset"));
+  Click(Button(d, "Reset"));
   EXPECT_TRUE(boxes_.calls.empty());
   EXPECT_EQ(StoreNames(), (std::vector<std::string>{Padded("benzene"), Padded("chlorobenzene"),
                                                     Padded("ethylbenzene"), Padded("n-octane"),
@@ -223,7 +220,7 @@ TEST_F(FDatabaseTest, ResetAsksFirstAndActsOnlyOnYes) {
   fDatabase& d = Open();
 
   boxes_.answers = {forms::kIdNo};
-  Click(Control<QPushButton>(d, "Reset"));
+  Click(Button(d, "Reset"));
   ASSERT_EQ(boxes_.calls.size(), 1u);
   EXPECT_EQ(boxes_.calls[0].text,
             "Resetting the database will pernamently\n\rclear the current database.\n\r\n\r"
@@ -234,7 +231,7 @@ TEST_F(FDatabaseTest, ResetAsksFirstAndActsOnlyOnYes) {
   EXPECT_EQ(ListTexts(), StoreNames());
 
   boxes_.answers = {forms::kIdYes};
-  Click(Control<QPushButton>(d, "Reset"));
+  Click(Button(d, "Reset"));
   EXPECT_EQ(store_.ComponentCount(), 6);
   EXPECT_EQ(Selected(), 0);
   EXPECT_EQ(PreviewText(), "6 x ACH");
@@ -245,10 +242,10 @@ TEST_F(FDatabaseTest, ResetAsksFirstAndActsOnlyOnYes) {
 TEST_F(FDatabaseTest, DeleteAsksWithThePaddedName) {
   Fill(three_);
   fDatabase& d = Open();
-  Control<QListWidget>(d, "ComponentList")->setCurrentRow(2);
+  ComponentList(d)->setCurrentRow(2);
 
   boxes_.answers = {forms::kIdNo};
-  Click(Control<QPushButton>(d, "Delete"));
+  Click(Button(d, "Delete"));
   ASSERT_EQ(boxes_.calls.size(), 1u);
   EXPECT_EQ(boxes_.calls[0].text,
             "Do you wish to delete the component\n\rwater" + std::string(15, ' ') + " ?");
@@ -277,8 +274,8 @@ TEST_F(FDatabaseTest, DeleteSelectsTheNextOrTheNewLastEntry) {
     store_.ClearComponents();
     Fill(three_);
     fDatabase& d = Open();
-    Control<QListWidget>(d, "ComponentList")->setCurrentRow(c.deleted);
-    Click(Control<QPushButton>(d, "Delete"));
+    ComponentList(d)->setCurrentRow(c.deleted);
+    Click(Button(d, "Delete"));
     EXPECT_EQ(StoreNames(), c.left);
     EXPECT_EQ(ListTexts(), c.left);
     EXPECT_EQ(Selected(), c.selected);
@@ -291,13 +288,13 @@ TEST_F(FDatabaseTest, DeleteSelectsTheNextOrTheNewLastEntry) {
 TEST_F(FDatabaseTest, DeletingTheOnlyEntryDisablesTheRecordButtonsAndKeepsThePreview) {
   Fill({{"water", "17,1;"}});
   fDatabase& d = Open();
-  Click(Control<QPushButton>(d, "Delete"));
+  Click(Button(d, "Delete"));
   EXPECT_EQ(store_.ComponentCount(), 0);
-  EXPECT_EQ(Control<QListWidget>(d, "ComponentList")->count(), 0);
+  EXPECT_EQ(ComponentList(d)->count(), 0);
   EXPECT_EQ(PreviewText(), "1 x H2O");
   EXPECT_EQ(RecordButtonsEnabled(), allDisabled_);
 
-  Click(Control<QPushButton>(d, "Reset"));  // refills the list but enables nothing
+  Click(Button(d, "Reset"));  // refills the list but enables nothing
   EXPECT_EQ(store_.ComponentCount(), 6);
   EXPECT_EQ(RecordButtonsEnabled(), allDisabled_);
   d.hide();
@@ -306,8 +303,8 @@ TEST_F(FDatabaseTest, DeletingTheOnlyEntryDisablesTheRecordButtonsAndKeepsThePre
 TEST_F(FDatabaseTest, MovesCarryTheSelectedComponent) {
   Fill(three_);
   fDatabase& d = Open();
-  Control<QListWidget>(d, "ComponentList")->setCurrentRow(0);
-  Click(Control<QPushButton>(d, "MoveDown"));
+  ComponentList(d)->setCurrentRow(0);
+  Click(Button(d, "MoveDown"));
   EXPECT_EQ(StoreNames(),
             (std::vector<std::string>{Padded("toluene"), Padded("benzene"), Padded("water")}));
   EXPECT_EQ(ListTexts(), StoreNames());
@@ -315,8 +312,8 @@ TEST_F(FDatabaseTest, MovesCarryTheSelectedComponent) {
   EXPECT_EQ(PreviewText(), "6 x ACH");
   EXPECT_EQ(store_.GetComponentGroups(2), Padded("10,6;", kGroupsChars));
 
-  Control<QListWidget>(d, "ComponentList")->setCurrentRow(2);
-  Click(Control<QPushButton>(d, "MoveUp"));
+  ComponentList(d)->setCurrentRow(2);
+  Click(Button(d, "MoveUp"));
   EXPECT_EQ(StoreNames(),
             (std::vector<std::string>{Padded("toluene"), Padded("water"), Padded("benzene")}));
   EXPECT_EQ(ListTexts(), StoreNames());
@@ -329,12 +326,12 @@ TEST_F(FDatabaseTest, MovesPastEitherEndDoNothing) {
   Fill(three_);
   fDatabase& d = Open();
   const std::vector<std::string> before = StoreNames();
-  Control<QListWidget>(d, "ComponentList")->setCurrentRow(0);
-  Click(Control<QPushButton>(d, "MoveUp"));
+  ComponentList(d)->setCurrentRow(0);
+  Click(Button(d, "MoveUp"));
   EXPECT_EQ(StoreNames(), before);
   EXPECT_EQ(Selected(), 0);
-  Control<QListWidget>(d, "ComponentList")->setCurrentRow(2);
-  Click(Control<QPushButton>(d, "MoveDown"));
+  ComponentList(d)->setCurrentRow(2);
+  Click(Button(d, "MoveDown"));
   EXPECT_EQ(StoreNames(), before);
   EXPECT_EQ(ListTexts(), before);
   EXPECT_EQ(Selected(), 2);
@@ -343,8 +340,8 @@ TEST_F(FDatabaseTest, MovesPastEitherEndDoNothing) {
   store_.ClearComponents();
   Fill({{"water", "17,1;"}});
   fDatabase& single = Open();
-  Click(Control<QPushButton>(single, "MoveUp"));
-  Click(Control<QPushButton>(single, "MoveDown"));
+  Click(Button(single, "MoveUp"));
+  Click(Button(single, "MoveDown"));
   EXPECT_EQ(StoreNames(), std::vector<std::string>{Padded("water")});
   EXPECT_EQ(Selected(), 0);
   single.hide();
@@ -359,7 +356,7 @@ class FDatabaseRenameTest : public FDatabaseTest {
       driven = true;
       drive(*static_cast<fRename*>(w));
     });
-    Click(Control<QPushButton>(*dialog_, "Rename"));
+    Click(Button(*dialog_, "Rename"));
     EXPECT_TRUE(driven);
   }
 };
@@ -367,7 +364,7 @@ class FDatabaseRenameTest : public FDatabaseTest {
 TEST_F(FDatabaseRenameTest, CancelByEscChangesNothing) {
   Fill(three_);
   fDatabase& d = Open();
-  Control<QListWidget>(d, "ComponentList")->setCurrentRow(1);
+  ComponentList(d)->setCurrentRow(1);
   RenameWith([&](fRename& r) {
     EXPECT_EQ(Control<forms::Label>(r, "OldName")->Caption().toStdString(), Padded("toluene"));
     EXPECT_NEAR(r.Left(), testing::Centred(d.Left(), d.Width(), r.Width()), forms::kTwipsPerPixel);
@@ -398,7 +395,7 @@ TEST_F(FDatabaseRenameTest, NextStoresTheNameAsTyped) {
     store_.ClearComponents();
     Fill(three_);
     fDatabase& d = Open();
-    Control<QListWidget>(d, "ComponentList")->setCurrentRow(1);
+    ComponentList(d)->setCurrentRow(1);
     RenameWith([&](fRename& r) {
       QTest::keyClicks(Control<forms::TextBox>(r, "NewName"), c.typed);
       QTest::keyClick(Control<forms::TextBox>(r, "NewName"), Qt::Key_Return);
@@ -420,7 +417,7 @@ TEST_F(FDatabaseTest, EditOpensTheBuilderOnTheSelectedRecord) {
   // Two components of one name: the edit must land on the one selected.
   Fill({{"benzene", "10,6;"}, {"benzene", "1,2;10,5;"}, {"water", "17,1;"}});
   fDatabase& d = Open();
-  Control<QListWidget>(d, "ComponentList")->setCurrentRow(1);
+  ComponentList(d)->setCurrentRow(1);
   bool driven = false;
   WhenShown("fBuilder", [&](QWidget* w) {
     driven = true;
@@ -446,7 +443,7 @@ TEST_F(FDatabaseTest, EditOpensTheBuilderOnTheSelectedRecord) {
     Control<forms::TextBox>(b, "NumSub", 1)->setText("4");
     QTest::mouseClick(Control<QPushButton>(b, "Command3"), Qt::LeftButton);
   });
-  Click(Control<QPushButton>(d, "Edit"));
+  Click(Button(d, "Edit"));
   EXPECT_TRUE(driven);
   EXPECT_EQ(store_.GetComponentGroups(2), Padded("1,2;10,4;", kGroupsChars));
   EXPECT_EQ(store_.GetComponentGroups(1), Padded("10,6;", kGroupsChars));
@@ -466,7 +463,7 @@ TEST_F(FDatabaseTest, EditSkipsPairsTheTextOnlyPromises) {
     EXPECT_FALSE(Control<forms::TextBox>(b, "NumSub", 1)->isVisible());
     QTest::mouseClick(Control<QPushButton>(b, "Command1"), Qt::LeftButton);  // Cancel
   });
-  Click(Control<QPushButton>(d, "Edit"));
+  Click(Button(d, "Edit"));
   EXPECT_TRUE(driven);
   EXPECT_EQ(store_.GetComponentGroups(1), Padded("10,6;;", kGroupsChars));
   d.hide();
@@ -475,13 +472,13 @@ TEST_F(FDatabaseTest, EditSkipsPairsTheTextOnlyPromises) {
 TEST_F(FDatabaseTest, AddAppendsAndSelectsTheNewComponent) {
   Fill(three_);
   fDatabase& d = Open();
-  Control<QListWidget>(d, "ComponentList")->setCurrentRow(1);
+  ComponentList(d)->setCurrentRow(1);
 
   // Cancelled at the name step: nothing changes.
   WhenShown("fUName", [](QWidget* w) {
     QTest::mouseClick(Control<QPushButton>(*w, "Command1"), Qt::LeftButton);
   });
-  Click(Control<QPushButton>(d, "Add"));
+  Click(Button(d, "Add"));
   EXPECT_EQ(ListTexts(), StoreNames());
   EXPECT_EQ(store_.ComponentCount(), 3);
   EXPECT_EQ(Selected(), 1);
@@ -496,7 +493,7 @@ TEST_F(FDatabaseTest, AddAppendsAndSelectsTheNewComponent) {
     Control<QListWidget>(b, "List1")->item(15)->setSelected(true);  // subgroup 16, CH3OH
     QTest::mouseClick(Control<QPushButton>(b, "Command3"), Qt::LeftButton);
   });
-  Click(Control<QPushButton>(d, "Add"));
+  Click(Button(d, "Add"));
   ASSERT_EQ(store_.ComponentCount(), 4);
   EXPECT_EQ(store_.GetComponentName(4), Padded("methanol"));
   EXPECT_EQ(ListTexts(), StoreNames());
@@ -511,7 +508,7 @@ TEST_F(FDatabaseTest, OpensWithTheListFocusedAndASystemCloseCountsAsExit) {
   d.hide();
   bool listFocused = false;
   QTimer::singleShot(0, &d, [&] {
-    listFocused = d.focusWidget() == Control<QListWidget>(d, "ComponentList");
+    listFocused = d.focusWidget() == ComponentList(d);
     testing::SendSystemClose(d);
   });
   QTimer::singleShot(5000, &d, [&] { d.hide(); });  // never hang the suite
@@ -538,7 +535,7 @@ TEST_F(FDatabaseTest, EditRefusesWhatTheBuilderCannotHold) {
     boxes_.calls.clear();
     Fill({{"odd", c.groups}});
     fDatabase& d = Open();
-    Click(Control<QPushButton>(d, "Edit"));
+    Click(Button(d, "Edit"));
     ASSERT_EQ(boxes_.calls.size(), 1u);
     EXPECT_EQ(boxes_.calls[0].text, c.message);
     EXPECT_EQ(boxes_.calls[0].style, forms::MessageStyle::kInformation);
@@ -550,8 +547,8 @@ TEST_F(FDatabaseTest, EditRefusesWhatTheBuilderCannotHold) {
 
 TEST_F(FDatabaseTest, EscSavesAndCloses) {
   fDatabase& d = Open();
-  Click(Control<QPushButton>(d, "Reset"));
-  QTest::keyClick(Control<QListWidget>(d, "ComponentList"), Qt::Key_Escape);
+  Click(Button(d, "Reset"));
+  QTest::keyClick(ComponentList(d), Qt::Key_Escape);
   EXPECT_FALSE(d.isVisible());
   EXPECT_TRUE(boxes_.calls.empty());
 
@@ -574,8 +571,8 @@ TEST_F(FDatabaseTest, SaveFailureAtExitIsReportedAndKeepsTheChanges) {
   std::ofstream(notAFolder) << "x";
   dialog_ = std::make_unique<fDatabase>(store_, properties_, notAFolder, mainWindow_);
   dialog_->show();
-  Click(Control<QPushButton>(*dialog_, "Reset"));
-  Click(Control<QPushButton>(*dialog_, "Exit"));
+  Click(Button(*dialog_, "Reset"));
+  Click(Button(*dialog_, "Exit"));
   EXPECT_FALSE(dialog_->isVisible());
   ASSERT_EQ(boxes_.calls.size(), 1u);
   EXPECT_EQ(boxes_.calls[0].text.rfind("The component database could not be saved.\n\r", 0), 0u)
@@ -589,7 +586,7 @@ TEST_F(FDatabaseTest, SaveFailureAtExitIsReportedAndKeepsTheChanges) {
   // The next Exit tries again and, with a folder to write to, succeeds.
   dialog_ = std::make_unique<fDatabase>(store_, properties_, folder_.Path(), mainWindow_);
   dialog_->show();
-  Click(Control<QPushButton>(*dialog_, "Exit"));
+  Click(Button(*dialog_, "Exit"));
   EXPECT_EQ(FileBytes(folder_.Path() / kDatabaseFileName).size(), 386u);
 }
 
@@ -604,13 +601,13 @@ TEST_F(FDatabaseTest, PropertiesFollowRenameEditDeleteAndReset) {
   properties_.Set({"water", "17,1;"}, ComponentProperties{"7732-18-5", "O", {}, {}});
   fDatabase& d = Open();
 
-  Control<QListWidget>(d, "ComponentList")->setCurrentRow(1);
+  ComponentList(d)->setCurrentRow(1);
   WhenShown("fRename", [](QWidget* w) {
     auto& r = *static_cast<fRename*>(w);
     QTest::keyClicks(Control<forms::TextBox>(r, "NewName"), "methylbenzene");
     QTest::mouseClick(Control<QPushButton>(r, "Command2"), Qt::LeftButton);
   });
-  Click(Control<QPushButton>(d, "Rename"));
+  Click(Button(d, "Rename"));
   EXPECT_EQ(properties_.Find({"toluene", "10,5;12,1;"}), nullptr);
   ASSERT_NE(properties_.Find({"methylbenzene", "10,5;12,1;"}), nullptr);
 
@@ -619,16 +616,16 @@ TEST_F(FDatabaseTest, PropertiesFollowRenameEditDeleteAndReset) {
     Control<forms::TextBox>(b, "NumSub", 0)->setText("4");
     QTest::mouseClick(Control<QPushButton>(b, "Command3"), Qt::LeftButton);
   });
-  Click(Control<QPushButton>(d, "Edit"));
+  Click(Button(d, "Edit"));
   EXPECT_EQ(properties_.Find({"methylbenzene", "10,5;12,1;"}), nullptr);
   ASSERT_NE(properties_.Find({"methylbenzene", "10,4;12,1;"}), nullptr);
   EXPECT_EQ(properties_.Find({"methylbenzene", "10,4;12,1;"})->cas, "108-88-3");
 
-  Control<QListWidget>(d, "ComponentList")->setCurrentRow(2);
-  Click(Control<QPushButton>(d, "Delete"));  // answered Yes
+  ComponentList(d)->setCurrentRow(2);
+  Click(Button(d, "Delete"));  // answered Yes
   EXPECT_EQ(properties_.Find({"water", "17,1;"}), nullptr);
 
-  Click(Control<QPushButton>(d, "Reset"));  // answered Yes
+  Click(Button(d, "Reset"));  // answered Yes
   EXPECT_EQ(properties_.Entries().size(), 6u);
   EXPECT_EQ(properties_.Find({"methylbenzene", "10,4;12,1;"}), nullptr);
   const struct {
@@ -649,7 +646,7 @@ TEST_F(FDatabaseTest, PropertiesFollowRenameEditDeleteAndReset) {
     EXPECT_EQ(linked->vaporPressure.equation, 101) << c.name;
   }
 
-  Click(Control<QPushButton>(d, "Exit"));
+  Click(Button(d, "Exit"));
   PropertiesStore saved;
   ASSERT_EQ(LoadProperties(saved, folder_.Path()).outcome, PropertiesLoadOutcome::kRead);
   EXPECT_EQ(EncodeProperties(saved), EncodeProperties(properties_));
@@ -668,7 +665,7 @@ TEST_F(FDatabaseTest, LibraryAddsAndTheListShowsTheNewComponentSelected) {
     QTest::mouseClick(Control<QPushButton>(library, "Add"), Qt::LeftButton);
     QTest::mouseClick(Control<QPushButton>(library, "Close"), Qt::LeftButton);
   });
-  Click(Control<QPushButton>(d, "Library"));
+  Click(Button(d, "Library"));
   EXPECT_TRUE(driven);
   ASSERT_EQ(store_.ComponentCount(), 4);
   EXPECT_EQ(ListTexts().back(), Padded("N-hexane"));

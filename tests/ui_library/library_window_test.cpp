@@ -12,6 +12,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "../ui_database/window_driver.h"
@@ -27,6 +28,16 @@
 
 namespace solvexa {
 namespace {
+
+// The window's controls, by their names.
+QTreeWidget* CompoundList(const LibraryWindow& w) {
+  return Control<QTreeWidget>(w, "CompoundList");
+}
+forms::TextBox* Search(const LibraryWindow& w) { return Control<forms::TextBox>(w, "Search"); }
+forms::TextBox* Smiles(const LibraryWindow& w) { return Control<forms::TextBox>(w, "Smiles"); }
+QPushButton* Button(const forms::Form& w, std::string_view name) {
+  return Control<QPushButton>(w, name);
+}
 
 using testing::kFixtureLibrary;
 using testing::MessageBoxRecorder;
@@ -59,23 +70,21 @@ class LibraryWindowTest : public ::testing::Test {
 
   std::vector<std::string> ListNames() const {
     std::vector<std::string> names;
-    names.reserve(static_cast<std::size_t>(
-        Control<QTreeWidget>(*window_, "CompoundList")->topLevelItemCount()));
-    for (int i = 0; i < Control<QTreeWidget>(*window_, "CompoundList")->topLevelItemCount(); ++i)
-      names.push_back(
-          Control<QTreeWidget>(*window_, "CompoundList")->topLevelItem(i)->text(0).toStdString());
+    names.reserve(static_cast<std::size_t>(CompoundList(*window_)->topLevelItemCount()));
+    for (int i = 0; i < CompoundList(*window_)->topLevelItemCount(); ++i)
+      names.push_back(CompoundList(*window_)->topLevelItem(i)->text(0).toStdString());
     return names;
   }
   // Selects the entries of these names, as Ctrl+clicks do.
   void Choose(const std::vector<std::string>& names) const {
-    Control<QTreeWidget>(*window_, "CompoundList")->clearSelection();
-    for (int i = 0; i < Control<QTreeWidget>(*window_, "CompoundList")->topLevelItemCount(); ++i) {
-      QTreeWidgetItem* item = Control<QTreeWidget>(*window_, "CompoundList")->topLevelItem(i);
+    CompoundList(*window_)->clearSelection();
+    for (int i = 0; i < CompoundList(*window_)->topLevelItemCount(); ++i) {
+      QTreeWidgetItem* item = CompoundList(*window_)->topLevelItem(i);
       for (const std::string& name : names) {
         if (item->text(0).toStdString() != name) continue;
-        const QRect at = Control<QTreeWidget>(*window_, "CompoundList")->visualItemRect(item);
-        QTest::mouseClick(Control<QTreeWidget>(*window_, "CompoundList")->viewport(),
-                          Qt::LeftButton, Qt::ControlModifier, at.center());
+        const QRect at = CompoundList(*window_)->visualItemRect(item);
+        QTest::mouseClick(CompoundList(*window_)->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          at.center());
       }
     }
   }
@@ -92,12 +101,12 @@ class LibraryWindowTest : public ::testing::Test {
       auto& step = *static_cast<fUName*>(w);
       offered_.push_back(Control<forms::TextBox>(step, "NewName")->text().toStdString());
       if (name.empty()) {
-        QTest::mouseClick(Control<QPushButton>(step, "Command1"), Qt::LeftButton);
+        QTest::mouseClick(Button(step, "Command1"), Qt::LeftButton);
         return;
       }
       Control<forms::TextBox>(step, "NewName")->clear();
       QTest::keyClicks(Control<forms::TextBox>(step, "NewName"), QString::fromStdString(name));
-      QTest::mouseClick(Control<QPushButton>(step, "Command2"), Qt::LeftButton);
+      QTest::mouseClick(Button(step, "Command2"), Qt::LeftButton);
     });
   }
 
@@ -115,27 +124,22 @@ TEST_F(LibraryWindowTest, OpensCentredListingEveryCompound) {
   EXPECT_EQ(w.windowTitle(), "UNIFAC Compound Library");
   EXPECT_NEAR(w.Left(), testing::Centred(1500, 9000, w.Width()), forms::kTwipsPerPixel);
   EXPECT_NEAR(w.Top(), testing::Centred(900, 7000, w.Height()), forms::kTwipsPerPixel);
-  ASSERT_EQ(Control<QTreeWidget>(w, "CompoundList")->topLevelItemCount(),
-            static_cast<int>(kFixtureLibrary.size()));
-  const QTreeWidgetItem* toluene = Control<QTreeWidget>(w, "CompoundList")->topLevelItem(1);
+  ASSERT_EQ(CompoundList(w)->topLevelItemCount(), static_cast<int>(kFixtureLibrary.size()));
+  const QTreeWidgetItem* toluene = CompoundList(w)->topLevelItem(1);
   EXPECT_EQ(toluene->text(kLibraryNameColumn), "Toluene");
   EXPECT_EQ(toluene->text(kLibraryFormulaColumn), "C7H8");
   EXPECT_EQ(toluene->text(kLibraryCasColumn), "108-88-3");
-  EXPECT_EQ(Control<QTreeWidget>(w, "CompoundList")->topLevelItem(3)->text(kLibraryFormulaColumn),
-            "N2+O2");
+  EXPECT_EQ(CompoundList(w)->topLevelItem(3)->text(kLibraryFormulaColumn), "N2+O2");
   EXPECT_EQ(PreviewText(), "");
-  EXPECT_FALSE(Control<QPushButton>(w, "Add")->isEnabled());
-  EXPECT_EQ(w.focusWidget(), Control<forms::TextBox>(w, "Search"));
+  EXPECT_FALSE(Button(w, "Add")->isEnabled());
+  EXPECT_EQ(w.focusWidget(), Search(w));
 
-  const std::vector<QWidget*> tabOrder{
-      Control<forms::TextBox>(w, "Search"), Control<QTreeWidget>(w, "CompoundList"),
-      Control<forms::TextBox>(w, "Smiles"), Control<QPushButton>(w, "Add"),
-      Control<QPushButton>(w, "Close")};
+  const std::vector<QWidget*> tabOrder{Search(w), CompoundList(w), Smiles(w), Button(w, "Add"),
+                                       Button(w, "Close")};
   EXPECT_EQ(testing::TabSequence(tabOrder), tabOrder);
-  for (QWidget* control : std::initializer_list<QWidget*>{
-           Control<forms::TextBox>(w, "Search"), Control<QTreeWidget>(w, "CompoundList"),
-           Control<forms::TextBox>(w, "Smiles"), Control<forms::Label>(w, "Preview"),
-           Control<QPushButton>(w, "Add"), Control<QPushButton>(w, "Close")}) {
+  for (QWidget* control : std::initializer_list<QWidget*>{Search(w), CompoundList(w), Smiles(w),
+                                                          Control<forms::Label>(w, "Preview"),
+                                                          Button(w, "Add"), Button(w, "Close")}) {
     EXPECT_FALSE(control->objectName().isEmpty());
     EXPECT_EQ(control->accessibleDescription(), control->objectName());
   }
@@ -145,28 +149,28 @@ TEST_F(LibraryWindowTest, OpensCentredListingEveryCompound) {
 
 TEST_F(LibraryWindowTest, SearchFiltersAsTheUserTypesAndKeepsTheChoice) {
   LibraryWindow& w = Open();
-  QTest::keyClicks(Control<forms::TextBox>(w, "Search"), "t");
+  QTest::keyClicks(Search(w), "t");
   EXPECT_EQ(ListNames(),
             (std::vector<std::string>{"Water", "Toluene", "Ethyl acetate", "2,2,4-Trimethylpentane",
                                       "Methyl ethyl ketone"}));
   Choose({"Toluene"});
   EXPECT_EQ(PreviewText(), "5 x ACH ; 1 x ACCH3\r\nC7H8, Tb 383.78 K");
-  QTest::keyClicks(Control<forms::TextBox>(w, "Search"), "olu");
+  QTest::keyClicks(Search(w), "olu");
   EXPECT_EQ(ListNames(), std::vector<std::string>{"Toluene"});
-  EXPECT_TRUE(Control<QTreeWidget>(w, "CompoundList")->topLevelItem(0)->isSelected());
-  EXPECT_TRUE(Control<QPushButton>(w, "Add")->isEnabled());
-  Control<forms::TextBox>(w, "Search")->setText("141-78-6");  // a CAS number
+  EXPECT_TRUE(CompoundList(w)->topLevelItem(0)->isSelected());
+  EXPECT_TRUE(Button(w, "Add")->isEnabled());
+  Search(w)->setText("141-78-6");  // a CAS number
   EXPECT_EQ(ListNames(), std::vector<std::string>{"Ethyl acetate"});
   EXPECT_EQ(PreviewText(), "");
-  EXPECT_FALSE(Control<QPushButton>(w, "Add")->isEnabled());
-  Control<forms::TextBox>(w, "Search")->clear();
+  EXPECT_FALSE(Button(w, "Add")->isEnabled());
+  Search(w)->clear();
   EXPECT_EQ(ListNames().size(), kFixtureLibrary.size());
   w.hide();
 }
 
 TEST_F(LibraryWindowTest, AddStoresTheCompoundWithItsPropertiesAndSavesAtOnce) {
   LibraryWindow& w = Open();
-  QTest::keyClicks(Control<forms::TextBox>(w, "Search"), "tolu");
+  QTest::keyClicks(Search(w), "tolu");
   Choose({"Toluene"});
   QTest::keyClick(&w, Qt::Key_Return);  // Add is the default button
 
@@ -179,8 +183,8 @@ TEST_F(LibraryWindowTest, AddStoresTheCompoundWithItsPropertiesAndSavesAtOnce) {
   EXPECT_EQ(stored->smiles, "Cc1ccccc1");
   EXPECT_EQ(stored->vaporPressure.coefficients, testing::kTolueneVaporPressure.coefficients);
   EXPECT_EQ(PreviewText(), "Added to the database:\r\nToluene");
-  EXPECT_TRUE(Control<QTreeWidget>(w, "CompoundList")->selectedItems().isEmpty());
-  EXPECT_FALSE(Control<QPushButton>(w, "Add")->isEnabled());
+  EXPECT_TRUE(CompoundList(w)->selectedItems().isEmpty());
+  EXPECT_FALSE(Button(w, "Add")->isEnabled());
   EXPECT_TRUE(boxes_.calls.empty());
 
   // On disk already, both files.
@@ -203,7 +207,7 @@ TEST_F(LibraryWindowTest, SeveralAtOnceWithTheNameStepWhereANameCannotBeStored) 
   Choose({"Water", "Ethyl acetate", "2,2,4-Trimethylpentane", "Methyl ethyl ketone"});
   AnswerNameStep("");  // Water: in use, cancelled
   AnswerNameStep("Isooctane");
-  QTest::mouseClick(Control<QPushButton>(w, "Add"), Qt::LeftButton);
+  QTest::mouseClick(Button(w, "Add"), Qt::LeftButton);
   // Each answer takes the first name step shown after the previous one hid.
   ASSERT_EQ(offered_.size(), 2u);
   EXPECT_EQ(offered_[0], "Water");
@@ -226,13 +230,13 @@ TEST_F(LibraryWindowTest, TheNameStepStillRefusesANameInUse) {
   WhenShown("fUName", [this](QWidget* step) {
     auto& name = *static_cast<fUName*>(step);
     Control<forms::TextBox>(name, "NewName")->setText("toluene");
-    QTest::mouseClick(Control<QPushButton>(name, "Command2"),
+    QTest::mouseClick(Button(name, "Command2"),
                       Qt::LeftButton);  // refused, stays shown
     EXPECT_TRUE(name.isVisible());
     Control<forms::TextBox>(name, "NewName")->setText("Isooctane");
-    QTest::mouseClick(Control<QPushButton>(name, "Command2"), Qt::LeftButton);
+    QTest::mouseClick(Button(name, "Command2"), Qt::LeftButton);
   });
-  QTest::mouseClick(Control<QPushButton>(w, "Add"), Qt::LeftButton);
+  QTest::mouseClick(Button(w, "Add"), Qt::LeftButton);
   ASSERT_EQ(boxes_.calls.size(), 1u);
   EXPECT_EQ(boxes_.calls[0].text, "Component name is already in use");
   EXPECT_EQ(LastName(), "Isooctane");
@@ -243,13 +247,13 @@ TEST_F(LibraryWindowTest, CompoundsOutsideTheParameterTableCannotBeAdded) {
   LibraryWindow& w = Open();
   Choose({"Air"});
   EXPECT_EQ(PreviewText().rfind("Outside the UNIFAC parameter table", 0), 0u);
-  EXPECT_FALSE(Control<QPushButton>(w, "Add")->isEnabled());
+  EXPECT_FALSE(Button(w, "Add")->isEnabled());
   QTest::keyClick(&w, Qt::Key_Return);
   EXPECT_EQ(store_.ComponentCount(), 6);
 
   Choose({"Air", "Water"});
-  EXPECT_TRUE(Control<QPushButton>(w, "Add")->isEnabled());
-  QTest::mouseClick(Control<QPushButton>(w, "Add"), Qt::LeftButton);
+  EXPECT_TRUE(Button(w, "Add")->isEnabled());
+  QTest::mouseClick(Button(w, "Add"), Qt::LeftButton);
   EXPECT_EQ(store_.ComponentCount(), 7);
   EXPECT_EQ(LastName(), "Water");
   ASSERT_EQ(boxes_.calls.size(), 1u);
@@ -260,37 +264,35 @@ TEST_F(LibraryWindowTest, CompoundsOutsideTheParameterTableCannotBeAdded) {
 TEST_F(LibraryWindowTest, TypedStructureIsPreviewedAndAddedUnderTheNameGiven) {
   LibraryWindow& w = Open();
   Choose({"Toluene"});
-  QTest::keyClicks(Control<forms::TextBox>(w, "Smiles"), "C=O");
-  EXPECT_TRUE(Control<QTreeWidget>(w, "CompoundList")
-                  ->selectedItems()
-                  .isEmpty());  // the structure is the choice now
+  QTest::keyClicks(Smiles(w), "C=O");
+  EXPECT_TRUE(CompoundList(w)->selectedItems().isEmpty());  // the structure is the choice now
   EXPECT_EQ(PreviewText(), "SMILES: the carbon and the oxygen are not covered by any subgroup");
-  EXPECT_FALSE(Control<QPushButton>(w, "Add")->isEnabled());
+  EXPECT_FALSE(Button(w, "Add")->isEnabled());
 
-  Control<forms::TextBox>(w, "Smiles")->setText("O=C(OCC)C");
+  Smiles(w)->setText("O=C(OCC)C");
   EXPECT_EQ(PreviewText(), "1 x CH3 ; 1 x CH2 ; 1 x CH3COO");
-  EXPECT_TRUE(Control<QPushButton>(w, "Add")->isEnabled());
+  EXPECT_TRUE(Button(w, "Add")->isEnabled());
   AnswerNameStep("ethyl acetate");
-  QTest::mouseClick(Control<QPushButton>(w, "Add"), Qt::LeftButton);
+  QTest::mouseClick(Button(w, "Add"), Qt::LeftButton);
   ASSERT_EQ(offered_, std::vector<std::string>{""});
   EXPECT_EQ(LastName(), "ethyl acetate");
   EXPECT_EQ(TrimCopy(store_.GetComponentGroups(7)), "1,1;2,1;22,1;");
   EXPECT_EQ(properties_.Find(store_, 7)->smiles, "O=C(OCC)C");
   EXPECT_EQ(properties_.Find(store_, 7)->cas, "");
-  EXPECT_EQ(Control<forms::TextBox>(w, "Smiles")->text(), "");
+  EXPECT_EQ(Smiles(w)->text(), "");
 
   // Choosing in the list after typing a structure drops the structure.
-  Control<forms::TextBox>(w, "Smiles")->setText("CCOC(C)=O");
+  Smiles(w)->setText("CCOC(C)=O");
   Choose({"Water"});
-  EXPECT_EQ(Control<forms::TextBox>(w, "Smiles")->text(), "");
+  EXPECT_EQ(Smiles(w)->text(), "");
   EXPECT_EQ(PreviewText(), "1 x H2O\r\nH2O, Tb 373.15 K");
   w.hide();
 }
 
 TEST_F(LibraryWindowTest, ExactSmilesOfALibraryCompoundBringsItsNameAndProperties) {
   LibraryWindow& w = Open();
-  Control<forms::TextBox>(w, "Smiles")->setText("CCOC(C)=O");
-  QTest::mouseClick(Control<QPushButton>(w, "Add"), Qt::LeftButton);
+  Smiles(w)->setText("CCOC(C)=O");
+  QTest::mouseClick(Button(w, "Add"), Qt::LeftButton);
   EXPECT_TRUE(offered_.empty());  // "Ethyl acetate" can be stored as it stands
   EXPECT_EQ(LastName(), "Ethyl acetate");
   EXPECT_EQ(properties_.Find(store_, 7)->cas, "141-78-6");
@@ -299,7 +301,7 @@ TEST_F(LibraryWindowTest, ExactSmilesOfALibraryCompoundBringsItsNameAndPropertie
 
 TEST_F(LibraryWindowTest, WithoutAStructureAssignmentTheSmilesBoxIsDisabled) {
   LibraryWindow& w = Open(AssignGroups{});
-  EXPECT_FALSE(Control<forms::TextBox>(w, "Smiles")->isEnabled());
+  EXPECT_FALSE(Smiles(w)->isEnabled());
   w.hide();
 }
 
@@ -319,7 +321,7 @@ TEST_F(LibraryWindowTest, NothingIsStoredUnderAGroupTextTheFileCannotHold) {
                                             AssignGroups{}, owner_);
   window_->show();
   Choose({"Big"});
-  QTest::mouseClick(Control<QPushButton>(*window_, "Add"), Qt::LeftButton);
+  QTest::mouseClick(Button(*window_, "Add"), Qt::LeftButton);
   EXPECT_EQ(store_.ComponentCount(), 6);
   EXPECT_TRUE(properties_.Entries().empty());
   ASSERT_EQ(boxes_.calls.size(), 1u);
@@ -336,7 +338,7 @@ TEST_F(LibraryWindowTest, FailedSaveIsReportedAndTheComponentKept) {
                                             FakeAssign, owner_);
   window_->show();
   Choose({"Toluene"});
-  QTest::mouseClick(Control<QPushButton>(*window_, "Add"), Qt::LeftButton);
+  QTest::mouseClick(Button(*window_, "Add"), Qt::LeftButton);
   EXPECT_EQ(LastName(), "Toluene");
   ASSERT_EQ(boxes_.calls.size(), 1u);
   EXPECT_EQ(boxes_.calls[0].text.rfind("The component database could not be saved.", 0), 0u);
@@ -348,14 +350,14 @@ TEST_F(LibraryWindowTest, FailedSaveIsReportedAndTheComponentKept) {
 TEST_F(LibraryWindowTest, RealAssignmentOfTypedStructures) {
   LibraryWindow& w = Open(
       [](std::string_view smiles) { return StructureGroupsOf(structure::AssignGroups(smiles)); });
-  Control<forms::TextBox>(w, "Smiles")->setText("CC(=O)OCC");  // ethyl acetate
+  Smiles(w)->setText("CC(=O)OCC");  // ethyl acetate
   EXPECT_EQ(PreviewText(), "1 x CH3 ; 1 x CH2 ; 1 x CH3COO");
-  EXPECT_TRUE(Control<QPushButton>(w, "Add")->isEnabled());
+  EXPECT_TRUE(Button(w, "Add")->isEnabled());
   for (const char* refused : {"C=O", "O=[N]=O", "C1CC"}) {
-    Control<forms::TextBox>(w, "Smiles")->setText(refused);
+    Smiles(w)->setText(refused);
     EXPECT_EQ(PreviewText().rfind("SMILES: ", 0), 0u) << PreviewText();
     EXPECT_GT(PreviewText().size(), 8u) << refused;
-    EXPECT_FALSE(Control<QPushButton>(w, "Add")->isEnabled()) << refused;
+    EXPECT_FALSE(Button(w, "Add")->isEnabled()) << refused;
   }
   w.hide();
 }
