@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <istream>
@@ -113,6 +115,8 @@ namespace {
 // buffers of a block's text and output below the size for which malloc maps
 // pages of their own, which are slow to fault in and to unmap.
 constexpr std::size_t kBlockBytes = 64 * 1024;
+// How long a thread without work watches for a block before it sleeps.
+constexpr std::chrono::microseconds kWatchBeforeSleep{2000};
 // The fast path takes mixtures up to this size; larger ones go through
 // SolveMixture.
 constexpr std::size_t kFastComponents = 64;
@@ -311,7 +315,17 @@ class Batch {
         out_(out),
         end_(end),
         jobs_(static_cast<std::size_t>(jobs)),
-        slots_(SlotsFor(jobs_)) {}
+        slots_(SlotsFor(jobs_)),
+        outputs_(jobs_) {
+    // All buffers from this thread's heap: freed by this thread at the end,
+    // the heaps of the workers, which would shrink page by page, stay
+    // untouched.
+    for (Slot& slot : slots_) {
+      slot.input.reserve(kBlockBytes);
+      slot.output.reserve(kBlockBytes);
+    }
+    for (std::string& output : outputs_) output.reserve(kBlockBytes);
+  }
 
   // Runs the batch from `firstBlock`, the block read first. This thread
   // starts on it at once; a second thread starts the others.
@@ -319,35 +333,33 @@ class Batch {
     slots_[0].input.swap(firstBlock);
     filled_ = 1;
     std::mutex* readLock = jobs_ > 1 ? &readLock_ : nullptr;
-    std::thread others;
+    std::thread starter;
     if (jobs_ > 1) {
       try {
-        others = std::thread([this, readLock] { StartAndWork(jobs_ - 1, readLock); });
+        starter = std::thread([this, readLock] { StartAndWork(jobs_ - 2, readLock); });
       } catch (const std::system_error&) {
         // No second thread: this one does the work alone.
       }
     }
-    Work(readLock);
-    if (others.joinable()) others.join();
+    Work(0, readLock);
+    if (starter.joinable()) starter.join();
   }
 
  private:
-  // Works as one of `threads` threads, starting the others: half of them
-  // are started by a thread this one starts, and so on, so that all are at
-  // work after a few thread starts rather than one after another.
-  void StartAndWork(std::size_t threads, std::mutex* readLock) {
-    std::vector<std::thread> started;
+  // Starts `others` more threads, then works beside them until the end.
+  void StartAndWork(std::size_t others, std::mutex* readLock) {
+    std::vector<std::thread> threads;
+    threads.reserve(others);
     try {
-      while (threads > 1) {
-        const std::size_t given = threads / 2;
-        started.emplace_back([this, given, readLock] { StartAndWork(given, readLock); });
-        threads -= given;
+      while (threads.size() < others) {
+        const std::size_t thread = 2 + threads.size();
+        threads.emplace_back([this, thread, readLock] { Work(thread, readLock); });
       }
     } catch (const std::system_error&) {
       // Fewer threads than asked for: those that started do the work.
     }
-    Work(readLock);
-    for (std::thread& thread : started) thread.join();
+    Work(1, readLock);
+    for (std::thread& thread : threads) thread.join();
   }
 
   struct Slot {
@@ -384,21 +396,56 @@ class Batch {
     reading_ = false;
     if (more) {
       ++filled_;
-      changed_.notify_one();
+      Changed(false);
     } else {
       ended_ = true;
-      changed_.notify_all();
+      Changed(true);
     }
   }
 
-  void Work(std::mutex* readLock) {
+  // Tells the waiting threads that what follows mutex_ has changed (with
+  // mutex_ held): one of them, or all.
+  void Changed(bool all) {
+    changes_.fetch_add(1, std::memory_order_release);
+    if (all) {
+      changed_.notify_all();
+    } else {
+      changed_.notify_one();
+    }
+  }
+
+  // Waits until ready() holds; `lock` is held on entry and on return. A
+  // thread put to sleep can take a millisecond to run again once woken, on
+  // a virtual machine with idle cores more than on others, longer than a
+  // block takes to read: so the thread first watches for changes for a
+  // while, giving way to other threads, and only then sleeps.
+  template <class Ready>
+  void WaitFor(std::unique_lock<std::mutex>& lock, const Ready& ready) {
+    const auto until = std::chrono::steady_clock::now() + kWatchBeforeSleep;
+    while (!ready()) {
+      if (std::chrono::steady_clock::now() >= until) {
+        changed_.wait(lock, ready);
+        return;
+      }
+      const std::uint64_t seen = changes_.load(std::memory_order_acquire);
+      lock.unlock();
+      while (changes_.load(std::memory_order_acquire) == seen &&
+             std::chrono::steady_clock::now() < until) {
+        std::this_thread::yield();
+      }
+      lock.lock();
+    }
+  }
+
+  // Works as thread `thread` (0: the calling thread) until the end.
+  void Work(std::size_t thread, std::mutex* readLock) {
     LineEngine engine(request_.settings, db_, readLock);
-    std::string output;
+    std::string& output = outputs_[thread];
     BlockResult result;
     std::unique_lock<std::mutex> lock(mutex_);
     while (true) {
-      changed_.wait(
-          lock, [this] { return stop_ || taken_ < filled_ || CanRead() || (ended_ && !reading_); });
+      WaitFor(lock,
+              [this] { return stop_ || taken_ < filled_ || CanRead() || (ended_ && !reading_); });
       if (stop_) return;
       if (taken_ == filled_) {
         if (!CanRead()) return;  // the input is at its end and every block taken
@@ -408,7 +455,6 @@ class Batch {
       Slot& slot = SlotOf(taken_++);
       if (CanRead() && filled_ - taken_ < 2 * jobs_) ReadBlock(lock);
       lock.unlock();
-      output.reserve(kBlockBytes);
       RunBlock(engine, slot.input, output, result);
       lock.lock();
       slot.output.swap(output);
@@ -433,12 +479,12 @@ class Batch {
         end_.outcome = std::move(slot.result.outcome);
         end_.failedLine = end_.linesRead + slot.result.lines;
         stop_ = true;
-        changed_.notify_all();
+        Changed(true);
         break;
       }
       end_.linesRead += slot.result.lines;
       ++written_;
-      changed_.notify_one();
+      Changed(false);
     }
     writing_ = false;
   }
@@ -450,17 +496,19 @@ class Batch {
   BatchEnd& end_;
   const std::size_t jobs_;
   std::vector<Slot> slots_;
-  std::mutex readLock_;  // AddComponentPairs and SolveMixture, one thread at a time
+  std::vector<std::string> outputs_;  // the output buffer of each thread
+  std::mutex readLock_;               // AddComponentPairs and SolveMixture, one thread at a time
 
   std::mutex mutex_;  // guards what follows, and the slots' hand-over
   std::condition_variable changed_;
-  std::uint64_t filled_ = 0;   // blocks read into their slots
-  std::uint64_t taken_ = 0;    // blocks a thread has taken
-  std::uint64_t written_ = 0;  // blocks written
-  bool reading_ = false;       // a thread is reading the next block
-  bool ended_ = false;         // the input is read to its end
-  bool stop_ = false;          // a line stopped the batch
-  bool writing_ = false;       // a thread is writing finished blocks
+  std::atomic<std::uint64_t> changes_{0};  // counts the changes below, for WaitFor
+  std::uint64_t filled_ = 0;               // blocks read into their slots
+  std::uint64_t taken_ = 0;                // blocks a thread has taken
+  std::uint64_t written_ = 0;              // blocks written
+  bool reading_ = false;                   // a thread is reading the next block
+  bool ended_ = false;                     // the input is read to its end
+  bool stop_ = false;                      // a line stopped the batch
+  bool writing_ = false;                   // a thread is writing finished blocks
 };
 
 }  // namespace
