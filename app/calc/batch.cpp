@@ -190,6 +190,11 @@ class LineEngine {
       if (ParseNumber(fields_[2 + 2 * i], x) != NumberStatus::kOk || x < 0) return false;
       fast_.fractions[i] = x == 0 ? 0.0 : x;
     }
+    // A later component of the line may have taken an earlier one's slot
+    // of the cache; such a line goes to SolveMixture.
+    for (std::size_t i = 0; i < nc; ++i) {
+      if (entries_[i]->component != fields_[1 + 2 * i]) return false;
+    }
     if (!NormaliseToUnitSum(fast_.fractions)) return false;
     if (!sameComponents) {
       componentPairs_.resize(nc);

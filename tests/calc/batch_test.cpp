@@ -199,6 +199,26 @@ TEST(BatchCache, RepeatedAndChangingComponentsGiveFreshResults) {
   EXPECT_EQ(batch.out, LineByLine(input));
 }
 
+TEST(BatchCache, ComponentsOfOneLineThatShareASlot) {
+  // Pairs of texts that take the same slot of the cache: the second must
+  // not take the first one's place in the line.
+  const std::pair<std::string, std::string> pairs[] = {{"55,6;", "7,1;"}, {"55,5;", "7,2;"}};
+  for (const auto& [a, b] : pairs) {
+    std::string line = "338 ";
+    line.append(a).append(" 0.5 ").append(b).append(" 0.5\n");
+    const Result batch = Calc({"--batch"}, line);
+    const Result alone = Calc({"--", "338", a, "0.5", b, "0.5"}, "");
+    ASSERT_EQ(alone.status, 0) << alone.err;
+    std::string expected;
+    std::istringstream rows(alone.out);
+    for (std::string row; std::getline(rows, row);) {
+      if (!expected.empty()) expected += '\t';
+      expected += row.substr(row.rfind('\t') + 1);
+    }
+    EXPECT_EQ(batch.out, expected + "\n") << a << " " << b;
+  }
+}
+
 // A batch of `lines` mixtures of varying components, temperatures and
 // fractions, several blocks of input long.
 std::string LongBatch(int lines) {
