@@ -13,6 +13,7 @@
 #include <string>
 #include <utility>
 
+#include "model/liquid_split.h"
 #include "model/root_finding.h"
 
 namespace solvexa {
@@ -596,6 +597,107 @@ BinaryCurve Curve(const VleMixture& mixture, bool isothermal, double fixed, int 
   return curve;
 }
 
+constexpr double kThreePhaseStep = 0.01;  // relative, in the bracket's temperature
+constexpr int kThreePhaseSteps = 60;
+
+// The point where the two liquids of the split boil together, at the
+// pressure `fixed` (the temperature sought from `startK` on) or at the
+// temperature `fixed`.
+bool ThreePhasePoint(const VleMixture& mixture, bool isothermal, double fixed, double startK,
+                     Azeotrope& point, std::vector<RangeExcursion>& excursions,
+                     std::string& reason) {
+  LiquidSplit split;
+  EquilibriumOutcome bubble;
+  auto atTemperature = [&](double temperatureK) {
+    const LiquidSplitOutcome s = BinaryLiquidSplit(mixture.groups, temperatureK);
+    if (!s.split) {
+      reason = s.computed ? "the liquid does not split at " + Kelvin(temperatureK) : s.reason;
+      return false;
+    }
+    split = *s.split;
+    const std::array<double, 2> x{split.x1First, 1.0 - split.x1First};
+    bubble = BubblePressure(mixture, x, temperatureK);
+    if (!bubble.point) reason = bubble.reason;
+    return bubble.point.has_value();
+  };
+  double temperatureK = fixed;
+  if (!isothermal) {
+    auto h = [&](double t) {
+      return atTemperature(t) ? std::log(bubble.point->pressurePa / fixed) : kNaN;
+    };
+    double a = startK;
+    double fa = h(a);
+    double b = a;
+    double fb = fa;
+    const double factor = fa > 0 ? 1.0 - kThreePhaseStep : 1.0 + kThreePhaseStep;
+    for (int k = 0; k < kThreePhaseSteps && fb != 0 && (fb > 0) == (fa > 0); ++k) {
+      if (std::isnan(fb)) return false;
+      a = b;
+      fa = fb;
+      b *= factor;
+      fb = h(b);
+    }
+    if (std::isnan(fa) || std::isnan(fb)) return false;
+    if (fb != 0 && (fb > 0) == (fa > 0)) {
+      reason = "no temperature where both liquids boil";
+      return false;
+    }
+    const RootOutcome root = a < b ? BrentRoot(h, a, b, fa, fb, kTemperatureToleranceK)
+                                   : BrentRoot(h, b, a, fb, fa, kTemperatureToleranceK);
+    if (!root.root) {
+      if (reason.empty()) reason = "the search does not converge";
+      return false;
+    }
+    temperatureK = *root.root;
+  }
+  if (!atTemperature(temperatureK)) return false;
+  MergeExcursions(excursions, bubble.point->excursions);
+  point.x1 = bubble.point->y[0];
+  point.temperatureK = temperatureK;
+  point.pressurePa = bubble.point->pressurePa;
+  point.kind = AzeotropeKind::kHeterogeneous;
+  point.liquidX1First = split.x1First;
+  point.liquidX1Second = split.x1Second;
+  return true;
+}
+
+// Replaces each azeotrope whose liquid is not stable by the three-phase
+// point of its split, when that is an azeotrope.
+bool CheckLiquidStability(const VleMixture& mixture, bool isothermal, double fixed,
+                          AzeotropeSearch& search) {
+  std::vector<Azeotrope> kept;
+  bool threePhaseSought = false;
+  for (const Azeotrope& a : search.azeotropes) {
+    const LiquidSplitOutcome s = BinaryLiquidSplit(mixture.groups, a.temperatureK);
+    if (!s.computed) {
+      search.reason = "the stability of the liquid at the azeotrope at x1 = " + Number(a.x1) +
+                      " cannot be checked: " + s.reason;
+      return false;
+    }
+    if (!s.split || a.x1 <= s.split->x1First || a.x1 >= s.split->x1Second) {
+      kept.push_back(a);
+      continue;
+    }
+    if (threePhaseSought) continue;
+    threePhaseSought = true;
+    Azeotrope point;
+    std::string reason;
+    if (!ThreePhasePoint(mixture, isothermal, fixed, a.temperatureK, point, search.excursions,
+                         reason)) {
+      search.reason = "the liquid at x1 = " + Number(a.x1) +
+                      " splits into two liquids, and the point where both boil cannot be "
+                      "found: " +
+                      reason;
+      return false;
+    }
+    if (point.liquidX1First < point.x1 && point.x1 < point.liquidX1Second) kept.push_back(point);
+  }
+  std::sort(kept.begin(), kept.end(),
+            [](const Azeotrope& p, const Azeotrope& q) { return p.x1 < q.x1; });
+  search.azeotropes = std::move(kept);
+  return true;
+}
+
 AzeotropeSearch Azeotropes(const VleMixture& mixture, bool isothermal, double fixed) {
   AzeotropeSearch search;
   if (search.reason = BinaryProblem(mixture); !search.reason.empty()) return search;
@@ -659,6 +761,7 @@ AzeotropeSearch Azeotropes(const VleMixture& mixture, bool isothermal, double fi
     }
   }
   MergeExcursions(search.excursions, excursions);
+  if (!CheckLiquidStability(mixture, isothermal, fixed, search)) return search;
   search.completed = true;
   return search;
 }

@@ -129,13 +129,18 @@ struct BinaryCurve {
                                           int steps);
 [[nodiscard]] BinaryCurve IsobaricCurve(const VleMixture& mixture, double pressurePa, int steps);
 
-enum class AzeotropeKind { kMinimumBoiling, kMaximumBoiling };
+// A heterogeneous azeotrope is the three-phase point of a liquid that splits
+// into two: both liquids boil together, and their vapour lies between them.
+enum class AzeotropeKind { kMinimumBoiling, kMaximumBoiling, kHeterogeneous };
 
 struct Azeotrope {
-  double x1 = 0.0;
+  double x1 = 0.0;  // the azeotrope's composition (of a heterogeneous one, the vapour's y1)
   double temperatureK = 0.0;
   double pressurePa = 0.0;
   AzeotropeKind kind = AzeotropeKind::kMinimumBoiling;
+  // Of a heterogeneous azeotrope, x1' < x1'' of the two liquids.
+  double liquidX1First = 0.0;
+  double liquidX1Second = 0.0;
 };
 
 struct AzeotropeSearch {
@@ -153,6 +158,16 @@ struct AzeotropeSearch {
 // negative, a minimum of the boiling temperature (a maximum of the
 // pressure). An azeotrope tangent to α12 = 1 without crossing it, or two
 // closer than the grid step, may go unseen.
+//
+// Each one found is checked against the liquid split at its temperature
+// (model/liquid_split.h): a liquid between the two coexisting liquids is not
+// stable, so no homogeneous azeotrope is reported there. In its place comes
+// the three-phase point where the two liquids boil together, at the pressure
+// (the temperature, solved for by Brent's method from a bracket stepped out
+// from the homogeneous one) or at the temperature given; it is a
+// heterogeneous azeotrope when its vapour lies between the two liquids, and
+// otherwise the pair has no azeotrope there. Several homogeneous ones inside
+// the same split give one three-phase point.
 [[nodiscard]] AzeotropeSearch AzeotropesAtPressure(const VleMixture& mixture, double pressurePa);
 [[nodiscard]] AzeotropeSearch AzeotropesAtTemperature(const VleMixture& mixture,
                                                       double temperatureK);

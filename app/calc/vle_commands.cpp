@@ -254,7 +254,19 @@ int RunAzeotrope(Command command, const CommandRequest& request, const Database&
   for (const Azeotrope& a : search.azeotropes) {
     table.Number(a.x1, precision);
     AddComputed(table, atTemperature, a.pressurePa, a.temperatureK, request);
-    table.Field(a.kind == AzeotropeKind::kMinimumBoiling ? "minimum-boiling" : "maximum-boiling");
+    switch (a.kind) {
+      case AzeotropeKind::kMinimumBoiling:
+        table.Field("minimum-boiling");
+        break;
+      case AzeotropeKind::kMaximumBoiling:
+        table.Field("maximum-boiling");
+        break;
+      case AzeotropeKind::kHeterogeneous:
+        table.Field("heterogeneous");
+        table.Number(a.liquidX1First, precision);
+        table.Number(a.liquidX1Second, precision);
+        break;
+    }
     table.EndRow();
   }
   if (search.azeotropes.empty()) {

@@ -175,6 +175,18 @@ TEST_F(VleCommandsTest, AzeotropesAndDiagrams) {
   EXPECT_NEAR(Number(rows[0][1]), 351.5, 0.1);
   EXPECT_EQ(rows[0][2], "minimum-boiling");
 
+  // A liquid that splits: y1, T, "heterogeneous" and the two liquids.
+  const Result het = Run("--azeotrope", {"101.325", "Benzene", "Water"}, 0, PressureUnit::kKPa);
+  ASSERT_EQ(het.status, kExitOk) << het.err;
+  const auto h = Table(het.out);
+  ASSERT_EQ(h.size(), 1u);
+  ASSERT_EQ(h[0].size(), 5u);
+  EXPECT_NEAR(Number(h[0][0]), 0.7018, 0.0001);
+  EXPECT_NEAR(Number(h[0][1]), 342.40, 0.01);
+  EXPECT_EQ(h[0][2], "heterogeneous");
+  EXPECT_LT(Number(h[0][3]), Number(h[0][0]));
+  EXPECT_GT(Number(h[0][4]), Number(h[0][0]));
+
   const Result azT = Run("--azeotrope-t", {rows[0][1], "Ethanol", "Water"}, 0, PressureUnit::kKPa);
   ASSERT_EQ(azT.status, kExitOk) << azT.err;
   EXPECT_NEAR(Number(Table(azT.out)[0][1]), 101.325, 0.01);

@@ -37,6 +37,7 @@ inline const Compound kIsopropanol{"2-propanol", {{1, 2}, {3, 1}, {15, 1}}, Eq10
 inline const Compound kMethanol{"methanol", {{16, 1}}, Eq101(73.40342, -6548.076, -7.409987, 5.72492e-06, 2, 175.47, 512.64), 512.64};
 inline const Compound kHexane{"n-hexane", {{1, 2}, {2, 4}}, Eq101(71.56625, -5848.968, -7.46028, 5.0823e-06, 2, 174.15, 507.6), 507.6};
 inline const Compound kOctane{"n-octane", {{1, 2}, {2, 6}}, Eq101(87.46069, -7578.199, -9.657211, 5.664818e-06, 2, 216, 568.74), 568.7};
+inline const Compound kButanol{"1-butanol", {{1, 1}, {2, 3}, {15, 1}}, Eq101(94.3424, -9140.942, -10.0038, 1.706963e-06, 2, 184.51, 563), 563.05};
 // clang-format on
 
 // Water as a user types its Antoine form: log10(P/mmHg) = 8.07131 -

@@ -55,6 +55,22 @@ TEST_F(PhaseLogicTest, TxyMarksAndListsTheAzeotropeInTheChosenUnits) {
   EXPECT_GE(lowest, d.marks[0].y - 1e-9);
 }
 
+TEST_F(PhaseLogicTest, HeterogeneousAzeotropeIsListedWithItsLiquidsAndItsThreePhaseLine) {
+  PhaseRequest r = EthanolWater(PhaseView::kTxy, 1.0);  // 1 atm, kelvin
+  r.components = {PhaseComponent{"benzene", "10,6;"}, PhaseComponent{"water", "17,1;"}};
+  const PhaseDiagram d = Compute(r);
+  ASSERT_EQ(d.failure, "");
+  ASSERT_EQ(d.azeotropes.size(), 1u);
+  EXPECT_EQ(d.azeotropes[0],
+            "y1 = 0.7018   T = 342.40 K   heterogeneous: liquids x1 = 0.0007 and 0.9953");
+  ASSERT_EQ(d.curves.size(), 3u);
+  EXPECT_EQ(d.curves[2].name, "Three-phase line");
+  ASSERT_EQ(d.marks.size(), 1u);
+  EXPECT_EQ(d.curves[2].ys, (std::vector<double>{d.marks[0].y, d.marks[0].y}));
+  EXPECT_NEAR(d.curves[2].xs[0], 0.00065, 0.00001);
+  EXPECT_NEAR(d.curves[2].xs[1], 0.9953, 0.0001);
+}
+
 TEST_F(PhaseLogicTest, EachViewPutsTheMarkOnItsOwnAxes) {
   PhaseRequest pxy = EthanolWater(PhaseView::kPxy, 351.51);
   pxy.pressureUnit = PressureUnit::kKPa;

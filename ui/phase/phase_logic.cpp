@@ -98,7 +98,8 @@ std::string VaporPressureCaption(const ComponentVaporPressure& data) {
 
 std::string AzeotropeLine(const Azeotrope& azeotrope, bool atFixedPressure,
                           const PhaseRequest& request) {
-  std::string line = Printf("x1 = %.4f", azeotrope.x1);
+  const bool heterogeneous = azeotrope.kind == AzeotropeKind::kHeterogeneous;
+  std::string line = Printf(heterogeneous ? "y1 = %.4f" : "x1 = %.4f", azeotrope.x1);
   if (atFixedPressure) {
     line += "   T = " +
             Printf("%.2f",
@@ -108,8 +109,18 @@ std::string AzeotropeLine(const Azeotrope& azeotrope, bool atFixedPressure,
     line += "   P = " + Printf("%.6g", FromPascal(azeotrope.pressurePa, request.pressureUnit)) +
             " " + std::string(PressureUnitName(request.pressureUnit));
   }
-  line += azeotrope.kind == AzeotropeKind::kMinimumBoiling ? "   minimum-boiling"
-                                                           : "   maximum-boiling";
+  switch (azeotrope.kind) {
+    case AzeotropeKind::kMinimumBoiling:
+      line += "   minimum-boiling";
+      break;
+    case AzeotropeKind::kMaximumBoiling:
+      line += "   maximum-boiling";
+      break;
+    case AzeotropeKind::kHeterogeneous:
+      line += "   heterogeneous: liquids x1 = " + Printf("%.4f", azeotrope.liquidX1First) +
+              " and " + Printf("%.4f", azeotrope.liquidX1Second);
+      break;
+  }
   return line;
 }
 
@@ -230,6 +241,11 @@ PhaseDiagram ComputePhaseDiagram(const PhaseRequest& request, const PropertiesSt
         case PhaseView::kTxy:
         case PhaseView::kPxy:
           diagram.marks.push_back({a.x1, markValue(a)});
+          if (a.kind == AzeotropeKind::kHeterogeneous) {
+            diagram.curves.push_back(Curve{"Three-phase line",
+                                           {a.liquidX1First, a.liquidX1Second},
+                                           {markValue(a), markValue(a)}});
+          }
           break;
         case PhaseView::kXy:
           diagram.marks.push_back({a.x1, a.x1});

@@ -90,14 +90,17 @@ struct PhaseDiagram {
 // library compound Ethanol", "No vapour-pressure data: enter an Antoine form".
 [[nodiscard]] std::string VaporPressureCaption(const ComponentVaporPressure& data);
 
-// Computes the diagram. The fixed value must be a positive number and both
-// components must have usable vapour pressures; failures come back in
-// `failure`.
+// Computes the diagram; on the Txy and Pxy views a heterogeneous azeotrope
+// adds the curve "Three-phase line" between its two liquids. The fixed
+// value must be a positive number and both components must have usable
+// vapour pressures; failures come back in `failure`.
 [[nodiscard]] PhaseDiagram ComputePhaseDiagram(const PhaseRequest& request,
                                                const PropertiesStore& properties,
                                                std::span<const LibraryCompound> library);
 
-// "x1 = 0.8861   T = 351.51 K   minimum-boiling" in the request's units.
+// "x1 = 0.8861   T = 351.51 K   minimum-boiling" in the request's units; a
+// heterogeneous azeotrope gives its vapour and its two liquids, "y1 = 0.7018
+// T = 342.40 K   heterogeneous: liquids x1 = 0.0007 and 0.9953".
 [[nodiscard]] std::string AzeotropeLine(const Azeotrope& azeotrope, bool atFixedPressure,
                                         const PhaseRequest& request);
 
