@@ -41,3 +41,15 @@ install_program() {
   if [[ -f "$saved" ]]; then mv "$saved" "$manifest"; else rm -f "$manifest"; fi
   return "$status"
 }
+
+# fail MESSAGE... reports a failed test with the logs the test wrote in
+# $work (each non-empty *.log) and ends it.
+fail() {
+  echo "FAIL: $*"
+  local log
+  for log in "$work"/*.log; do
+    [[ -s "$log" ]] && { echo "--- $log"; cat "$log"; }
+  done
+  echo "0 passed, 1 failed"
+  exit 1
+}

@@ -17,7 +17,6 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*"; echo "0 passed, 1 failed"; exit 1; }
 
 for tool in Xvfb xdotool xmessage xwininfo; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup installs it)"

@@ -23,12 +23,6 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() {
-  echo "FAIL: $*"
-  for log in "$work"/*.log; do [[ -s "$log" ]] && { echo "--- $log"; cat "$log"; }; done
-  echo "0 passed, 1 failed"
-  exit 1
-}
 
 for tool in Xvfb openbox xdotool xmessage xprop xwininfo; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup installs it)"

@@ -144,13 +144,19 @@ TEST(PlotWidget, LogarithmicYLeavesOutWhatIsNotPositive) {
   EXPECT_GT(CountNear(image, StyleColour(0)), 100);
 }
 
-TEST(PlotWidget, DragZoomsAndDoubleClickGoesBack) {
-  PlotWidget plot;
+// Shows the binary's curves over x1 from 0 to 1 in a plot of the test size;
+// false when the window never appeared.
+bool ShowBinaryPlot(PlotWidget& plot) {
   plot.resize(kWidth, kHeight);
   plot.SetFixedXRange(Range{0, 1});
   plot.SetData(BinarySeries(), QStringLiteral("x1"), QStringLiteral("γ"));
   plot.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&plot));
+  return QTest::qWaitForWindowExposed(&plot);
+}
+
+TEST(PlotWidget, DragZoomsAndDoubleClickGoesBack) {
+  PlotWidget plot;
+  ASSERT_TRUE(ShowBinaryPlot(plot));
   const QRectF area = PlotWidget::PlotArea(QRectF(plot.rect()));
   const QPoint from(static_cast<int>(area.left() + area.width() * 0.25),
                     static_cast<int>(area.top() + 20));
@@ -175,11 +181,7 @@ TEST(PlotWidget, DragZoomsAndDoubleClickGoesBack) {
 
 TEST(PlotWidget, ReadOutOfTheNearestPointUnderTheMouse) {
   PlotWidget plot;
-  plot.resize(kWidth, kHeight);
-  plot.SetFixedXRange(Range{0, 1});
-  plot.SetData(BinarySeries(), QStringLiteral("x1"), QStringLiteral("γ"));
-  plot.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&plot));
+  ASSERT_TRUE(ShowBinaryPlot(plot));
   QSignalSpy spy(&plot, &PlotWidget::ReadOutChanged);
   // Over gamma1 at x1 = 0: 3.566.
   const QRectF area = PlotWidget::PlotArea(QRectF(plot.rect()));
