@@ -22,6 +22,7 @@
 
 #include "app/calc/calculator.h"
 #include "bench/mixture_baseline.h"
+#include "bench/paired_ratio.h"
 #include "database/groupspec.h"
 #include "database/mixture.h"
 #include "model/parameter_tables.h"
@@ -161,9 +162,7 @@ void BM_LineInModelCalls(benchmark::State& state) {
     state.SetIterationTime(batch);
     ratios.push_back(batch / model);
   }
-  std::nth_element(ratios.begin(), ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2),
-                   ratios.end());
-  if (!ratios.empty()) state.counters["lineInModelCalls"] = ratios[ratios.size() / 2];
+  solvexa::bench::ReportMedianRatio(state, "lineInModelCalls", ratios);
   state.SetItemsProcessed(state.iterations() * kPairLines);
 }
 
@@ -233,9 +232,7 @@ void BM_MatrixOfChangingComponents(benchmark::State& state) {
     state.SetIterationTime(now);
     ratios.push_back(std::chrono::duration<double>(end - middle).count() / now);
   }
-  std::nth_element(ratios.begin(), ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2),
-                   ratios.end());
-  if (!ratios.empty()) state.counters["baselineOverCurrent"] = ratios[ratios.size() / 2];
+  solvexa::bench::ReportMedianRatio(state, "baselineOverCurrent", ratios);
   state.SetItemsProcessed(state.iterations() * kMixtures);
 }
 

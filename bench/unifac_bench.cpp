@@ -4,7 +4,6 @@
 // all three give the same results to the last bit, and aborts otherwise.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <bit>
 #include <chrono>
 #include <cstddef>
@@ -14,6 +13,7 @@
 #include <span>
 #include <vector>
 
+#include "bench/paired_ratio.h"
 #include "bench/unifac_baseline.h"
 #include "model/parameter_tables.h"
 #include "model/unifac.h"
@@ -113,9 +113,7 @@ void Paired(benchmark::State& state, const Mixture& m) {
     state.SetIterationTime(current);
     ratios.push_back(baseline / current);
   }
-  std::nth_element(ratios.begin(), ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2),
-                   ratios.end());
-  if (!ratios.empty()) state.counters["speedup"] = ratios[ratios.size() / 2];
+  solvexa::bench::ReportMedianRatio(state, "speedup", ratios);
   state.SetItemsProcessed(state.iterations() * kCallsPerBlock);
 }
 

@@ -145,18 +145,18 @@ void fMain::CreateToolbar() {
   int widest = 0;
   int tallest = 0;
   for (int i = 0; i < kMainButtons; ++i) {
-    const ToolbarButton& spec = kToolbar[i];
-    const QString key = QString::fromLatin1(spec.key);
+    const ToolbarButton& entry = kToolbar[i];
+    const QString key = QString::fromLatin1(entry.key);
     auto* button = new QToolButton(Toolbar);
     button->setObjectName(key);
     button->setText(key);
-    button->setToolTip(TooltipText(spec.tooltip));
+    button->setToolTip(TooltipText(entry.tooltip));
     button->setIcon(QIcon(ImageList1[i]));
     button->setIconSize(QSize(kImagePixels, kImagePixels));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
-    connect(button, &QToolButton::clicked, this, spec.handler);
+    connect(button, &QToolButton::clicked, this, entry.handler);
     Toolbar->addWidget(button);
     Buttons[i] = button;
     // As wide as the caption or the image needs, with a small margin each side.
@@ -263,10 +263,10 @@ void fMain::CreateMenuBar() {
   MenuBar = new QMenuBar(this);
   MenuBar->setObjectName(QStringLiteral("MenuBar"));
   MenuBar->setNativeMenuBar(false);  // part of the window, whatever the desktop
-  for (const MainMenu& spec : MainMenus()) {
-    QMenu* menu = MenuBar->addMenu(QString::fromUtf8(spec.title.data(), spec.title.size()));
-    menu->setObjectName(QString::fromUtf8(spec.name.data(), spec.name.size()));
-    for (const MainMenuItem& item : spec.items) {
+  for (const MainMenu& entry : MainMenus()) {
+    QMenu* menu = MenuBar->addMenu(QString::fromUtf8(entry.title.data(), entry.title.size()));
+    menu->setObjectName(QString::fromUtf8(entry.name.data(), entry.name.size()));
+    for (const MainMenuItem& item : entry.items) {
       QAction* action = menu->addAction(QString::fromUtf8(item.text.data(), item.text.size()));
       const QString key = QString::fromUtf8(item.key.data(), item.key.size());
       action->setObjectName(QString::fromUtf8(item.name.data(), item.name.size()));
