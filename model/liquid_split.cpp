@@ -5,15 +5,17 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <utility>
 #include <vector>
 
+#include "model/reason_text.h"
 #include "model/root_finding.h"
 
 namespace solvexa {
 namespace {
+
+using reason_text::Kelvin;
 
 constexpr int kGridSteps = 240;
 constexpr double kLowestU = -30.0;
@@ -56,12 +58,6 @@ class Liquid {
 double ULeft(int i) { return kLowestU + (kHighestU - kLowestU) * i / kGridSteps; }
 
 double X1Of(double u) { return 1.0 / (1.0 + std::exp(-u)); }
-
-std::string Kelvin(double temperatureK) {
-  std::array<char, 40> buffer{};
-  std::snprintf(buffer.data(), buffer.size(), "%.6g K", temperatureK);
-  return buffer.data();
-}
 
 }  // namespace
 

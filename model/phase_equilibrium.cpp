@@ -8,16 +8,19 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <string>
 #include <utility>
 
 #include "model/liquid_split.h"
+#include "model/reason_text.h"
 #include "model/root_finding.h"
 
 namespace solvexa {
 namespace {
+
+using reason_text::Kelvin;
+using reason_text::Number;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kTemperatureToleranceK = 1e-10;
@@ -28,14 +31,6 @@ constexpr int kDewMaxIterations = 200;
 constexpr double kJacobianStep = 1e-7;
 constexpr int kAzeotropeGridSteps = 200;
 constexpr double kAzeotropeTolerance = 1e-12;
-
-std::string Number(double value) {
-  std::array<char, 40> buffer{};
-  const int n = std::snprintf(buffer.data(), buffer.size(), "%.6g", value);
-  return std::string(buffer.data(), static_cast<std::size_t>(std::max(n, 0)));
-}
-
-std::string Kelvin(double temperatureK) { return Number(temperatureK) + " K"; }
 
 // ln Σ exp(terms), skipping terms of -infinity (components at fraction 0).
 double LogSumExp(std::span<const double> terms) {
