@@ -6,6 +6,7 @@
 //   solvexa_model_count current|baseline|plain binary|six CALLS
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -23,7 +24,9 @@ int main(int argc, char** argv) {
   const std::string_view variant = argv[1];
   const std::string_view mixture = argv[2];
   const long calls = std::strtol(argv[3], nullptr, 10);
-  auto evaluate = &solvexa::UnifacGamma;
+  using Model =
+      bool (*)(const solvexa::GroupCountMatrix&, std::span<double>, double, std::span<double>);
+  Model evaluate = &solvexa::UnifacGamma;
   if (variant == "baseline") {
     evaluate = &solvexa::bench::UnifacGammaBaseline;
   } else if (variant == "plain") {

@@ -8,6 +8,8 @@
 // single-precision numbers.
 #include "model/parameter_tables.h"
 
+#include "model/parameter_set.h"
+
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -239,6 +241,31 @@ void InitParameters() {
     std::fputs("The UNIFAC parameter tables of this program are damaged.\n", stderr);
     std::abort();
   }
+}
+
+// The tables above as a ParameterSet: every value converted exactly from its
+// single-precision number, so that the set computes as the tables do.
+const ParameterSet& StandardParameters() {
+  static const ParameterSet set = [] {
+    ParameterSet p;
+    p.name = "standard";
+    p.source =
+        "the program's own original UNIFAC table (published vapour-liquid tables, with the "
+        "cells of Hansen et al., Ind. Eng. Chem. Res. 30 (1991) 2352)";
+    for (int s = 1; s <= kSubgroupCount; ++s) {
+      const SubgroupRecord& record = SubgroupTable[static_cast<std::size_t>(s)];
+      p.subgroups[static_cast<std::size_t>(s)] = {record.MainGroup, record.R, record.Q};
+    }
+    for (std::size_t k = 1; k <= kMainGroupCount; ++k) {
+      for (std::size_t m = 1; m <= kMainGroupCount; ++m) {
+        const float a = InteractionTable[k][m];
+        p.interaction[k][m] = a;
+        p.published[k][m] = a != NoParameter;
+      }
+    }
+    return p;
+  }();
+  return set;
 }
 
 }  // namespace solvexa

@@ -55,7 +55,7 @@ class Evaluator {
   bool LnGamma(double temperatureK, std::span<const double> x, std::span<double> lnGamma,
                std::string& reason) {
     std::copy(x.begin(), x.end(), fractions_.begin());
-    if (!UnifacGamma(mixture_.groups, fractions_, temperatureK, gammas_)) {
+    if (!UnifacGamma(ParametersOf(mixture_), mixture_.groups, fractions_, temperatureK, gammas_)) {
       reason = "the UNIFAC model cannot compute the liquid at " + Kelvin(temperatureK);
       return false;
     }
@@ -464,6 +464,10 @@ EquilibriumOutcome PointAtPressure(const VleMixture& mixture, std::span<const do
 }
 
 }  // namespace
+
+const ParameterSet& ParametersOf(const VleMixture& mixture) {
+  return mixture.parameters != nullptr ? *mixture.parameters : StandardParameters();
+}
 
 std::string MixtureProblem(const VleMixture& mixture) {
   const auto n = mixture.components.size();

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "model/parameter_set.h"
 #include "model/unifac.h"
 #include "model/vapour_pressure.h"
 
@@ -41,11 +42,15 @@ struct VleComponent {
 };
 
 // The components in order and their GroupCountMatrix (row i + 1 is
-// components[i]).
+// components[i]), and the parameter set the model computes with.
 struct VleMixture {
   GroupCountMatrix groups;
   std::vector<VleComponent> components;
+  const ParameterSet* parameters = nullptr;  // nullptr: StandardParameters()
 };
+
+// The set `mixture` computes with.
+[[nodiscard]] const ParameterSet& ParametersOf(const VleMixture& mixture);
 
 // Empty when the mixture can be used; else why not: no component or more than
 // six, a matrix that does not match the list, a component without a usable

@@ -38,6 +38,7 @@
 #include <limits>
 #include <vector>
 
+#include "model/parameter_set.h"
 #include "model/parameter_tables.h"
 #include "model/unifac_detail.h"
 
@@ -143,7 +144,8 @@ struct Shape {
 
 // The main group, R and Q of every column. Refuses a subgroup number outside
 // 1..84.
-[[gnu::always_inline]] inline bool ReadColumns(const GroupCountMatrix& groups, Shape& shape,
+[[gnu::always_inline]] inline bool ReadColumns(const ParameterSet& parameters,
+                                               const GroupCountMatrix& groups, Shape& shape,
                                                Workspace& ws) {
   constexpr std::uint8_t kAbsent = 0xff;
   std::uint8_t groupOfMain[kMainGroupCount + 1];
@@ -153,8 +155,8 @@ struct Shape {
   for (std::size_t k = 0; k < shape.ng; ++k) {
     const int subgroup = subgroups[k];
     if (subgroup < 1 || subgroup > kSubgroupCount) return false;
-    const SubgroupRecord& record = SubgroupTable[static_cast<std::size_t>(subgroup)];
-    const int main = record.MainGroup;
+    const SubgroupParameters& record = parameters.subgroups[static_cast<std::size_t>(subgroup)];
+    const int main = record.mainGroup;
     if (main < 1 || main > kMainGroupCount) return false;
     if (groupOfMain[main] == kAbsent) {
       shape.mainOfGroup[groupCount] = main;
@@ -239,29 +241,27 @@ template <bool kFirst>
 // psi[b * EvenUp(G) + a] = Psi(a, b). Every cell without a parameter has
 // the same value, so its exponential is formed once. Refuses an exponential
 // beyond the double range (below about 1 K).
-[[gnu::always_inline]] inline bool InteractionWeights(const Shape& shape, double temperatureK,
+[[gnu::always_inline]] inline bool InteractionWeights(const ParameterSet& parameters,
+                                                      const Shape& shape, double temperatureK,
                                                       Workspace& ws) {
   const std::size_t groupCount = shape.groupCount;
   const std::size_t row = shape.groupRow;
-  const auto noParameterBits = std::bit_cast<std::uint32_t>(NoParameter);
+  constexpr double kNoParameter = NoParameter;
   double noParameterPsi = -1.0;
   bool overflow = false;
   for (std::size_t a = 0; a < groupCount; ++a) {
-    const auto& parameters = InteractionTable[static_cast<std::size_t>(shape.mainOfGroup[a])];
+    const auto& cells = parameters.interaction[static_cast<std::size_t>(shape.mainOfGroup[a])];
     double* psiA = ws.psi + a;
     for (std::size_t b = 0; b < groupCount; ++b) {
-      const float parameter = parameters[static_cast<std::size_t>(shape.mainOfGroup[b])];
-      const auto bits = std::bit_cast<std::uint32_t>(parameter);
+      const double parameter = cells[static_cast<std::size_t>(shape.mainOfGroup[b])];
       double value;
-      if ((bits << 1) == 0) {
+      if (parameter == 0.0) {
         value = 1.0;  // exp(-0 / T) is exactly 1: the diagonal and the zero cells
-      } else if (bits == noParameterBits) {
-        if (noParameterPsi < 0.0) {
-          noParameterPsi = std::exp(-static_cast<double>(parameter) / temperatureK);
-        }
+      } else if (parameter == kNoParameter) {
+        if (noParameterPsi < 0.0) noParameterPsi = std::exp(-parameter / temperatureK);
         value = noParameterPsi;
       } else {
-        value = std::exp(-static_cast<double>(parameter) / temperatureK);
+        value = std::exp(-parameter / temperatureK);
         overflow |= value > kLargest;
       }
       psiA[b * row] = value;
@@ -383,7 +383,8 @@ template <bool kFirst>
 // kComponents, when not 0, is the number of components: compiled for each
 // of the usual counts, the loops over components are laid out in full.
 template <std::size_t kComponents>
-[[gnu::noinline]] bool ComputeLogTerms(const GroupCountMatrix& groups, std::span<double> x,
+[[gnu::noinline]] bool ComputeLogTerms(const ParameterSet& parameters,
+                                       const GroupCountMatrix& groups, std::span<double> x,
                                        double temperatureK, Workspace& ws) {
   const int components = groups.Components();
   const int columns = groups.Columns();
@@ -403,8 +404,9 @@ template <std::size_t kComponents>
 
   double sumXR = 0.0;
   double sumXQ = 0.0;
-  if (!ReadColumns(groups, shape, ws) || !ComponentSums(groups, x, shape, sumXR, sumXQ, ws) ||
-      !InteractionWeights(shape, temperatureK, ws) || !GroupSums(x, shape, ws)) {
+  if (!ReadColumns(parameters, groups, shape, ws) ||
+      !ComponentSums(groups, x, shape, sumXR, sumXQ, ws) ||
+      !InteractionWeights(parameters, shape, temperatureK, ws) || !GroupSums(x, shape, ws)) {
     return false;
   }
   LogRatios(shape, ws);
@@ -418,34 +420,36 @@ Workspace& ThreadWorkspace() {
 
 // ComputeLogTerms compiled for nc components: 1 to 6 (as many as a mixture
 // of the window program holds) each on their own, any other count in general.
-bool ComputeLogTermsFor(std::size_t nc, const GroupCountMatrix& groups, std::span<double> x,
-                        double temperatureK, Workspace& ws) {
+bool ComputeLogTermsFor(const ParameterSet& parameters, std::size_t nc,
+                        const GroupCountMatrix& groups, std::span<double> x, double temperatureK,
+                        Workspace& ws) {
   switch (nc) {
     case 1:
-      return ComputeLogTerms<1>(groups, x, temperatureK, ws);
+      return ComputeLogTerms<1>(parameters, groups, x, temperatureK, ws);
     case 2:
-      return ComputeLogTerms<2>(groups, x, temperatureK, ws);
+      return ComputeLogTerms<2>(parameters, groups, x, temperatureK, ws);
     case 3:
-      return ComputeLogTerms<3>(groups, x, temperatureK, ws);
+      return ComputeLogTerms<3>(parameters, groups, x, temperatureK, ws);
     case 4:
-      return ComputeLogTerms<4>(groups, x, temperatureK, ws);
+      return ComputeLogTerms<4>(parameters, groups, x, temperatureK, ws);
     case 5:
-      return ComputeLogTerms<5>(groups, x, temperatureK, ws);
+      return ComputeLogTerms<5>(parameters, groups, x, temperatureK, ws);
     case 6:
-      return ComputeLogTerms<6>(groups, x, temperatureK, ws);
+      return ComputeLogTerms<6>(parameters, groups, x, temperatureK, ws);
     default:
-      return ComputeLogTerms<0>(groups, x, temperatureK, ws);
+      return ComputeLogTerms<0>(parameters, groups, x, temperatureK, ws);
   }
 }
 
 }  // namespace
 
-bool UnifacGamma(const GroupCountMatrix& groups, std::span<double> moleFractions,
-                 double temperatureK, std::span<double> results) {
+bool UnifacGamma(const ParameterSet& parameters, const GroupCountMatrix& groups,
+                 std::span<double> moleFractions, double temperatureK, std::span<double> results) {
   const int nc = groups.Components();
   if (nc <= 0 || results.size() < static_cast<std::size_t>(nc)) return false;
   Workspace& ws = ThreadWorkspace();
-  if (!ComputeLogTermsFor(static_cast<std::size_t>(nc), groups, moleFractions, temperatureK, ws)) {
+  if (!ComputeLogTermsFor(parameters, static_cast<std::size_t>(nc), groups, moleFractions,
+                          temperatureK, ws)) {
     return false;
   }
   for (std::size_t i = 0; i < static_cast<std::size_t>(nc); ++i) {
@@ -455,17 +459,24 @@ bool UnifacGamma(const GroupCountMatrix& groups, std::span<double> moleFractions
   return true;
 }
 
+bool UnifacGamma(const GroupCountMatrix& groups, std::span<double> moleFractions,
+                 double temperatureK, std::span<double> results) {
+  return UnifacGamma(StandardParameters(), groups, moleFractions, temperatureK, results);
+}
+
 namespace detail {
 
-bool UnifacLogTerms(const GroupCountMatrix& groups, std::span<double> moleFractions,
-                    double temperatureK, std::span<double> lnGammaC, std::span<double> lnGammaR) {
+bool UnifacLogTerms(const ParameterSet& parameters, const GroupCountMatrix& groups,
+                    std::span<double> moleFractions, double temperatureK,
+                    std::span<double> lnGammaC, std::span<double> lnGammaR) {
   const int nc = groups.Components();
   if (nc <= 0 || lnGammaC.size() < static_cast<std::size_t>(nc) ||
       lnGammaR.size() < static_cast<std::size_t>(nc)) {
     return false;
   }
   Workspace& ws = ThreadWorkspace();
-  if (!ComputeLogTermsFor(static_cast<std::size_t>(nc), groups, moleFractions, temperatureK, ws)) {
+  if (!ComputeLogTermsFor(parameters, static_cast<std::size_t>(nc), groups, moleFractions,
+                          temperatureK, ws)) {
     return false;
   }
   for (std::size_t i = 0; i < static_cast<std::size_t>(nc); ++i) {
@@ -473,6 +484,12 @@ bool UnifacLogTerms(const GroupCountMatrix& groups, std::span<double> moleFracti
     lnGammaR[i] = ws.lnR[i];
   }
   return true;
+}
+
+bool UnifacLogTerms(const GroupCountMatrix& groups, std::span<double> moleFractions,
+                    double temperatureK, std::span<double> lnGammaC, std::span<double> lnGammaR) {
+  return UnifacLogTerms(StandardParameters(), groups, moleFractions, temperatureK, lnGammaC,
+                        lnGammaR);
 }
 
 }  // namespace detail

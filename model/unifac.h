@@ -10,6 +10,8 @@
 
 namespace solvexa {
 
+struct ParameterSet;  // model/parameter_set.h
+
 // The 16-bit matrix handed to the model. Row 0, columns 1..Columns(): the
 // subgroup numbers (1..84) of the group columns. Rows 1..Components(),
 // columns 1..Columns(): how often the column's subgroup occurs in the
@@ -74,5 +76,13 @@ class GroupCountMatrix {
 // Allocates nothing on the heap in the steady state.
 [[nodiscard]] bool UnifacGamma(const GroupCountMatrix& groups, std::span<double> moleFractions,
                                double temperatureK, std::span<double> results);
+
+// The same with the subgroups and interaction parameters of `parameters`
+// (model/parameter_set.h); with StandardParameters() the results are those
+// above, bit for bit. A subgroup the set does not hold (main group 0) is
+// refused as one outside 1..84 is.
+[[nodiscard]] bool UnifacGamma(const ParameterSet& parameters, const GroupCountMatrix& groups,
+                               std::span<double> moleFractions, double temperatureK,
+                               std::span<double> results);
 
 }  // namespace solvexa

@@ -17,5 +17,8 @@ namespace solvexa::detail {
 [[nodiscard]] bool UnifacLogTerms(const GroupCountMatrix& groups, std::span<double> moleFractions,
                                   double temperatureK, std::span<double> lnGammaC,
                                   std::span<double> lnGammaR);
+[[nodiscard]] bool UnifacLogTerms(const ParameterSet& parameters, const GroupCountMatrix& groups,
+                                  std::span<double> moleFractions, double temperatureK,
+                                  std::span<double> lnGammaC, std::span<double> lnGammaR);
 
 }  // namespace solvexa::detail

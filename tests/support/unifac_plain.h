@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "model/parameter_set.h"
 #include "model/parameter_tables.h"
 #include "model/unifac.h"
 
@@ -17,8 +18,8 @@ namespace solvexa::test_support {
 // Same arguments as UnifacGamma(). Returns false, writing no result, when a
 // step meets r, q or P not positive, Psi not finite or a logarithm of
 // something not positive.
-inline bool UnifacGammaPlain(const GroupCountMatrix& groups, std::span<double> x,
-                             double temperatureK, std::span<double> results) {
+inline bool UnifacGammaPlain(const ParameterSet& parameters, const GroupCountMatrix& groups,
+                             std::span<double> x, double temperatureK, std::span<double> results) {
   // Step 1.
   const int nc = groups.Components();
   const int ng = groups.Columns();
@@ -38,22 +39,23 @@ inline bool UnifacGammaPlain(const GroupCountMatrix& groups, std::span<double> x
   auto nu = [&](std::size_t i, std::size_t k) {
     return static_cast<double>(groups(static_cast<int>(i + 1), static_cast<int>(k + 1)));
   };
-  auto sub = [&](std::size_t k) -> const SubgroupRecord& {
-    return SubgroupTable[static_cast<std::size_t>(groups(0, static_cast<int>(k + 1)))];
+  auto sub = [&](std::size_t k) -> const SubgroupParameters& {
+    return parameters.subgroups[static_cast<std::size_t>(groups(0, static_cast<int>(k + 1)))];
   };
   // Step 4.
   for (std::size_t k = 0; k < ung; ++k) {
     const int number = groups(0, static_cast<int>(k + 1));
     if (number < 1 || number > kSubgroupCount) return false;
-    main[k] = sub(k).MainGroup;
+    main[k] = sub(k).mainGroup;
+    if (main[k] < 1 || main[k] > kMainGroupCount) return false;
   }
   // Step 5.
   for (std::size_t i = 0; i < unc; ++i) {
     r[i] = 0.0;
     q[i] = 0.0;
     for (std::size_t k = 0; k < ung; ++k) {
-      r[i] += nu(i, k) * static_cast<double>(sub(k).R);
-      q[i] += nu(i, k) * static_cast<double>(sub(k).Q);
+      r[i] += nu(i, k) * sub(k).R;
+      q[i] += nu(i, k) * sub(k).Q;
     }
     if (!(r[i] > 0.0) || !(q[i] > 0.0)) return false;
   }
@@ -61,14 +63,15 @@ inline bool UnifacGammaPlain(const GroupCountMatrix& groups, std::span<double> x
   for (std::size_t k = 0; k < ung; ++k) {
     for (std::size_t m = 0; m < ung; ++m) {
       const double a =
-          InteractionTable[static_cast<std::size_t>(main[k])][static_cast<std::size_t>(main[m])];
+          parameters
+              .interaction[static_cast<std::size_t>(main[k])][static_cast<std::size_t>(main[m])];
       psi[k * ung + m] = std::exp(-a / temperatureK);
       if (!std::isfinite(psi[k * ung + m])) return false;
     }
   }
   // Step 7.
   for (std::size_t i = 0; i < unc; ++i) {
-    for (std::size_t k = 0; k < ung; ++k) E[i * ung + k] = nu(i, k) * static_cast<double>(sub(k).Q);
+    for (std::size_t k = 0; k < ung; ++k) E[i * ung + k] = nu(i, k) * sub(k).Q;
   }
   // Step 8.
   for (std::size_t i = 0; i < unc; ++i) {
@@ -114,6 +117,12 @@ inline bool UnifacGammaPlain(const GroupCountMatrix& groups, std::span<double> x
     results[i] = std::isfinite(gamma) ? gamma : 1e100;
   }
   return true;
+}
+
+// The program's own table.
+inline bool UnifacGammaPlain(const GroupCountMatrix& groups, std::span<double> x,
+                             double temperatureK, std::span<double> results) {
+  return UnifacGammaPlain(StandardParameters(), groups, x, temperatureK, results);
 }
 
 }  // namespace solvexa::test_support
