@@ -144,6 +144,14 @@ TEST(PlotWidget, LogarithmicYLeavesOutWhatIsNotPositive) {
   EXPECT_GT(CountNear(image, StyleColour(0)), 100);
 }
 
+// The PNG picture of a plot as its export writes it.
+QImage PictureOf(const PlotSurface& plot) {
+  QTemporaryDir dir;
+  const QString png = dir.filePath(QStringLiteral("picture.png"));
+  EXPECT_TRUE(plot.SavePicture(png, PictureFormat::kPng));
+  return QImage(png).convertToFormat(QImage::Format_RGB32);
+}
+
 // Shows the binary's curves over x1 from 0 to 1 in a plot of the test size;
 // false when the window never appeared.
 bool ShowBinaryPlot(PlotWidget& plot) {
@@ -162,8 +170,12 @@ TEST(PlotWidget, DragZoomsAndDoubleClickGoesBack) {
                     static_cast<int>(area.top() + 20));
   const QPoint to(static_cast<int>(area.left() + area.width() * 0.5),
                   static_cast<int>(area.bottom() - 20));
+  const QImage before = PictureOf(plot);
   QTest::mousePress(&plot, Qt::LeftButton, Qt::NoModifier, from);
   QTest::mouseMove(&plot, to);
+  // The rectangle being dragged is drawn on the screen, not in a picture.
+  EXPECT_EQ(PictureOf(plot), before);
+  EXPECT_NE(plot.grab().toImage().convertToFormat(QImage::Format_RGB32), before);
   QTest::mouseRelease(&plot, Qt::LeftButton, Qt::NoModifier, to);
   ASSERT_TRUE(plot.Zoomed());
   EXPECT_NEAR(plot.XRange().lo, 0.25, 0.01);
@@ -190,6 +202,16 @@ TEST(PlotWidget, ReadOutOfTheNearestPointUnderTheMouse) {
                    QPoint(static_cast<int>(area.left()) + 2, static_cast<int>(y.ToPixel(3.566))));
   ASSERT_GE(spy.count(), 1);
   EXPECT_EQ(plot.ReadOut(), QStringLiteral("γ1: 0, 3.566"));
+  // The read-out is on the screen only: the exported picture is that of a
+  // plot without the mouse.
+  const QImage screen = plot.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage picture = PictureOf(plot);
+  PlotWidget still;
+  still.resize(plot.size());
+  still.SetFixedXRange(Range{0, 1});
+  still.SetData(BinarySeries(), QStringLiteral("x1"), QStringLiteral("γ"));
+  EXPECT_EQ(picture, PictureOf(still));
+  EXPECT_NE(screen, picture);
   // Far from every curve: no read-out.
   QTest::mouseMove(&plot,
                    QPoint(static_cast<int>(area.center().x()), static_cast<int>(area.top()) + 4));
@@ -259,8 +281,12 @@ TEST(TernaryWidget, MouseGivesTheCompositionUnderIt) {
   QSignalSpy left(&map, &TernaryWidget::LeftTriangle);
   const auto c = TernaryWidget::Corners(QRectF(map.rect()));
   const QPointF centre = (c[0] + c[1] + c[2]) / 3;
+  const QImage before = PictureOf(map);
   QTest::mouseMove(&map, centre.toPoint());
   ASSERT_EQ(hovered.count(), 1);
+  map.SetReadOut(QStringLiteral("x1 = 0.333"));
+  EXPECT_EQ(PictureOf(map), before);  // the mouse ring and read-out: screen only
+  EXPECT_NE(map.grab().toImage().convertToFormat(QImage::Format_RGB32), before);
   for (int k = 0; k < 3; ++k) EXPECT_NEAR(hovered.at(0).at(k).toDouble(), 1.0 / 3, 0.01);
   QTest::mouseMove(&map, QPoint(5, 5));
   EXPECT_EQ(left.count(), 1);

@@ -96,8 +96,12 @@ PlotSurface::PlotSurface(QWidget* parent) : QWidget(parent) {
 
 void PlotSurface::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);
-  Draw(painter, QRectF(rect()));
+  const QRectF area(rect());
+  Draw(painter, area);
+  DrawScreenOnly(painter, area);
 }
+
+void PlotSurface::DrawScreenOnly(QPainter& /*painter*/, const QRectF& /*area*/) const {}
 
 bool PlotSurface::SavePicture(const QString& fileName, PictureFormat format, int scale) const {
   const QSize size = this->size();
@@ -221,6 +225,18 @@ AxisMap PlotWidget::YMap(const QRectF& plotArea) const {
   return {r.lo, r.hi, plotArea.bottom(), plotArea.top(), logY_};
 }
 
+PlotWidget::Frame PlotWidget::FrameOf(const QRectF& area) const {
+  const QRectF plot = PlotArea(area);
+  const Range xr = XRange();
+  const Range yr = YRange();
+  return {area,
+          plot,
+          XMap(plot),
+          YMap(plot),
+          LinearTicks(xr.lo, xr.hi, kMaxTicks),
+          logY_ ? LogTicks(yr.lo, yr.hi, kMaxTicks) : LinearTicks(yr.lo, yr.hi, kMaxTicks)};
+}
+
 void PlotWidget::Draw(QPainter& painter, const QRectF& area) const {
   painter.save();
   painter.fillRect(area, Qt::white);
@@ -231,48 +247,64 @@ void PlotWidget::Draw(QPainter& painter, const QRectF& area) const {
     painter.restore();
     return;
   }
-  // Axis-parallel lines crisp on whole pixels; the curves smoothed below.
+  const Frame frame = FrameOf(area);
+  DrawGrid(painter, frame);
+  DrawCurves(painter, frame);
+  DrawAxesFrame(painter, frame);
+  DrawLegend(painter, frame);
+  DrawMarks(painter, frame);
+  painter.restore();
+}
+
+void PlotWidget::DrawScreenOnly(QPainter& painter, const QRectF& area) const {
+  bool anyData = false;
+  for (const Series& s : series_) anyData = anyData || !s.xs.empty();
+  if (!anyData) return;
+  const Frame frame = FrameOf(area);
+  DrawReadOut(painter, frame);
+  DrawZoomBox(painter);
+}
+
+// Grid lines and tick labels; axis-parallel lines crisp on whole pixels.
+void PlotWidget::DrawGrid(QPainter& painter, const Frame& frame) const {
+  painter.save();
   painter.setRenderHint(QPainter::Antialiasing, false);
   painter.setRenderHint(QPainter::TextAntialiasing, true);
   painter.setFont(PlotFont());
-  const QRectF plot = PlotArea(area);
-  const AxisMap xm = XMap(plot);
-  const AxisMap ym = YMap(plot);
-  const Range xr = XRange();
-  const Range yr = YRange();
-  const Ticks xt = LinearTicks(xr.lo, xr.hi, kMaxTicks);
-  const Ticks yt = logY_ ? LogTicks(yr.lo, yr.hi, kMaxTicks) : LinearTicks(yr.lo, yr.hi, kMaxTicks);
   const QFontMetricsF metrics(painter.font());
-
-  // Grid lines and tick labels.
-  QPen gridPen(QColor(225, 225, 225), 1.0);
-  QPen tickPen(Qt::black, 1.0);
-  for (const double v : xt.values) {
-    const double px = xm.ToPixel(v);
+  const QRectF& plot = frame.plot;
+  const QPen gridPen(QColor(225, 225, 225), 1.0);
+  const QPen tickPen(Qt::black, 1.0);
+  for (const double v : frame.xt.values) {
+    const double px = frame.xm.ToPixel(v);
     painter.setPen(gridPen);
     painter.drawLine(QPointF(px, plot.top()), QPointF(px, plot.bottom()));
     painter.setPen(tickPen);
     painter.drawLine(QPointF(px, plot.bottom()), QPointF(px, plot.bottom() + 5));
-    const QString label = QString::fromStdString(TickLabel(v, xt.step));
+    const QString label = QString::fromStdString(TickLabel(v, frame.xt.step));
     const double w = metrics.horizontalAdvance(label);
     painter.drawText(QPointF(px - w / 2, plot.bottom() + 8 + metrics.ascent()), label);
   }
-  for (const double v : yt.values) {
-    const double py = ym.ToPixel(v);
+  for (const double v : frame.yt.values) {
+    const double py = frame.ym.ToPixel(v);
     painter.setPen(gridPen);
     painter.drawLine(QPointF(plot.left(), py), QPointF(plot.right(), py));
     painter.setPen(tickPen);
     painter.drawLine(QPointF(plot.left() - 5, py), QPointF(plot.left(), py));
-    const QString label = QString::fromStdString(logY_ ? LogTickLabel(v) : TickLabel(v, yt.step));
+    const QString label =
+        QString::fromStdString(logY_ ? LogTickLabel(v) : TickLabel(v, frame.yt.step));
     const double w = metrics.horizontalAdvance(label);
     painter.drawText(QPointF(plot.left() - 8 - w, py + metrics.ascent() / 2 - 1), label);
   }
+  painter.restore();
+}
 
-  // The curves, clipped to the plot area; a NaN (or, on a logarithmic axis,
-  // a value that is not positive) breaks a curve.
+// The curves, smoothed and clipped to the plot area; a NaN (or, on a
+// logarithmic axis, a value that is not positive) breaks a curve.
+void PlotWidget::DrawCurves(QPainter& painter, const Frame& frame) const {
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, true);
-  painter.setClipRect(plot.adjusted(-1, -1, 1, 1));
+  painter.setClipRect(frame.plot.adjusted(-1, -1, 1, 1));
   for (std::size_t k = 0; k < series_.size(); ++k) {
     const Series& s = series_[k];
     QPainterPath path;
@@ -283,7 +315,7 @@ void PlotWidget::Draw(QPainter& painter, const QRectF& area) const {
         open = false;
         continue;
       }
-      const QPointF p(xm.ToPixel(s.xs[i]), ym.ToPixel(y));
+      const QPointF p(frame.xm.ToPixel(s.xs[i]), frame.ym.ToPixel(y));
       if (open) {
         path.lineTo(p);
       } else {
@@ -296,27 +328,40 @@ void PlotWidget::Draw(QPainter& painter, const QRectF& area) const {
     painter.drawPath(path);
   }
   painter.restore();
+}
 
-  // Frame and axis titles.
+// The frame of the plot area and the axis titles.
+void PlotWidget::DrawAxesFrame(QPainter& painter, const Frame& frame) const {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setFont(PlotFont());
+  const QFontMetricsF metrics(painter.font());
+  const QRectF& plot = frame.plot;
+  const QRectF& area = frame.area;
   painter.setPen(QPen(Qt::black, 1.0));
   painter.setBrush(Qt::NoBrush);
   painter.drawRect(plot);
   painter.drawText(
       QRectF(plot.left(), area.bottom() - metrics.height() - 4, plot.width(), metrics.height()),
       Qt::AlignCenter, xTitle_);
-  painter.save();
   painter.translate(area.left() + 4 + metrics.ascent(), plot.center().y());
   painter.rotate(-90);
   painter.drawText(QRectF(-plot.height() / 2, -metrics.ascent(), plot.height(), metrics.height()),
                    Qt::AlignCenter, yTitle_);
   painter.restore();
+}
 
-  // Legend, in the top right corner of the plot area.
+// The legend, in the top right corner of the plot area.
+void PlotWidget::DrawLegend(QPainter& painter, const Frame& frame) const {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setFont(PlotFont());
+  const QFontMetricsF metrics(painter.font());
   double legendWidth = 0;
   for (const Series& s : series_)
     legendWidth = std::max(legendWidth, metrics.horizontalAdvance(s.name));
   const double rowHeight = metrics.height() + 2;
-  const QRectF legend(plot.right() - legendWidth - 52, plot.top() + 6, legendWidth + 46,
+  const QRectF legend(frame.plot.right() - legendWidth - 52, frame.plot.top() + 6, legendWidth + 46,
                       rowHeight * static_cast<double>(series_.size()) + 6);
   painter.setPen(QPen(QColor(160, 160, 160), 1.0));
   painter.setBrush(QColor(255, 255, 255, 235));
@@ -329,13 +374,21 @@ void PlotWidget::Draw(QPainter& painter, const QRectF& area) const {
     painter.setPen(Qt::black);
     painter.drawText(QPointF(legend.left() + 40, y + metrics.ascent() / 2 - 1), series_[k].name);
   }
+  painter.restore();
+}
 
-  // The marked points, above the curves and the legend.
+// The marked points, each a diamond with its label above it on the side
+// with more room.
+void PlotWidget::DrawMarks(QPainter& painter, const Frame& frame) const {
   painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setFont(PlotFont());
+  const QFontMetricsF metrics(painter.font());
+  const QRectF& plot = frame.plot;
   painter.setClipRect(plot.adjusted(-1, -1, 1, 1));
   for (const PlotMark& mark : marks_) {
     if (!std::isfinite(mark.x) || !std::isfinite(mark.y) || (logY_ && !(mark.y > 0))) continue;
-    const QPointF p(xm.ToPixel(mark.x), ym.ToPixel(mark.y));
+    const QPointF p(frame.xm.ToPixel(mark.x), frame.ym.ToPixel(mark.y));
     constexpr double kHalf = 5.5;
     const QPointF diamond[] = {{p.x(), p.y() - kHalf},
                                {p.x() + kHalf, p.y()},
@@ -344,35 +397,46 @@ void PlotWidget::Draw(QPainter& painter, const QRectF& area) const {
     painter.setPen(QPen(Qt::white, 1.5));
     painter.setBrush(Qt::black);
     painter.drawPolygon(diamond, 4);
-    // The label above the mark, on the side with more room.
     painter.setPen(Qt::black);
     const double width = metrics.horizontalAdvance(mark.label);
     const double left = p.x() > plot.center().x() ? p.x() - kHalf - 4 - width : p.x() + kHalf + 4;
     painter.drawText(QPointF(left, p.y() - kHalf - 2), mark.label);
   }
   painter.restore();
+}
 
-  // The read-out point and the zoom rectangle.
-  if (marked_) {
-    const QPointF p(xm.ToPixel((*marked_)[0]), ym.ToPixel((*marked_)[1]));
-    painter.setPen(QPen(Qt::black, 1.5));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawEllipse(p, 4.5, 4.5);
-    const double w = metrics.horizontalAdvance(readOut_) + 10;
-    QRectF box(p.x() + 8, p.y() - metrics.height() - 10, w, metrics.height() + 4);
-    if (box.right() > plot.right()) box.moveRight(p.x() - 8);
-    if (box.top() < plot.top()) box.moveTop(p.y() + 8);
-    painter.setPen(QPen(QColor(120, 120, 120), 1.0));
-    painter.setBrush(QColor(255, 255, 225));
-    painter.drawRect(box);
-    painter.setPen(Qt::black);
-    painter.drawText(box, Qt::AlignCenter, readOut_);
-  }
-  if (dragFrom_) {
-    painter.setPen(QPen(Qt::black, 1.0, Qt::DashLine));
-    painter.setBrush(QColor(0, 60, 150, 30));
-    painter.drawRect(QRectF(*dragFrom_, dragTo_).normalized());
-  }
+// The data point of the read-out, ringed, with its text in a box beside it.
+void PlotWidget::DrawReadOut(QPainter& painter, const Frame& frame) const {
+  if (!marked_) return;
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setFont(PlotFont());
+  const QFontMetricsF metrics(painter.font());
+  const QRectF& plot = frame.plot;
+  const QPointF p(frame.xm.ToPixel((*marked_)[0]), frame.ym.ToPixel((*marked_)[1]));
+  painter.setPen(QPen(Qt::black, 1.5));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawEllipse(p, 4.5, 4.5);
+  const double w = metrics.horizontalAdvance(readOut_) + 10;
+  QRectF box(p.x() + 8, p.y() - metrics.height() - 10, w, metrics.height() + 4);
+  if (box.right() > plot.right()) box.moveRight(p.x() - 8);
+  if (box.top() < plot.top()) box.moveTop(p.y() + 8);
+  painter.setPen(QPen(QColor(120, 120, 120), 1.0));
+  painter.setBrush(QColor(255, 255, 225));
+  painter.drawRect(box);
+  painter.setPen(Qt::black);
+  painter.drawText(box, Qt::AlignCenter, readOut_);
+  painter.restore();
+}
+
+// The rectangle being dragged for a zoom.
+void PlotWidget::DrawZoomBox(QPainter& painter) const {
+  if (!dragFrom_) return;
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setPen(QPen(Qt::black, 1.0, Qt::DashLine));
+  painter.setBrush(QColor(0, 60, 150, 30));
+  painter.drawRect(QRectF(*dragFrom_, dragTo_).normalized());
   painter.restore();
 }
 
@@ -491,6 +555,18 @@ void TernaryWidget::SetReadOut(const QString& text) {
   update();
 }
 
+QPointF TriangleGeometry::ToWidget(PlanePoint p) const {
+  const double height = std::sqrt(3.0) / 2;
+  return {corners[1].x() + p.u * Side(),
+          corners[1].y() - p.v / height * (corners[1].y() - corners[0].y())};
+}
+
+std::array<double, 3> TriangleGeometry::CompositionAt(QPointF at) const {
+  const double height = std::sqrt(3.0) / 2;
+  return PlaneToTriangle({(at.x() - corners[1].x()) / Side(),
+                          (corners[1].y() - at.y()) / (corners[1].y() - corners[0].y()) * height});
+}
+
 std::array<QPointF, 3> TernaryWidget::Corners(const QRectF& area) {
   // Room for the title above, the corner labels, and the colour legend on
   // the right.
@@ -511,29 +587,30 @@ void TernaryWidget::Draw(QPainter& painter, const QRectF& area) const {
     painter.restore();
     return;
   }
-  const std::array<QPointF, 3> c = Corners(area);
-  const double side = c[2].x() - c[1].x();
-  const double height = std::sqrt(3.0) / 2;
-  // Plane (u, v) of the triangle to the widget.
-  auto toWidget = [&](PlanePoint p) {
-    return QPointF(c[1].x() + p.u * side, c[1].y() - p.v / height * (c[1].y() - c[0].y()));
-  };
-  auto nodePoint = [&](int i, int j) {
-    const double n = steps_;
-    return toWidget(TriangleToPlane(i / n, j / n, (steps_ - i - j) / n));
-  };
-  auto value = [&](int i, int j) { return values_[GridIndex(steps_, i, j)]; };
+  const TriangleGeometry triangle = GeometryOf(area);
+  DrawCells(painter, triangle);
+  DrawContours(painter, triangle);
+  DrawTriangle(painter, triangle);
+  DrawTitles(painter, area, triangle);
+  DrawColourBar(painter, area, triangle);
+  painter.restore();
+}
 
-  // The cells, each in the colour of the mean of its corners.
+// The cells of the grid, each in the colour of the mean of its corners; a
+// cell with a corner that has no value stays blank.
+void TernaryWidget::DrawCells(QPainter& painter, const TriangleGeometry& triangle) const {
+  painter.save();
   painter.setRenderHint(QPainter::Antialiasing, false);
+  const double n = steps_;
   auto fillCell = [&](std::array<std::pair<int, int>, 3> nodes) {
     double sum = 0;
     std::array<QPointF, 3> points;
     for (std::size_t k = 0; k < 3; ++k) {
-      const auto v = value(nodes[k].first, nodes[k].second);
+      const auto [i, j] = nodes[k];
+      const auto& v = values_[GridIndex(steps_, i, j)];
       if (!v || !std::isfinite(*v)) return;
       sum += *v;
-      points[k] = nodePoint(nodes[k].first, nodes[k].second);
+      points[k] = triangle.ToWidget(i / n, j / n, (steps_ - i - j) / n);
     }
     const QColor colour = MapColourOf(sum / 3, valueRange_);
     painter.setPen(QPen(colour, 1.0));
@@ -546,31 +623,40 @@ void TernaryWidget::Draw(QPainter& painter, const QRectF& area) const {
       if (i + j + 2 <= steps_) fillCell({{{i + 1, j}, {i + 1, j + 1}, {i, j + 1}}});
     }
   }
+  painter.restore();
+}
 
-  // Contour lines at round values.
+// Contour lines at round values.
+void TernaryWidget::DrawContours(QPainter& painter, const TriangleGeometry& triangle) const {
+  painter.save();
   painter.setRenderHint(QPainter::Antialiasing, true);
   painter.setPen(QPen(QColor(20, 20, 20, 200), 1.0));
   for (const double level : levels_) {
     for (const ContourSegment& s : ContourLines(steps_, values_, level)) {
-      painter.drawLine(toWidget(s.a), toWidget(s.b));
+      painter.drawLine(triangle.ToWidget(s.a), triangle.ToWidget(s.b));
     }
   }
+  painter.restore();
+}
 
-  // The triangle, its scales (every 0.2 of each fraction) and its corners.
+// The triangle and its scales, every 0.2 of each fraction.
+void TernaryWidget::DrawTriangle(QPainter& painter, const TriangleGeometry& triangle) const {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, true);
   painter.setFont(PlotFont());
   const QFontMetricsF metrics(painter.font());
   painter.setPen(QPen(Qt::black, 1.5));
   painter.setBrush(Qt::NoBrush);
-  painter.drawPolygon(c.data(), 3);
+  painter.drawPolygon(triangle.corners.data(), 3);
   painter.setPen(QPen(Qt::black, 1.0));
   for (int k = 1; k < 5; ++k) {
     const double f = k / 5.0;
     const QString label = QString::fromStdString(TickLabel(f, 0.2));
     // x1 along the left edge (corner 2 up to corner 1), x2 along the bottom
     // (corner 3 to corner 2), x3 along the right edge (corner 1 down to 3).
-    const QPointF left = toWidget(TriangleToPlane(f, 1 - f, 0));
-    const QPointF bottom = toWidget(TriangleToPlane(0, f, 1 - f));
-    const QPointF right = toWidget(TriangleToPlane(1 - f, 0, f));
+    const QPointF left = triangle.ToWidget(f, 1 - f, 0);
+    const QPointF bottom = triangle.ToWidget(0, f, 1 - f);
+    const QPointF right = triangle.ToWidget(1 - f, 0, f);
     painter.drawLine(left, left + QPointF(-6, 0));
     painter.drawText(left + QPointF(-10 - metrics.horizontalAdvance(label), metrics.ascent() / 2),
                      label);
@@ -580,18 +666,35 @@ void TernaryWidget::Draw(QPainter& painter, const QRectF& area) const {
     painter.drawLine(right, right + QPointF(6, 0));
     painter.drawText(right + QPointF(10, metrics.ascent() / 2), label);
   }
+  painter.restore();
+}
+
+// The corner names and the title of the value.
+void TernaryWidget::DrawTitles(QPainter& painter, const QRectF& area,
+                               const TriangleGeometry& triangle) const {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, true);
   painter.setFont(PlotFont(kFontPixels + 1, true));
   const QFontMetricsF bold(painter.font());
+  painter.setPen(QPen(Qt::black, 1.0));
+  const std::array<QPointF, 3>& c = triangle.corners;
   painter.drawText(c[0] + QPointF(-bold.horizontalAdvance(corners_[0]) / 2, -10), corners_[0]);
   painter.drawText(c[1] + QPointF(-bold.horizontalAdvance(corners_[1]) / 2, 26 + bold.ascent()),
                    corners_[1]);
   painter.drawText(c[2] + QPointF(-bold.horizontalAdvance(corners_[2]) / 2, 26 + bold.ascent()),
                    corners_[2]);
   painter.drawText(QPointF(area.left() + 8, area.top() + 6 + bold.ascent()), title_);
+  painter.restore();
+}
 
-  // The colour legend: a bar on the right with the value scale, the
-  // contour levels marked on it.
+// The colour legend: a bar on the right with the value scale, the contour
+// levels marked on it, and the range of the values above it.
+void TernaryWidget::DrawColourBar(QPainter& painter, const QRectF& area,
+                                  const TriangleGeometry& triangle) const {
+  painter.save();
   painter.setFont(PlotFont());
+  const QFontMetricsF metrics(painter.font());
+  const std::array<QPointF, 3>& c = triangle.corners;
   const QRectF bar(area.right() - 120, c[0].y(), 18, c[1].y() - c[0].y());
   const int bands = 64;
   painter.setRenderHint(QPainter::Antialiasing, false);
@@ -625,8 +728,17 @@ void TernaryWidget::Draw(QPainter& painter, const QRectF& area) const {
                    QStringLiteral("min %1  max %2")
                        .arg(QString::fromStdString(ValueText(r.lo, 4)),
                             QString::fromStdString(ValueText(r.hi, 4))));
+  painter.restore();
+}
 
-  // The mouse position and the read-out.
+// Screen only: the mouse position, ringed, and the read-out line at the foot.
+void TernaryWidget::DrawScreenOnly(QPainter& painter, const QRectF& area) const {
+  if (steps_ < 1 || values_.size() != GridIndex(steps_, steps_, 0) + 1) return;
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setFont(PlotFont());
+  painter.setBrush(Qt::NoBrush);
+  const QFontMetricsF metrics(painter.font());
   if (mouse_) {
     painter.setPen(QPen(Qt::white, 3.0));
     painter.drawEllipse(*mouse_, 4, 4);
@@ -644,13 +756,8 @@ void TernaryWidget::Draw(QPainter& painter, const QRectF& area) const {
 
 void TernaryWidget::mouseMoveEvent(QMouseEvent* event) {
   if (steps_ < 1) return;
-  const std::array<QPointF, 3> c = Corners(QRectF(rect()));
-  const double side = c[2].x() - c[1].x();
-  const double height = std::sqrt(3.0) / 2;
   const QPointF at = event->position();
-  const PlanePoint p{(at.x() - c[1].x()) / side,
-                     (c[1].y() - at.y()) / (c[1].y() - c[0].y()) * height};
-  const std::array<double, 3> x = PlaneToTriangle(p);
+  const std::array<double, 3> x = GeometryOf(QRectF(rect())).CompositionAt(at);
   if (x[0] < 0 || x[1] < 0 || x[2] < 0) {
     if (mouse_) {
       mouse_.reset();

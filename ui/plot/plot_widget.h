@@ -4,8 +4,10 @@
 // mouse, zoom by dragging a rectangle and back by double-click) and a
 // ternary map (the Gibbs triangle coloured by a value, with a colour legend,
 // contour lines at round values, labelled corners and the composition under
-// the mouse). Each draws through one Draw(painter, rectangle), so the screen,
-// PNG, SVG and PDF pictures are the same drawing.
+// the mouse). Each draws its picture through one Draw(painter, rectangle),
+// a sequence of named stages, so the screen, PNG, SVG and PDF pictures are the
+// same drawing; what belongs to the screen only (the read-out under the mouse
+// and the zoom rectangle) is drawn by paintEvent after the picture.
 #pragma once
 
 #include <QColor>
@@ -37,7 +39,8 @@ class PlotSurface : public QWidget {
  public:
   explicit PlotSurface(QWidget* parent = nullptr);
 
-  // Draws the whole plot into `area` (logical pixels) of `painter`.
+  // Draws the picture into `area` (logical pixels) of `painter`: what the
+  // exported files hold, without the screen-only marks of the mouse.
   virtual void Draw(QPainter& painter, const QRectF& area) const = 0;
 
   // Writes the plot at the widget's size (PNG at `scale` times its pixels).
@@ -46,7 +49,10 @@ class PlotSurface : public QWidget {
                                  int scale = 1) const;
 
  protected:
+  // Draw, then DrawScreenOnly over it.
   void paintEvent(QPaintEvent* event) override;
+  // What the screen shows over the picture; nothing by default.
+  virtual void DrawScreenOnly(QPainter& painter, const QRectF& area) const;
 };
 
 struct Series {
@@ -104,6 +110,7 @@ class PlotWidget : public PlotSurface {
   void ReadOutChanged(const QString& text);
 
  protected:
+  void DrawScreenOnly(QPainter& painter, const QRectF& area) const override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -111,9 +118,30 @@ class PlotWidget : public PlotSurface {
   void leaveEvent(QEvent* event) override;
 
  private:
+  // Where one drawing puts the plot area and how the data map onto it.
+  struct Frame {
+    QRectF area;
+    QRectF plot;
+    AxisMap xm;
+    AxisMap ym;
+    Ticks xt;
+    Ticks yt;
+  };
+
   [[nodiscard]] AxisMap XMap(const QRectF& plotArea) const;
   [[nodiscard]] AxisMap YMap(const QRectF& plotArea) const;
+  [[nodiscard]] Frame FrameOf(const QRectF& area) const;
   void UpdateReadOut(QPointF at);
+
+  // The stages of the picture, in drawing order.
+  void DrawGrid(QPainter& painter, const Frame& frame) const;
+  void DrawCurves(QPainter& painter, const Frame& frame) const;
+  void DrawAxesFrame(QPainter& painter, const Frame& frame) const;
+  void DrawLegend(QPainter& painter, const Frame& frame) const;
+  void DrawMarks(QPainter& painter, const Frame& frame) const;
+  // Screen only: the read-out point and box, the rectangle being dragged.
+  void DrawReadOut(QPainter& painter, const Frame& frame) const;
+  void DrawZoomBox(QPainter& painter) const;
 
   std::vector<Series> series_;
   QString xTitle_;
@@ -128,6 +156,20 @@ class PlotWidget : public PlotSurface {
   QPointF dragTo_;
   std::optional<std::array<double, 2>> marked_;  // the data point of the read-out
   QString readOut_;
+};
+
+// The Gibbs triangle of a ternary map in a widget: its corners, top
+// (component 1), bottom left (2) and bottom right (3), and the mapping of the
+// composition plane onto them.
+struct TriangleGeometry {
+  std::array<QPointF, 3> corners;
+  [[nodiscard]] double Side() const { return corners[2].x() - corners[1].x(); }
+  [[nodiscard]] QPointF ToWidget(PlanePoint p) const;
+  [[nodiscard]] QPointF ToWidget(double x1, double x2, double x3) const {
+    return ToWidget(TriangleToPlane(x1, x2, x3));
+  }
+  // The mole fractions at a widget point (one negative outside).
+  [[nodiscard]] std::array<double, 3> CompositionAt(QPointF at) const;
 };
 
 // A ternary map over the triangular grid of the sweeps.
@@ -150,11 +192,14 @@ class TernaryWidget : public PlotSurface {
   // The triangle's corners in a widget drawn into `area`: top (component
   // 1), bottom left (2), bottom right (3).
   [[nodiscard]] static std::array<QPointF, 3> Corners(const QRectF& area);
+  [[nodiscard]] static TriangleGeometry GeometryOf(const QRectF& area) { return {Corners(area)}; }
 
   void Draw(QPainter& painter, const QRectF& area) const override;
 
-  // Set by the window: the text of the read-out (composition and values).
+  // Set by the window: the text of the read-out (composition and values),
+  // shown on the screen only.
   void SetReadOut(const QString& text);
+  [[nodiscard]] const QString& ReadOut() const { return readOut_; }
 
  signals:
   // The mouse stands over the composition (x1, x2, x3) of the triangle.
@@ -162,10 +207,18 @@ class TernaryWidget : public PlotSurface {
   void LeftTriangle();
 
  protected:
+  void DrawScreenOnly(QPainter& painter, const QRectF& area) const override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void leaveEvent(QEvent* event) override;
 
  private:
+  // The stages of the picture, in drawing order.
+  void DrawCells(QPainter& painter, const TriangleGeometry& triangle) const;
+  void DrawContours(QPainter& painter, const TriangleGeometry& triangle) const;
+  void DrawTriangle(QPainter& painter, const TriangleGeometry& triangle) const;
+  void DrawTitles(QPainter& painter, const QRectF& area, const TriangleGeometry& triangle) const;
+  void DrawColourBar(QPainter& painter, const QRectF& area, const TriangleGeometry& triangle) const;
+
   int steps_ = 0;
   std::vector<std::optional<double>> values_;
   std::array<QString, 3> corners_;
