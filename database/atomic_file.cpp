@@ -73,13 +73,20 @@ std::string Describe(const std::string& what, const std::filesystem::path& path,
 }
 
 // The file a chain of symbolic links at `path` ends in (`path` itself when
-// it is no link); the target need not exist. 0 in `error`, or ELOOP.
+// it is no link); the target need not exist. 0 in `error`, ELOOP, or EPERM
+// for a link made by another user than the effective one or root: the
+// user's own links are followed, but one that someone else planted never
+// decides where a save writes.
 std::filesystem::path ResolveLinks(const std::filesystem::path& path, int& error) {
   error = 0;
   std::filesystem::path at = path;
   for (int hop = 0; hop < kMaxLinkHops; ++hop) {
     struct stat info {};
     if (::lstat(at.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return at;
+    if (info.st_uid != ::geteuid() && info.st_uid != 0) {
+      error = EPERM;
+      return at;
+    }
     std::error_code ec;
     const std::filesystem::path next = std::filesystem::read_symlink(at, ec);
     if (ec) return at;
@@ -167,6 +174,10 @@ AtomicReplacement::AtomicReplacement(const DatabaseLock& lock, const std::filesy
   int error = 0;
   if (existing == ExistingFile::kUpdate) {
     target_ = ResolveLinks(path, error);
+    if (error == EPERM) {
+      reason_ = target_.string() + " is a link made by another user, so it was not followed.";
+      return;
+    }
     if (error != 0) {
       Fail("The file could not be reached through its links:", path, error);
       return;
@@ -212,7 +223,8 @@ AtomicReplacement::AtomicReplacement(const DatabaseLock& lock, const std::filesy
     temp_ = folder / (base + RandomChars() + std::string(kTempSuffix));
     // O_EXCL (which never follows a link) and a fresh name: nothing planted
     // in the folder is ever opened.
-    tempFd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    tempFd_ =
+        ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kNewFileMode);
     if (tempFd_ >= 0) break;
     if (errno != EEXIST) error = errno;
   }

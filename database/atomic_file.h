@@ -23,6 +23,10 @@
 
 namespace solvexa {
 
+// The files the program makes in the database folder (the database, its
+// properties, the lock, their temporary files) are the user's alone.
+inline constexpr mode_t kNewFileMode = 0600;
+
 // What becomes of the file that is there now.
 enum class ExistingFile {
   // The user's file: a symbolic link is followed and its target replaced
@@ -40,7 +44,9 @@ class AtomicReplacement {
  public:
   // Prepares the replacement of `path` under `lock`, which must be held.
   // `mode` sets the permissions of the new file; without it they are those
-  // of the old file (kUpdate), or 0666 less the umask.
+  // of the old file (kUpdate: a file the user opened to others stays open),
+  // or kNewFileMode. The temporary file is kNewFileMode until then, so that
+  // nobody else can open it while it is written.
   AtomicReplacement(const DatabaseLock& lock, const std::filesystem::path& path,
                     ExistingFile existing, std::optional<mode_t> mode = std::nullopt);
   AtomicReplacement(const AtomicReplacement&) = delete;

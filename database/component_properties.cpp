@@ -16,6 +16,7 @@
 
 #include "database/atomic_file.h"
 #include "database/database_lock.h"
+#include "database/database_records.h"
 #include "database/file_io.h"
 #include "platform/text/text_conventions.h"
 
@@ -373,74 +374,124 @@ DecodedProperties DecodeProperties(std::string_view bytes) {
 
 namespace {
 
-std::string Describe(const std::string& what, const std::filesystem::path& path, int error) {
-  return what + " " + path.string() + ": " + std::strerror(error);
+constexpr int kMaxLinkHops = 40;  // as the kernel's own limit
+
+// Where the links at `path` lead: ok (an ordinary file, or nothing at all:
+// NotFound), or why the name is not read. Each link is looked at in turn,
+// so that a dangling or looping chain is told apart from a missing file.
+Status Reach(const std::filesystem::path& path) {
+  const std::string name = path.string();
+  std::filesystem::path at = path;
+  for (int hop = 0;; ++hop) {
+    struct stat info {};
+    if (::lstat(at.c_str(), &info) != 0) {
+      const int error = errno;
+      if (error == ENOENT && hop == 0) return Status::NotFound(name + " does not exist.");
+      if (error == ENOENT) {
+        return Status::IOError(name + " is a link to " + at.string() +
+                               ", which does not exist; its entries are not used.");
+      }
+      return Status::IOError(name + " cannot be read: " + std::strerror(error) + ".");
+    }
+    if (!S_ISLNK(info.st_mode)) {
+      if (S_ISREG(info.st_mode)) return Status::Ok();
+      return Status::NotSupported(name + " is " + file_io::KindOf(info.st_mode) +
+                                  ", not an ordinary file, so it was not read.");
+    }
+    if (hop == kMaxLinkHops) {
+      return Status::IOError(name +
+                             " is a link that leads round in a loop; its entries are "
+                             "not used.");
+    }
+    std::error_code ec;
+    const std::filesystem::path next = std::filesystem::read_symlink(at, ec);
+    if (ec) return Status::IOError(name + " cannot be read: " + ec.message() + ".");
+    at = next.is_absolute() ? next : at.parent_path() / next;
+  }
 }
 
-// The whole file, or the errno value of the failure.
-std::optional<std::string> ReadFile(const std::filesystem::path& path, int& error) {
-  // Never blocks on a FIFO planted at the name; only an ordinary file is read.
+// The whole ordinary file `path`, or why not.
+Status ReadFile(const std::filesystem::path& path, std::string& bytes) {
+  const std::string name = path.string();
+  // O_NONBLOCK: a FIFO put at the name since Reach() looked is not waited on;
+  // the type check after the open refuses it.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    error = errno;
-    return std::nullopt;
-  }
+  if (fd < 0) return Status::IOError(name + " cannot be read: " + std::strerror(errno) + ".");
+  const file_io::Descriptor owner(fd);
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
-    ::close(fd);
-    return std::nullopt;
+  if (::fstat(fd, &info) != 0) {
+    return Status::IOError(name + " cannot be read: " + std::strerror(errno) + ".");
   }
-  std::string bytes;
-  char buffer[65536];
+  if (!S_ISREG(info.st_mode)) {
+    return Status::NotSupported(name + " is " + file_io::KindOf(info.st_mode) +
+                                ", not an ordinary file, so it was not read.");
+  }
+  std::array<char, 65536> buffer{};
   for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got == 0) break;
+    const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+    if (got == 0) return Status::Ok();
     if (got < 0) {
       if (errno == EINTR) continue;
-      error = errno;
-      ::close(fd);
-      return std::nullopt;
+      return Status::IOError(name + " cannot be read: " + std::strerror(errno) + ".");
     }
-    bytes.append(buffer, static_cast<std::size_t>(got));
+    bytes.append(buffer.data(), static_cast<std::size_t>(got));
   }
-  ::close(fd);
-  return bytes;
 }
 
 }  // namespace
 
+PropertiesReading ReadPropertiesFile(const std::filesystem::path& directory) {
+  const std::filesystem::path file = directory / kPropertiesFileName;
+  PropertiesReading reading;
+  reading.status = Reach(file);
+  std::string bytes;
+  if (reading.status.ok()) reading.status = ReadFile(file, bytes);
+  if (!reading.status.ok()) return reading;
+  DecodedProperties decoded = DecodeProperties(bytes);
+  reading.readable = decoded.readable;
+  reading.badLines = std::move(decoded.badLines);
+  if (!decoded.readable) {
+    reading.status =
+        Status::Corruption(file.string() + " is not a properties file: " + decoded.reason);
+    return reading;
+  }
+  reading.properties = std::move(decoded.properties);
+  if (!reading.badLines.empty()) {
+    reading.status =
+        Status::Corruption(file.string() + ": " + std::to_string(reading.badLines.size()) +
+                           (reading.badLines.size() == 1 ? " line is" : " lines are") +
+                           " damaged and not used. " + decoded.reason);
+  }
+  return reading;
+}
+
 PropertiesLoadReport LoadProperties(PropertiesStore& properties,
                                     const std::filesystem::path& directory) {
-  const std::filesystem::path file = directory / kPropertiesFileName;
+  PropertiesReading reading = ReadPropertiesFile(directory);
+  properties = std::move(reading.properties);
   PropertiesLoadReport report;
-  properties.Clear();
-  if (!FileExists(file)) {
-    std::error_code ec;
-    // Anything else of that name (a folder, a dangling link) cannot be read.
-    if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) {
-      report.outcome = PropertiesLoadOutcome::kMissing;
+  report.reason = reading.status.message();
+  switch (reading.status.code()) {
+    case Status::Code::kOk:
       return report;
-    }
+    case Status::Code::kNotFound:
+      report.outcome = PropertiesLoadOutcome::kMissing;
+      report.reason.clear();
+      return report;
+    case Status::Code::kNotSupported:
+    case Status::Code::kIOError:
+    case Status::Code::kPermissionDenied:
+      // Nothing is copied: a special file could be endless or wait for ever,
+      // and a link that leads nowhere has nothing to copy.
+      report.outcome = PropertiesLoadOutcome::kRefused;
+      return report;
+    case Status::Code::kCorruption:
+      report.outcome =
+          reading.readable ? PropertiesLoadOutcome::kDamaged : PropertiesLoadOutcome::kUnreadable;
+      break;
   }
-  int error = 0;
-  std::optional<std::string> bytes = ReadFile(file, error);
-  DecodedProperties decoded;
-  if (bytes) {
-    decoded = DecodeProperties(*bytes);
-  } else {
-    decoded.reason = Describe("The file could not be read:", file, error);
-  }
-  if (decoded.readable && decoded.badLines.empty()) {
-    properties = std::move(decoded.properties);
-    return report;
-  }
-  report.outcome =
-      decoded.readable ? PropertiesLoadOutcome::kDamaged : PropertiesLoadOutcome::kUnreadable;
-  report.reason = decoded.reason;
-  if (decoded.readable) properties = std::move(decoded.properties);
-
-  const std::string failure = KeepBackupCopy(file, directory, kPropertiesBackupName);
+  const std::string failure =
+      KeepBackupCopy(directory / kPropertiesFileName, directory, kPropertiesBackupName);
   report.backupKept = failure.empty();
   if (!failure.empty()) report.reason += " " + failure;
   return report;
@@ -460,14 +511,47 @@ SaveReport SaveProperties(const PropertiesStore& properties, const std::filesyst
   return SaveReport{replaced.ok, replaced.reason};
 }
 
+namespace {
+
+// `properties`, and the entries that DATABASE.PROPS in `directory` gives the
+// components of DATABASE.SVX there that `store` no longer bears. Entries of
+// components `store` bears are exactly those of `properties`, so that an
+// entry the user removed stays removed.
+PropertiesStore WithEntriesOfLeavingComponents(const PropertiesStore& properties,
+                                               const ComponentStore& store,
+                                               const std::filesystem::path& directory) {
+  ComponentStore old;
+  old.ReplaceRecords(ReadRecords(directory / kDatabaseFileName).records);
+  if (old.ComponentCount() == 0) return properties;
+  std::set<PropertiesKey> staying;
+  for (int i = 1; i <= store.ComponentCount(); ++i) staying.insert(KeyOf(store, i));
+  const PropertiesReading oldEntries = ReadPropertiesFile(directory);
+  PropertiesStore merged = properties;
+  for (int i = 1; i <= old.ComponentCount(); ++i) {
+    const PropertiesKey key = KeyOf(old, i);
+    if (staying.count(key) != 0) continue;
+    if (const ComponentProperties* entry = oldEntries.properties.Find(key)) merged.Set(key, *entry);
+  }
+  return merged;
+}
+
+}  // namespace
+
 SaveReport SaveDatabaseAndProperties(const ComponentStore& store, const PropertiesStore& properties,
                                      const std::filesystem::path& directory) {
   const DatabaseLock lock(directory, file_io::LockWait());
   if (!lock.ok()) return SaveReport{false, lock.reason()};
-  SaveReport report = SaveDatabase(store, directory, lock);
-  const SaveReport props = SaveProperties(properties, directory, lock);
-  if (!props.ok) {
-    report.reason = report.ok ? props.reason : report.reason + " " + props.reason;
+  // DATABASE.PROPS first, holding the new entries and the old ones of the
+  // components that go with this save (renamed or deleted): entries are
+  // keyed by name and groups, and a load keeps entries no component bears,
+  // so that file serves the old DATABASE.SVX as well as the new one. A kill
+  // between the two renames therefore leaves a pair the next start reads
+  // without loss. The next whole save drops the old entries again.
+  SaveReport report =
+      SaveProperties(WithEntriesOfLeavingComponents(properties, store, directory), directory, lock);
+  const SaveReport database = SaveDatabase(store, directory, lock);
+  if (!database.ok) {
+    report.reason = report.ok ? database.reason : report.reason + " " + database.reason;
     report.ok = false;
   }
   return report;

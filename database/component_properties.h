@@ -32,6 +32,7 @@
 #include "database/database_lock.h"
 #include "database/library.h"
 #include "model/vapour_pressure.h"
+#include "platform/text/status.h"
 
 namespace solvexa {
 
@@ -131,9 +132,33 @@ struct DecodedProperties {
 // was already given by an earlier line. An unreadable text yields no entries.
 [[nodiscard]] DecodedProperties DecodeProperties(std::string_view bytes);
 
+// What reading `directory`/DATABASE.PROPS gives, for every program that
+// reads it (the window program, the calculator, the Python module). The
+// status says how it went, and its message names the file by its path:
+//   ok              the file was read whole;
+//   NotFound        there is no file (nothing to say: a component without an
+//                   entry works as one with);
+//   NotSupported    the name is a folder, a FIFO, a device or a socket
+//                   (directly or through links): refused, never opened for
+//                   reading, never waited on;
+//   IOError         a link that leads nowhere or in a loop, or a file that
+//                   cannot be read;
+//   Corruption      the text is not a properties file (`readable` false: no
+//                   entries), or some of its lines are refused (`badLines`;
+//                   the entries of the others are kept).
+// Reads only: nothing is written, copied or created.
+struct PropertiesReading {
+  Status status;
+  PropertiesStore properties;
+  bool readable = false;      // the text starts with the header (Corruption)
+  std::vector<int> badLines;  // 1-based numbers of refused lines (Corruption)
+};
+[[nodiscard]] PropertiesReading ReadPropertiesFile(const std::filesystem::path& directory);
+
 enum class PropertiesLoadOutcome {
   kRead,        // the file was read whole
   kMissing,     // there is no file: no entries (nothing is created)
+  kRefused,     // a special file or a link leading nowhere: no entries, no copy
   kUnreadable,  // not read at all: no entries; a copy kept as DATABASE.PROPS.BAK
   kDamaged,     // some lines refused: the others kept; a copy kept
 };
@@ -144,10 +169,11 @@ struct PropertiesLoadReport {
   bool backupKept = false;  // kUnreadable, kDamaged: the copy was made
 };
 
-// Replaces `properties` with the contents of `directory`/DATABASE.PROPS.
-// Never fails towards its caller and never writes DATABASE.PROPS (nor
-// touches DATABASE.SVX); a file that cannot be read whole is copied to
-// DATABASE.PROPS.BAK first, as DATABASE.SVX is to DATABASE.BAK.
+// Replaces `properties` with the contents of `directory`/DATABASE.PROPS
+// (ReadPropertiesFile). Never fails towards its caller and never writes
+// DATABASE.PROPS (nor touches DATABASE.SVX); an ordinary file that cannot be
+// read whole is copied to DATABASE.PROPS.BAK first, as DATABASE.SVX is to
+// DATABASE.BAK.
 PropertiesLoadReport LoadProperties(PropertiesStore& properties,
                                     const std::filesystem::path& directory);
 
@@ -162,7 +188,7 @@ PropertiesLoadReport LoadProperties(PropertiesStore& properties,
                                         const DatabaseLock& lock);
 
 // Saves the database and its properties under one hold of the folder's
-// lock, DATABASE.SVX first; each file is replaced in one step. A failure of
+// lock, DATABASE.PROPS first; each file is replaced in one step. A failure of
 // either is reported; the other is still written.
 [[nodiscard]] SaveReport SaveDatabaseAndProperties(const ComponentStore& store,
                                                    const PropertiesStore& properties,

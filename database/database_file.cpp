@@ -91,10 +91,16 @@ LoadReport LoadDatabase(ComponentStore& store, const std::filesystem::path& dire
   RecordsReading read = ReadRecords(file);
   switch (read.status) {
     case RecordsStatus::kMissing: {
+      // Nothing is made in a folder another user could write in.
+      if (const Status folder = CheckDatabaseFolder(directory); !folder.ok()) {
+        report.outcome = LoadOutcome::kNotCreated;
+        report.reason = folder.message();
+        return report;
+      }
       // O_EXCL: a file that the lookup missed is never emptied by the create.
       int error = file_io::Injected(Step::kCreateFile);
       if (error == 0) {
-        Descriptor fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        Descriptor fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode));
         if (fd.get() < 0) {
           error = errno;
         } else {

@@ -14,8 +14,10 @@
 #include <system_error>
 #include <vector>
 
+#include "database/atomic_file.h"
 #include "database/component_properties.h"
 #include "database/database_file.h"
+#include "database/database_lock.h"
 
 namespace solvexa {
 namespace {
@@ -62,7 +64,8 @@ int CopyOnce(const fs::path& source, const fs::path& target) {
   if (in < 0) return errno;
   fs::path temp = target;
   temp += ".new" + std::to_string(::getpid());
-  const int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+  const int out =
+      ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, kNewFileMode);
   if (out < 0) {
     const int error = errno;
     ::close(in);
@@ -144,6 +147,10 @@ PrepareReport PrepareDatabaseLocation(const DatabaseLocation& location) {
   if (const int error = MakeFolders(location.directory); error != 0) {
     return {false, "The folder " + location.directory.string() +
                        " could not be created: " + ErrorText(error) + "."};
+  }
+  // A folder of that name that another user made, or may write in, gets nothing.
+  if (const Status folder = CheckDatabaseFolder(location.directory); !folder.ok()) {
+    return {false, folder.message()};
   }
   const fs::path database = location.directory / std::string(kDatabaseFileName);
   if (FileExists(database) || location.startingContentsDirectory.empty()) return {};

@@ -18,6 +18,10 @@ namespace solvexa {
 namespace {
 constexpr std::chrono::milliseconds kRetryEvery{10};
 
+// Read and write for the owner only: the lock, the database and its
+// properties are the user's, and a lock others can open is one they can hold.
+constexpr mode_t kOwnerOnly = S_IRUSR | S_IWUSR;
+
 std::string WaitText(std::chrono::milliseconds wait) {
   if (wait.count() % 1000 == 0) {
     const auto seconds = wait.count() / 1000;
@@ -27,8 +31,45 @@ std::string WaitText(std::chrono::milliseconds wait) {
 }
 }  // namespace
 
+Status CheckDatabaseFolder(const std::filesystem::path& directory) {
+  const std::string shown = directory.string();
+  struct stat link {};
+  if (::lstat(directory.c_str(), &link) != 0) {
+    const int error = errno;
+    const std::string text =
+        "The database folder " + shown + " cannot be reached: " + std::strerror(error) + ".";
+    return error == ENOENT ? Status::NotFound(text) : Status::IOError(text);
+  }
+  const uid_t user = ::geteuid();
+  if (S_ISLNK(link.st_mode) && link.st_uid != user && link.st_uid != 0) {
+    return Status::PermissionDenied("The database folder " + shown +
+                                    " is a link made by another user, so nothing is saved there.");
+  }
+  struct stat info {};
+  if (::stat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    const int error = S_ISDIR(info.st_mode) ? errno : ENOTDIR;
+    return Status::IOError("The database folder " + shown +
+                           " cannot be reached: " + std::strerror(error) + ".");
+  }
+  if (info.st_uid != user) {
+    return Status::PermissionDenied("The database folder " + shown +
+                                    " belongs to another user, so nothing is saved there.");
+  }
+  const bool othersWrite = (info.st_mode & S_IWOTH) != 0 ||
+                           ((info.st_mode & S_IWGRP) != 0 && info.st_gid != ::getegid());
+  if (othersWrite) {
+    return Status::PermissionDenied("The database folder " + shown +
+                                    " may be written by other users, so nothing is saved there.");
+  }
+  return Status::Ok();
+}
+
 DatabaseLock::DatabaseLock(const std::filesystem::path& directory, std::chrono::milliseconds wait)
     : directory_(directory) {
+  if (const Status folder = CheckDatabaseFolder(directory); !folder.ok()) {
+    reason_ = folder.message();
+    return;
+  }
   const std::filesystem::path path = directory / kDatabaseLockName;
   const auto fail = [this, &path](const std::string& what, int error) {
     reason_ = "The lock file " + path.string() + " " + what +
@@ -38,9 +79,9 @@ DatabaseLock::DatabaseLock(const std::filesystem::path& directory, std::chrono::
   // O_NONBLOCK: opening a FIFO planted at the name returns at once instead
   // of waiting for a writer; the type check below then refuses it.
   constexpr int kFlags = O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
-  int fd = ::open(path.c_str(), O_RDWR | kFlags, 0666);
+  int fd = ::open(path.c_str(), O_RDWR | kFlags, kOwnerOnly);
   if (fd < 0 && (errno == EACCES || errno == EROFS)) {
-    fd = ::open(path.c_str(), O_RDONLY | kFlags, 0666);  // flock needs only read access
+    fd = ::open(path.c_str(), O_RDONLY | kFlags, kOwnerOnly);  // flock needs only read access
   }
   if (fd < 0) {
     fail(errno == ELOOP ? "is a symbolic link and was not used" : "could not be opened", errno);
@@ -53,6 +94,9 @@ DatabaseLock::DatabaseLock(const std::filesystem::path& directory, std::chrono::
     fail("is not an ordinary file and was not used", S_ISREG(info.st_mode) ? error : 0);
     return;
   }
+  // A lock file of an earlier version, or one the umask left open, is
+  // closed to others before it is taken.
+  if (info.st_uid == ::geteuid() && (info.st_mode & 077) != 0) (void)::fchmod(fd, kOwnerOnly);
 
   const auto deadline = std::chrono::steady_clock::now() + wait;
   for (;;) {

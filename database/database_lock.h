@@ -17,6 +17,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text/status.h"
+
 namespace solvexa {
 
 inline constexpr std::string_view kDatabaseLockName = "DATABASE.LCK";
@@ -24,12 +26,24 @@ inline constexpr std::string_view kDatabaseLockName = "DATABASE.LCK";
 // How long a save waits for another save of the same folder before it fails.
 inline constexpr std::chrono::milliseconds kDatabaseLockWait{5000};
 
+// Whether the program may keep its files in `directory`: the folder must
+// belong to the effective user and must not be writable by other users
+// (others at large, or a group the user's own primary group is not), since
+// whoever may write in it could hold the lock, or plant a link at a name a
+// save writes. A folder reached through a link counts as the link's target,
+// but the link itself must be the user's or root's. Ok, or PermissionDenied
+// saying why nothing is saved there, or the error of reaching the folder.
+Status CheckDatabaseFolder(const std::filesystem::path& directory);
+
 class DatabaseLock {
  public:
   // Takes the lock of `directory`, waiting up to `wait` for another holder.
-  // The lock file is created when missing; it is opened without following a
-  // link and without blocking on a FIFO, and must be an ordinary file. On
-  // failure ok() is false and reason() says why, for the user.
+  // The folder must pass CheckDatabaseFolder. The lock file is created when
+  // missing, readable and writable by its owner only (an older one open to
+  // others is closed to them), so that no other user can hold it; it is
+  // opened without following a link and without blocking on a FIFO, and
+  // must be an ordinary file. On failure ok() is false and reason() says
+  // why, for the user.
   explicit DatabaseLock(const std::filesystem::path& directory,
                         std::chrono::milliseconds wait = kDatabaseLockWait);
   DatabaseLock(DatabaseLock&& other) noexcept;

@@ -15,16 +15,6 @@ namespace {
 
 using file_io::Descriptor;
 
-// The file's type, for a message that names it: "a folder", "a FIFO", ...
-std::string KindOf(mode_t mode) {
-  if (S_ISDIR(mode)) return "a folder";
-  if (S_ISFIFO(mode)) return "a FIFO";
-  if (S_ISSOCK(mode)) return "a socket";
-  if (S_ISCHR(mode)) return "a character device";
-  if (S_ISBLK(mode)) return "a block device";
-  return "not a plain file";
-}
-
 // Reads up to `size` bytes into `to` from the current position; fewer only
 // at the end of the file. The buffer grows with what is read, from `expected`
 // (the bytes the file's size leaves), so that a count far beyond a short
@@ -75,6 +65,15 @@ std::string EncodeRecords(const std::vector<ComponentRecord>& records) {
   return out;
 }
 
+std::string file_io::KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  return "not a plain file";
+}
+
 RecordsReading ReadRecords(const std::filesystem::path& path) {
   RecordsReading reading;
   const auto fail = [&reading](RecordsStatus status, int error) {
@@ -91,7 +90,7 @@ RecordsReading ReadRecords(const std::filesystem::path& path) {
     return fail(error == ENOENT ? RecordsStatus::kMissing : RecordsStatus::kFailed, error);
   }
   if (!S_ISREG(info.st_mode)) {
-    reading.kind = KindOf(info.st_mode);
+    reading.kind = file_io::KindOf(info.st_mode);
     return fail(RecordsStatus::kNotOrdinary, 0);
   }
   if (const int injected = file_io::Injected(file_io::Step::kReadFile)) {
@@ -103,7 +102,7 @@ RecordsReading ReadRecords(const std::filesystem::path& path) {
   if (fd.get() < 0) return fail(RecordsStatus::kFailed, errno);
   if (::fstat(fd.get(), &info) != 0) return fail(RecordsStatus::kFailed, errno);
   if (!S_ISREG(info.st_mode)) {
-    reading.kind = KindOf(info.st_mode);
+    reading.kind = file_io::KindOf(info.st_mode);
     return fail(RecordsStatus::kNotOrdinary, 0);
   }
 

@@ -3,11 +3,13 @@
 // makes one of them fail as the system would, and the owner of a descriptor.
 #pragma once
 
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -41,6 +43,10 @@ void SetLockWait(std::chrono::milliseconds wait);
 
 // Writes all of `bytes` (the step kWriteTemp); the errno value of a failure, 0 on success.
 [[nodiscard]] int WriteAll(int fd, std::string_view bytes);
+
+// The type of a file that is no ordinary one, for a message that names it:
+// "a folder", "a FIFO", "a socket", "a character device", ...
+[[nodiscard]] std::string KindOf(mode_t mode);
 
 // Closes a file descriptor on every path out of a scope.
 class Descriptor {

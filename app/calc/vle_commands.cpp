@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <iterator>
 #include <ostream>
 #include <string>
@@ -331,26 +330,13 @@ bool IsVleCommand(std::string_view arg) {
 }
 
 PropertiesStore ReadPropertiesIn(const std::filesystem::path& folder, std::string& warning) {
-  const std::filesystem::path path = folder / std::string(kPropertiesFileName);
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return {};
-  std::ifstream file(path, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (!file && !file.eof()) {
-    warning = "cannot read " + Quoted(path.string()) + "; its vapour pressures are not used";
-    return {};
+  PropertiesReading reading = ReadPropertiesFile(folder);
+  if (!reading.status.ok() && !reading.status.IsNotFound()) {
+    warning = reading.status.message() + (reading.properties.Entries().empty()
+                                              ? " Its vapour pressures are not used."
+                                              : " The other lines are used.");
   }
-  DecodedProperties decoded = DecodeProperties(bytes);
-  if (!decoded.readable) {
-    warning = Quoted(path.string()) + " cannot be read (" + decoded.reason +
-              "); its vapour pressures are not used";
-    return {};
-  }
-  if (!decoded.badLines.empty()) {
-    warning = Quoted(path.string()) + ": " + std::to_string(decoded.badLines.size()) +
-              " damaged lines are not used (" + decoded.reason + ")";
-  }
-  return std::move(decoded.properties);
+  return std::move(reading.properties);
 }
 
 int RunVleCommand(const CommandRequest& request, const Database& db,

@@ -28,9 +28,10 @@ struct VaporPressureSources {
   std::span<const LibraryCompound> library;
 };
 
-// Reads DATABASE.PROPS in `folder` without ever writing anything; a missing
-// file gives no entries. A file that cannot be read whole gives the entries
-// of its good lines and a warning for the user in `warning`.
+// Reads DATABASE.PROPS in `folder` (ReadPropertiesFile: nothing is ever
+// written); a missing file gives no entries and no word. Any other file that
+// cannot be read whole gives the entries of its good lines, if any, and a
+// warning for the user, naming DATABASE.PROPS, in `warning`.
 [[nodiscard]] PropertiesStore ReadPropertiesIn(const std::filesystem::path& folder,
                                                std::string& warning);
 

@@ -5,12 +5,15 @@
 #include "app/calc/vle_commands.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -384,7 +387,7 @@ TEST_F(VleProgramTest, PressureUnitOptionAndPropertiesFile) {
             kExitOk)
       << err;
   EXPECT_NEAR(Number(Table(out)[0][1]), 50 + 3000 / (23 - std::log(1e5)), 1e-9);
-  EXPECT_NE(err.find("warning: '"), std::string::npos) << err;  // the damaged line
+  EXPECT_NE(err.find("DATABASE.PROPS: 1 line is damaged"), std::string::npos) << err;
   EXPECT_FALSE(fs::exists(dir_ / "DATABASE.PROPS.BAK"));
   std::ifstream file(dir_ / "DATABASE.PROPS", std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), props);
@@ -394,6 +397,59 @@ TEST_F(VleProgramTest, PressureUnitOptionAndPropertiesFile) {
   EXPECT_EQ(err,
             "solvexa-calc: unknown pressure unit 'torr' (use Pa, kPa, bar, atm, mmHg or psia)\n");
   EXPECT_EQ(run({"--bubble-t", "1", "boiler", "1", "--sweep"}, out, err), kExitBadInput);
+}
+
+// Whatever stands at DATABASE.PROPS, the calculator neither waits nor dies:
+// a special file is refused and a link leading nowhere is warned about, each
+// naming the file, and the command still runs on the library's data; an
+// absent file says nothing. Each run is a child given ten seconds.
+TEST_F(VleProgramTest, PropertiesFileThatIsNoOrdinaryFileIsRefusedWithAWord) {
+  const fs::path props = dir_ / "DATABASE.PROPS";
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+    const char* says;  // in the warning; nullptr: no warning at all
+  };
+  const Case cases[] = {
+      {"absent", [] {}, nullptr},
+      {"folder", [&] { fs::create_directory(props); }, "is a folder"},
+      {"FIFO", [&] { ASSERT_EQ(::mkfifo(props.c_str(), 0600), 0); }, "is a FIFO"},
+      {"link to /dev/zero", [&] { fs::create_symlink("/dev/zero", props); }, "is a character"},
+      {"dangling link", [&] { fs::create_symlink(dir_ / "gone", props); }, "does not exist"},
+      {"looping link", [&] { fs::create_symlink(props, props); }, "loop"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(props);
+    c.plant();
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::alarm(10);
+      const testsupport::CalcResult r =
+          testsupport::RunCalc({"--bubble-p", "350", "ethanol", "0.5", "water", "0.5"}, dir_);
+      (void)!::write(pipeFds[1], r.err.data(), r.err.size());
+      ::_exit(r.status);
+    }
+    ::close(pipeFds[1]);
+    std::string err;
+    std::array<char, 4096> buffer{};
+    for (ssize_t got = 0; (got = ::read(pipeFds[0], buffer.data(), buffer.size())) > 0;)
+      err.append(buffer.data(), static_cast<std::size_t>(got));
+    ::close(pipeFds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "the calculator hung or died";
+    EXPECT_EQ(WEXITSTATUS(status), kExitOk) << err;
+    if (c.says == nullptr) {
+      EXPECT_EQ(err, "");
+    } else {
+      EXPECT_NE(err.find("warning: " + props.string()), std::string::npos) << err;
+      EXPECT_NE(err.find(c.says), std::string::npos) << err;
+    }
+  }
 }
 
 }  // namespace

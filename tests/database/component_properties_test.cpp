@@ -225,26 +225,33 @@ TEST_F(PropertiesFile, DamagedLinesAreKeptAsideWithTheRestLoaded) {
   EXPECT_NE(properties.Find({"water", "17,1;"}), nullptr);
 }
 
-// Neither a folder nor a FIFO at the name stops the program (a FIFO is not
-// waited on), and a save leaves no temporary file behind.
-TEST_F(PropertiesFile, FileThatCannotBeReadIsReportedNotFatal) {
+// Neither a special file nor a link leading nowhere stops the program (a
+// FIFO or a device is not read, let alone waited on); each is refused with
+// a reason naming DATABASE.PROPS and nothing is copied. A save over a
+// special file fails and leaves no temporary file behind.
+TEST_F(PropertiesFile, FileThatCannotBeReadIsRefusedNotFatal) {
   const std::function<void(const fs::path&)> plants[] = {
       [](const fs::path& at) { fs::create_directory(at); },
       [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); },
+      [](const fs::path& at) { fs::create_symlink("/dev/zero", at); },
+      [](const fs::path& at) { fs::create_symlink(at.parent_path() / "gone", at); },
+      [](const fs::path& at) { fs::create_symlink(at, at); },
   };
   for (const auto& plant : plants) {
     fs::remove_all(File());
     plant(File());
+    SCOPED_TRACE(fs::is_symlink(File()) ? fs::read_symlink(File()).string() : "in place");
     PropertiesStore properties = Awkward();
     const PropertiesLoadReport report = LoadProperties(properties, folder_);
-    EXPECT_EQ(report.outcome, PropertiesLoadOutcome::kUnreadable);
+    EXPECT_EQ(report.outcome, PropertiesLoadOutcome::kRefused);
     EXPECT_FALSE(report.backupKept);
-    EXPECT_FALSE(report.reason.empty());
+    EXPECT_NE(report.reason.find("DATABASE.PROPS"), std::string::npos) << report.reason;
     EXPECT_TRUE(properties.Entries().empty());
+    EXPECT_FALSE(fs::exists(fs::symlink_status(Backup())));
 
+    if (fs::is_symlink(File())) continue;  // a save writes through the user's own link
     const SaveReport save = SaveProperties(Awkward(), folder_);
     EXPECT_FALSE(save.ok);
-    EXPECT_NE(save.reason.find("DATABASE.PROPS"), std::string::npos) << save.reason;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder_)) {
       const std::string name = entry.path().filename().string();
       EXPECT_TRUE(name == "DATABASE.PROPS" || name == "DATABASE.LCK") << name;

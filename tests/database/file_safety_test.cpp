@@ -11,11 +11,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
 #include "database/atomic_file.h"
+#include "database/component_properties.h"
 #include "database/database_file.h"
+#include "database/database_location.h"
 #include "database/database_lock.h"
 #include "database/file_io.h"
 #include "tests/support/component_stores.h"
@@ -35,7 +38,10 @@ fs::perms Mode(const fs::path& path) { return fs::symlink_status(path).permissio
 class FileSafety : public ::testing::Test {
  protected:
   void SetUp() override { fs::create_directories(folder_ / "other"); }
-  void TearDown() override { file_io::SetLockWait(kDatabaseLockWait); }
+  void TearDown() override {
+    file_io::SetLockWait(kDatabaseLockWait);
+    file_io::SetFaultInjector({});
+  }
   fs::path File() const { return folder_ / kDatabaseFileName; }
   fs::path Victim() const { return folder_ / "other" / "victim.txt"; }
   testsupport::TestFolder temp_{"solvexa-safety"};
@@ -166,6 +172,126 @@ TEST_F(FileSafety, SaveWaitsForTheLockAndFailsWithAReasonWhenItStaysTaken) {
   }
   EXPECT_EQ(ReadAll(folder_ / "DATABASE.PROPS"), "props");
   EXPECT_TRUE(SaveDatabase(Numbered(1, 'c'), folder_).ok);  // released with its holder
+}
+
+mode_t ModeBits(const fs::path& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// The lock, the database, its properties and every temporary file are made
+// for their owner alone; a file the user opened to others keeps its mode,
+// and a lock left open by an earlier version is closed.
+TEST_F(FileSafety, FilesTheProgramMakesAreTheUsersAlone) {
+  std::vector<mode_t> tempModes;
+  file_io::SetFaultInjector([&](file_io::Step step) {
+    if (step != file_io::Step::kSyncTemp) return 0;
+    for (const auto& entry : fs::directory_iterator(folder_)) {
+      if (entry.path().extension() == ".tmp") tempModes.push_back(ModeBits(entry.path()));
+    }
+    return 0;
+  });
+  ComponentStore store;
+  ASSERT_EQ(LoadDatabase(store, folder_).outcome, LoadOutcome::kCreated);
+  EXPECT_EQ(ModeBits(File()), 0600u);
+  PropertiesStore properties;
+  properties.Set({"a1", "1,1;"}, ComponentProperties{"71-43-2", "c1ccccc1", {}, {}});
+  ASSERT_TRUE(SaveDatabaseAndProperties(Numbered(2, 'a'), properties, folder_).ok);
+  file_io::SetFaultInjector({});
+  for (const std::string_view name : {kDatabaseLockName, kDatabaseFileName, kPropertiesFileName}) {
+    EXPECT_EQ(ModeBits(folder_ / name), 0600u) << name;
+  }
+  ASSERT_EQ(tempModes.size(), 2u);
+  for (const mode_t mode : tempModes) EXPECT_EQ(mode, 0600u);
+
+  ::chmod(File().c_str(), 0644);
+  ::chmod((folder_ / kDatabaseLockName).c_str(), 0644);
+  ASSERT_TRUE(SaveDatabase(Numbered(3, 'b'), folder_).ok);
+  EXPECT_EQ(ModeBits(File()), 0644u);
+  EXPECT_EQ(ModeBits(folder_ / kDatabaseLockName), 0600u);
+}
+
+// What a second user on the machine can do to the first one's database:
+// neither hold its lock, nor make one of its saves write anywhere else, by a
+// folder of its own at the per-user name, a folder open to everybody, or a
+// link of its own among the user's files.
+class SecondUser : public FileSafety {
+ protected:
+  static constexpr uid_t kOther = 65534;  // nobody
+  void SetUp() override {
+    if (::geteuid() != 0) GTEST_SKIP() << "acting as a second user needs root";
+    FileSafety::SetUp();
+    ::chmod(folder_.c_str(), 0755);  // the other user may look in, as in a home folder
+    WriteAll(Victim(), "the user's own file");
+  }
+  // Runs `act` as the other user in a child; its exit status.
+  static int AsOtherUser(const std::function<int()>& act) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      if (::setgid(kOther) != 0 || ::setuid(kOther) != 0) ::_exit(100);
+      ::_exit(act());
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 101;
+  }
+};
+
+TEST_F(SecondUser, CannotHoldTheLock) {
+  ASSERT_TRUE(SaveDatabase(Numbered(2, 'a'), folder_).ok);
+  const fs::path lock = folder_ / kDatabaseLockName;
+  // 0: it opened the lock file, which it needs for flock().
+  EXPECT_NE(AsOtherUser([&] {
+              const int fd = ::open(lock.c_str(), O_RDONLY);
+              return fd < 0 ? 1 : 0;
+            }),
+            0);
+  EXPECT_NE(AsOtherUser([&] { return DatabaseLock(folder_, std::chrono::milliseconds(0)).ok(); }),
+            1);
+}
+
+TEST_F(SecondUser, CannotMakeASaveWriteElsewhere) {
+  // XDG_DATA_HOME on a shared folder where the other user made solvexa/
+  // first, with a DATABASE.SVX that links to the user's file.
+  const fs::path shared = folder_ / "shared";
+  fs::create_directory(shared);
+  ::chmod(shared.c_str(), 01777);
+  const fs::path planted = shared / kUserDataFolderName;
+  ASSERT_EQ(AsOtherUser([&] {
+              if (::mkdir(planted.c_str(), 0777) != 0 || ::chmod(planted.c_str(), 0777) != 0)
+                return 1;
+              return ::symlink(Victim().c_str(), (planted / kDatabaseFileName).c_str()) == 0 ? 0
+                                                                                             : 2;
+            }),
+            0);
+  LocationFacts facts;
+  facts.xdgDataHome = shared.string();
+  const DatabaseLocation location = ChooseDatabaseLocation(folder_ / "program", facts);
+  ASSERT_EQ(location.directory, planted);
+  const PrepareReport prepared = PrepareDatabaseLocation(location);
+  EXPECT_FALSE(prepared.ok);
+  EXPECT_NE(prepared.reason.find("belongs to another user"), std::string::npos) << prepared.reason;
+  const SaveReport save = SaveDatabaseAndProperties(Numbered(3, 'a'), {}, planted);
+  EXPECT_FALSE(save.ok);
+  EXPECT_NE(save.reason.find("belongs to another user"), std::string::npos) << save.reason;
+
+  // A folder of the user's own that everybody may write in is refused too,
+  // and in the user's own folder a link of the other user's is not followed.
+  const fs::path open = folder_ / "open";
+  fs::create_directory(open);
+  ::chmod(open.c_str(), 0777);
+  const Status refused = CheckDatabaseFolder(open);
+  EXPECT_TRUE(refused.IsPermissionDenied()) << refused.message();
+  EXPECT_NE(refused.message().find("may be written by other users"), std::string::npos);
+  EXPECT_FALSE(SaveDatabase(Numbered(3, 'a'), open).ok);
+  fs::create_symlink(Victim(), File());
+  ASSERT_EQ(::lchown(File().c_str(), kOther, kOther), 0);
+  const SaveReport linked = SaveDatabase(Numbered(3, 'a'), folder_);
+  EXPECT_FALSE(linked.ok);
+  EXPECT_NE(linked.reason.find("link made by another user"), std::string::npos) << linked.reason;
+
+  EXPECT_EQ(ReadAll(Victim()), "the user's own file");
+  EXPECT_TRUE(fs::is_empty(open));
 }
 
 // The peak memory of a load and a save in a child process, in KiB.

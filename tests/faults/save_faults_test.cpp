@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "database/component_properties.h"
 #include "database/database_file.h"
 #include "tests/support/test_folder.h"
 
@@ -118,13 +119,79 @@ INSTANTIATE_TEST_SUITE_P(Savers, KilledSaves,
                            return std::string(info.param.what);
                          });
 
+// The database and its properties saved together by two savers, each
+// killed at a random moment, the first changing every name and group text
+// (so that no entry of one state serves the other) and back: after every
+// kill, each component of DATABASE.SVX must find its own entry in
+// DATABASE.PROPS.
+TEST(KilledPairSaves, LeaveADatabaseWhoseEveryComponentHasItsEntry) {
+  TestFolder folder{"solvexa-faults"};
+  struct State {
+    ComponentStore store;
+    solvexa::PropertiesStore properties;
+  };
+  const auto stateOf = [](char tag, int groupsFrom) {
+    State state;
+    for (int i = 1; i <= 6; ++i) {
+      const std::string name = std::string("component ") + tag + std::to_string(i);
+      const std::string groups = std::to_string(groupsFrom + i) + ",1;";
+      EXPECT_EQ(state.store.AddComponent(name, groups), solvexa::StoreStatus::kOk);
+      state.properties.Set(solvexa::KeyOf(name, groups),
+                           solvexa::ComponentProperties{name + " cas", "C", {}, {}});
+    }
+    return state;
+  };
+  const State states[] = {stateOf('a', 0), stateOf('b', 20)};
+  ASSERT_TRUE(
+      solvexa::SaveDatabaseAndProperties(states[1].store, states[1].properties, folder.Path()).ok);
+
+  std::mt19937 random(20270102);
+  std::uniform_int_distribution<int> delayMicros(0, 3000);
+  int mismatched = 0;
+  constexpr int kRounds = 1000;
+  for (int round = 0; round < kRounds; ++round) {
+    std::vector<pid_t> children;
+    for (int s = 0; s < 2; ++s) {
+      const pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        for (int k = 0;; ++k) {
+          const State& next = states[s == 0 ? k % 2 : 1];
+          if (!solvexa::SaveDatabaseAndProperties(next.store, next.properties, folder.Path()).ok)
+            ::_exit(3);
+        }
+      }
+      children.push_back(child);
+    }
+    for (const pid_t child : children) {
+      std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
+      ::kill(child, SIGKILL);
+    }
+    for (const pid_t child : children) ::waitpid(child, nullptr, 0);
+
+    ComponentStore loaded;
+    ASSERT_EQ(solvexa::LoadDatabase(loaded, folder.Path()).outcome, solvexa::LoadOutcome::kRead);
+    solvexa::PropertiesStore entries;
+    ASSERT_EQ(solvexa::LoadProperties(entries, folder.Path()).outcome,
+              solvexa::PropertiesLoadOutcome::kRead);
+    for (int i = 1; i <= loaded.ComponentCount(); ++i) {
+      const solvexa::ComponentProperties* entry = entries.Find(loaded, i);
+      if (entry == nullptr || entry->cas != solvexa::KeyOf(loaded, i).name + " cas") {
+        ++mismatched;
+        break;
+      }
+    }
+  }
+  EXPECT_EQ(mismatched, 0) << "of " << kRounds << " rounds";
+}
+
 // A small tmpfs of our own; only root may mount one, so the test is skipped
 // elsewhere (and where the sandbox refuses the mount).
 class SmallDisk : public ::testing::Test {
  protected:
   void SetUp() override {
     if (::geteuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
-    if (::mount("tmpfs", folder_.Path().c_str(), "tmpfs", 0, "size=64k") != 0) {
+    if (::mount("tmpfs", folder_.Path().c_str(), "tmpfs", 0, "size=64k,mode=0700") != 0) {
       GTEST_SKIP() << "tmpfs mount refused here";
     }
     mounted_ = true;

@@ -426,6 +426,25 @@ TEST(StartupNotice, OnlyForUnreadableOrIncompleteFiles) {
                          "Please note", forms::MessageStyle{48}}));
 }
 
+// A refused folder or properties file is told with its reason; a folder
+// that is merely missing is left to the load's own notice.
+TEST(StartupNotice, RefusedFolderAndPropertiesFileSayWhy) {
+  EXPECT_EQ(FolderNotice(Status::PermissionDenied("The database folder /s belongs to another "
+                                                  "user, so nothing is saved there.")),
+            (UserMessage{"The database folder /s belongs to another user, so nothing is saved "
+                         "there.\n\rChanges to the components last until the program ends.",
+                         "Please note", forms::MessageStyle{48}}));
+  EXPECT_FALSE(FolderNotice(Status::Ok()).has_value());
+  EXPECT_FALSE(FolderNotice(Status::NotFound("gone")).has_value());
+  const std::optional<UserMessage> props = PropertiesNotice(
+      PropertiesLoadReport{PropertiesLoadOutcome::kRefused,
+                           "/d/DATABASE.PROPS is a FIFO, not an ordinary file.", false});
+  ASSERT_TRUE(props.has_value());
+  EXPECT_NE(props->text.find("were not read"), std::string::npos) << props->text;
+  EXPECT_NE(props->text.find("/d/DATABASE.PROPS is a FIFO"), std::string::npos) << props->text;
+  EXPECT_EQ(props->text.find("DATABASE.PROPS.BAK"), std::string::npos) << props->text;
+}
+
 TEST(MainMenu, MnemonicOfAText) {
   struct Case {
     const char* text;

@@ -10,6 +10,7 @@
 #include <limits>
 #include <utility>
 
+#include "database/database_lock.h"
 #include "database/library.h"
 #include "model/parameter_tables.h"
 #include "platform/forms/previous_instance.h"
@@ -296,6 +297,9 @@ void fMain::StartUp(forms::PreviousInstance* previous) {
   Toolbar->adjustSize();
   LayOut();
   ClearForm();
+  if (std::optional<UserMessage> notice = FolderNotice(CheckDatabaseFolder(databaseDirectory_))) {
+    forms::MsgBox(notice->text, notice->style, notice->title);
+  }
   if (std::optional<UserMessage> notice = StartupNotice(loadReport_)) {
     forms::MsgBox(notice->text, notice->style, notice->title);
   }

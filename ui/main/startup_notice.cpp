@@ -32,6 +32,13 @@ std::optional<UserMessage> StartupNotice(const LoadReport& report) {
   return std::nullopt;
 }
 
+std::optional<UserMessage> FolderNotice(const Status& folder) {
+  if (!folder.IsPermissionDenied()) return std::nullopt;
+  return UserMessage{folder.message() + std::string(kLineBreak) +
+                         "Changes to the components last until the program ends.",
+                     "Please note", forms::MessageStyle::kExclamation};
+}
+
 std::optional<UserMessage> SingleCopyNotice(const std::string& problem) {
   if (problem.empty()) return std::nullopt;
   return UserMessage{"Whether another copy of the program is running cannot be checked." +
@@ -48,6 +55,13 @@ std::optional<UserMessage> PropertiesNotice(const PropertiesLoadReport& report) 
     case PropertiesLoadOutcome::kRead:
     case PropertiesLoadOutcome::kMissing:
       return std::nullopt;
+    case PropertiesLoadOutcome::kRefused:
+      // Nothing was read and nothing copied: the reason is all there is to say.
+      return UserMessage{"The components' properties (CAS number, SMILES, vapour pressure)" +
+                             std::string(kLineBreak) +
+                             "were not read; the components themselves are not affected." +
+                             kLineBreak + report.reason,
+                         "Please note", forms::MessageStyle::kExclamation};
     case PropertiesLoadOutcome::kUnreadable:
       first = "The components' properties (CAS number, SMILES, vapour pressure)";
       first += kLineBreak;

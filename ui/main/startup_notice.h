@@ -10,11 +10,18 @@
 
 #include "database/component_properties.h"
 #include "database/database_file.h"
+#include "platform/text/status.h"
 #include "ui/main/user_message.h"
 
 namespace solvexa {
 
 [[nodiscard]] std::optional<UserMessage> StartupNotice(const LoadReport& report);
+
+// The notice when the database folder is refused (CheckDatabaseFolder
+// gives PermissionDenied): the program runs, but nothing is saved there.
+// Nothing for any other status: a folder that cannot be reached is told by
+// the load.
+[[nodiscard]] std::optional<UserMessage> FolderNotice(const Status& folder);
 
 // The notice when the previous-copy check cannot run (`problem` says why,
 // empty when it runs): a second copy would then start beside this one.
@@ -22,7 +29,8 @@ namespace solvexa {
 
 // The notice about DATABASE.PROPS: nothing when it was read or is missing,
 // a "Please note" message when it could not be read whole (a copy kept as
-// DATABASE.PROPS.BAK). The components themselves are not affected.
+// DATABASE.PROPS.BAK), or was refused (a special file, a link leading
+// nowhere: with the reason). The components themselves are not affected.
 [[nodiscard]] std::optional<UserMessage> PropertiesNotice(const PropertiesLoadReport& report);
 
 }  // namespace solvexa
