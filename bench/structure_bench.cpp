@@ -1,11 +1,14 @@
 // The assignment of groups to the databank's molecules. BM_AssignDatabankMolecule
 // assigns them in turn, one a call, and reports beside the mean the median
 // over the molecules of each one's fastest call (median_ms) and the slowest
-// molecule (slowest_ms).
+// molecule (slowest_ms). BM_AssignLargeMolecule times the largest molecules
+// the assignment takes (1,000 atoms other than hydrogen) and one it refuses
+// for its size: each must be answered well within 0.1 s.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -53,6 +56,34 @@ void BM_AssignEthanol(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(solvexa::structure::AssignGroups("CCO"));
 }
 BENCHMARK(BM_AssignEthanol);
+
+// Large molecules: 0 the 1,000-carbon chain, 1 a 1,000-atom polyether,
+// 2 a siloxane of 1,000 atoms, 3 the 3,000-carbon chain (refused).
+std::string LargeMolecule(std::int64_t kind) {
+  switch (kind) {
+    case 0:
+      return std::string(1000, 'C');
+    case 1: {
+      std::string peg = "C";
+      for (int k = 0; k < 333; ++k) peg += "OCC";
+      return peg;
+    }
+    case 2: {
+      std::string siloxane = "C[Si](C)(C)";
+      for (int k = 0; k < 199; ++k) siloxane += "O[Si](C)(C)";
+      return siloxane + "C";
+    }
+    default:
+      return std::string(3000, 'C');
+  }
+}
+
+void BM_AssignLargeMolecule(benchmark::State& state) {
+  const std::string smiles = LargeMolecule(state.range(0));
+  for (auto _ : state) benchmark::DoNotOptimize(solvexa::structure::AssignGroups(smiles));
+  state.SetLabel(std::to_string(smiles.size()) + " characters");
+}
+BENCHMARK(BM_AssignLargeMolecule)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

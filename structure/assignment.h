@@ -24,12 +24,18 @@ struct Assignment {
   // covers, named in words ("the carbon and the oxygen of the aldehyde group
   // are not covered by any subgroup"). Empty on success.
   std::string problem;
+  // The molecules of the SMILES (parts separated by "."), whose groups are
+  // summed as one component: a salt, a hydrate, an adduct; 1 for one
+  // molecule, 0 when refused.
+  int parts = 0;
 
   [[nodiscard]] bool ok() const { return problem.empty(); }
 };
 
-// Assigns the subgroups of the molecule `smiles`. Safe to call from several
-// threads; the patterns are compiled on the first call.
+// Assigns the subgroups of the molecule `smiles`, which may be surrounded by
+// white space and nothing else. A molecule of more than 1,000 atoms other
+// than hydrogen is refused. Safe to call from several threads; the patterns
+// are compiled on the first call.
 [[nodiscard]] Assignment AssignGroups(std::string_view smiles);
 
 }  // namespace solvexa::structure

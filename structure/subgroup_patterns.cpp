@@ -3,7 +3,9 @@
 // and order are those of S. Mueller, "Flexible heuristic algorithm for
 // automatic molecule fragmentation: application to the UNIFAC group
 // contribution model", J. Cheminform. 11, 57 (2019), published under the MIT
-// licence, with the subgroups renumbered to the program's table. One row a
+// licence, with the subgroups renumbered to the program's table; furfural's
+// ring is written with its double bonds, since the assignment perceives
+// aromaticity by the MDL model, in which a furan ring is not aromatic. One row a
 // subgroup: number, name, priority, patterns (alternatives separated by a
 // space).
 #include "structure/subgroup_patterns.h"
@@ -74,7 +76,7 @@ const std::array<SubgroupPattern, kPatternSubgroups> kSubgroupPatterns = {{
     {59, "CS2", 9, "C(=S)=S"},
     {60, "CH3SH", 15, "[CH3][SH]"},
     {61, "CH2SH", 50, "[CH2][SH]"},
-    {62, "furfural", 1, "O=[CH]c1[cH][cH][cH]o1"},
+    {62, "furfural", 1, "O=[CH]C1=[CH][CH]=[CH]O1"},
     {63, "(CH2OH)2", 7, "[OH][CH2][CH2][OH]"},
     {64, "I", 29, "[IH0]"},
     {65, "Br", 30, "[BrH0]"},

@@ -50,8 +50,9 @@ int RunList(std::span<const std::string_view> positional, std::ostream& out, std
   return kExitOk;
 }
 
-// "SMILES<TAB>GROUPS" or "SMILES<TAB>! REASON"; false when refused.
-bool AppendAssignment(std::string& text, std::string_view given) {
+// "SMILES<TAB>GROUPS" or "SMILES<TAB>! REASON"; false when refused. A SMILES
+// of several molecules says on `err` that their groups were summed.
+bool AppendAssignment(std::string& text, std::string_view given, std::ostream& err) {
   constexpr std::string_view kBlanks = " \t";
   const std::size_t first = given.find_first_not_of(kBlanks);
   const std::string_view smiles =
@@ -63,6 +64,11 @@ bool AppendAssignment(std::string& text, std::string_view given) {
   text += '\t';
   if (assignment.ok()) {
     text += assignment.groupText;
+    if (assignment.parts > 1) {
+      Report(err, "SMILES " + Quoted(smiles) + ": the groups of its " +
+                      std::to_string(assignment.parts) +
+                      " molecules (parts separated by \".\") are summed as one component");
+    }
   } else {
     text += "! ";
     text += assignment.problem;
@@ -76,14 +82,15 @@ int RunAssign(std::span<const std::string_view> positional, std::istream& in, st
   bool all = true;
   std::string text;
   if (!positional.empty()) {
-    for (const std::string_view smiles : positional) all = AppendAssignment(text, smiles) && all;
+    for (const std::string_view smiles : positional)
+      all = AppendAssignment(text, smiles, err) && all;
     out << text;
   } else {
     for (std::string line; std::getline(in, line);) {
       if (!line.empty() && line.back() == '\r') line.pop_back();  // a CRLF line
       if (line.find_first_not_of(" \t") == std::string::npos) continue;
       text.clear();
-      all = AppendAssignment(text, line) && all;
+      all = AppendAssignment(text, line, err) && all;
       out << text;
     }
     if (in.bad()) {

@@ -175,6 +175,18 @@ TEST(LibraryCalculatorProgram, AssignPrintsEachSmilesAsGiven) {
             "subgroup\n"
             "  C(  \t! SMILES Parse Error: syntax error while parsing: C(\n");
   EXPECT_EQ(some.err, "");
+
+  // Several molecules are summed, and standard error says so; text after a
+  // SMILES is refused, never dropped.
+  const Result parts = Program("--assign 'CCO.O' 'CC x' 'CC\xc3\xa9'");
+  EXPECT_EQ(parts.status, 1);
+  EXPECT_EQ(parts.out,
+            "CCO.O\t1,1;2,1;15,1;17,1;\n"
+            "CC x\t! text follows the SMILES: 'x' (nothing but white space may follow it)\n"
+            "CC\xc3\xa9\t! the SMILES holds '\xc3\xa9', which is not a character of SMILES\n");
+  EXPECT_EQ(parts.err,
+            "solvexa-calc: SMILES 'CCO.O': the groups of its 2 molecules (parts separated by "
+            "\".\") are summed as one component\n");
 }
 
 TEST(LibraryCalculatorProgram, SmilesComponents) {

@@ -1,7 +1,8 @@
 // Structure to groups: the databank's molecules against the databank's own
-// groups (with the differences and their reasons), the independence from how
-// a SMILES is written, and the refusals, which name RDKit's reason or the
-// atoms no subgroup covers and never leave a partial assignment.
+// groups (with the differences and their reasons), the conventions of the
+// published assignments, the independence from how a SMILES is written, and
+// the refusals, which name RDKit's reason, the atoms no subgroup covers or
+// what is wrong with the text, and never leave a partial assignment.
 #include "structure/assignment.h"
 
 #include <GraphMol/ROMol.h>
@@ -112,6 +113,7 @@ TEST(Assignment, SearchesForTheCoverTheFirstChoiceMisses) {
 }
 
 TEST(Assignment, RefusalsSayWhy) {
+  const std::string kChain3000(3000, 'C');
   struct Case {
     const char* smiles;
     const char* problem;  // the whole text, or its start when `prefix`
@@ -135,9 +137,23 @@ TEST(Assignment, RefusalsSayWhy) {
       // What is not one molecule.
       {"", "the SMILES holds no atoms", false},
       {"[H][H]", "the molecule has no atoms other than hydrogen", false},
-      {"CCO.O",
-       "the SMILES holds 2 molecules (parts separated by \".\"); a component is one "
-       "molecule",
+      {"[H][H].CC",
+       "a part of the SMILES (parts are separated by \".\") has no atoms other than hydrogen",
+       false},
+      {"[Na+].[Cl-]", "the Na atom and the chlorine are not covered by any subgroup", false},
+      // Text that is not a SMILES: nothing of what was typed is dropped.
+      {"CC x", "text follows the SMILES: 'x' (nothing but white space may follow it)", false},
+      {"CCO\tCC", "text follows the SMILES: 'CC' (nothing but white space may follow it)", false},
+      {"CC |$;;$|", "text follows the SMILES: '|$;;$|' (nothing but white space may follow it)",
+       false},
+      {"CC\xc3\xa9", "the SMILES holds '\xc3\xa9', which is not a character of SMILES", false},
+      {"C\x01"
+       "C",
+       "the SMILES holds the control character 0x01", false},
+      // Larger than the assignment takes.
+      {kChain3000.c_str(),
+       "the molecule has 3000 atoms other than hydrogen, more than the 1000 the assignment "
+       "takes",
        false},
       // RDKit's own reasons, from its error log.
       {"C(", "SMILES Parse Error: syntax error while parsing: C(", false},
@@ -160,6 +176,62 @@ TEST(Assignment, RefusalsSayWhy) {
   }
   // RDKit's messages are taken, not printed.
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST(Assignment, FollowsThePublishedConventions) {
+  struct Case {
+    const char* smiles;
+    const char* groups;
+    int parts;
+  };
+  const Case cases[] = {
+      // Several parts (a hydrate, a salt of covered ions, an adduct): one
+      // component with the groups of all of them.
+      {"CCO.O", "1,1;2,1;15,1;17,1;", 2},
+      {"CC(=O)O.CC(=O)O.O", "1,2;17,1;43,2;", 3},
+      {"O.O.c1ccccc1", "10,6;17,2;", 3},
+      // The oxygen on a silicon belongs to the silicon group.
+      {"C[Si](C)(C)OC", "1,4;84,1;", 1},  // methoxytrimethylsilane: CH3 + SiO, not CH3O + Si
+      {"CO[SiH3]", "1,1;84,1;", 1},
+      {"C[SiH2]OC", "1,2;82,1;", 1},
+      {"C[Si](C)(C)O[Si](C)(C)C", "1,6;81,1;84,1;", 1},  // hexamethyldisiloxane
+      // Only benzene-like and pyridine-like rings are aromatic: the lactone
+      // ring of coumarin and 2-pyranone keeps CH=CH and the ester group, the
+      // five- and seven-membered rings of azulene their double bonds.
+      {"O=c1ccc2ccccc2o1", "6,1;10,4;11,2;77,1;", 1},  // coumarin
+      {"O=C1OC=CC=C1", "6,2;77,1;", 1},                // 2-pyranone, written in Kekulé form
+      {"c1ccc2cccc2cc1", "6,3;8,2;", 1},               // azulene
+      {"c1ccc2ccccc2c1", "10,8;11,2;", 1},             // naphthalene stays aromatic
+      {"c1ccncc1C", "1,1;39,1;", 1},                   // a pyridine ring stays aromatic
+      {"O=CC1=CC=CO1", "62,1;", 1},                    // furfural, though furan is not aromatic
+      // A benzylic carbon goes to the aromatic-carbon group, the heteroatom
+      // to the other neighbour.
+      {"CC(C)COCc1ccccc1", "1,2;3,1;10,5;13,1;26,1;", 1},  // isobutyl benzyl ether
+      {"CC(C)OCc1ccccc1", "1,2;10,5;13,1;27,1;", 1},       // isopropyl benzyl ether
+      {"CC(C)C(C)OCc1ccccc1", "1,3;3,1;10,5;13,1;27,1;", 1},
+      {"NCc1ccccc1", "10,5;11,1;30,1;", 1},  // benzylamine: no other neighbour to take the NH2
+      // The acetal carbon of a 1,3-dioxolane or 1,3-dioxane ring takes one of
+      // its ring oxygens.
+      {"CC1OCCO1", "1,1;2,1;27,1;28,1;", 1},   // 2-methyl-1,3-dioxolane
+      {"CC1OCCCO1", "1,1;2,2;27,1;28,1;", 1},  // 2-methyl-1,3-dioxane
+      {"C1OCCO1", "2,1;28,2;", 1},             // 1,3-dioxolane
+  };
+  for (const Case& c : cases) {
+    const Assignment a = AssignGroups(c.smiles);
+    EXPECT_EQ(a.groupText, c.groups) << c.smiles << ": " << a.problem;
+    EXPECT_EQ(a.parts, c.parts) << c.smiles;
+  }
+}
+
+TEST(Assignment, TakesMoleculesUpToItsSizeAndSurroundingWhiteSpace) {
+  const std::string chain1000(1000, 'C');
+  EXPECT_EQ(AssignGroups(chain1000).groupText, "1,2;2,998;");
+  EXPECT_FALSE(AssignGroups(chain1000 + "C").ok());
+  // Atoms other than hydrogen are what counts: explicit hydrogens are free.
+  std::string methanes;
+  for (int k = 0; k < 1000; ++k) methanes += k == 0 ? "[H]C([H])([H])" : "C";
+  EXPECT_EQ(AssignGroups(methanes).groupText, "1,2;2,998;");
+  EXPECT_EQ(AssignGroups(" \t CCO \r\n").groupText, "1,1;2,1;15,1;");
 }
 
 TEST(Assignment, PatternsTakeEveryPriorityOnce) {

@@ -67,6 +67,9 @@ TEST(LibraryTexts, ListFormulaAndPreview) {
   EXPECT_EQ(BoilingPointText(0), "");
   EXPECT_EQ(BoilingPointText(373.149), "373.15 K");
   EXPECT_EQ(StructurePreviewText("1,1;2,1;22,1;"), "1 x CH3 ; 1 x CH2 ; 1 x CH3COO");
+  EXPECT_EQ(StructurePreviewText("1,2;17,1;", 2),
+            "2 x CH3 ; 1 x H2O\r\nThe groups of its 2 molecules are summed as "
+            "one component");
   EXPECT_EQ(StructureRefusalText("SMILES Parse Error: syntax error for input: 'C1CC'"),
             "SMILES: SMILES Parse Error: syntax error for input: 'C1CC'");
 }

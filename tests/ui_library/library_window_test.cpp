@@ -353,7 +353,12 @@ TEST_F(LibraryWindowTest, RealAssignmentOfTypedStructures) {
   Smiles(w)->setText("CC(=O)OCC");  // ethyl acetate
   EXPECT_EQ(PreviewText(), "1 x CH3 ; 1 x CH2 ; 1 x CH3COO");
   EXPECT_TRUE(Button(w, "Add")->isEnabled());
-  for (const char* refused : {"C=O", "O=[N]=O", "C1CC"}) {
+  Smiles(w)->setText("CC.O");  // two molecules: one component, and the preview says so
+  EXPECT_EQ(PreviewText(),
+            "2 x CH3 ; 1 x H2O\r\nThe groups of its 2 molecules are summed as "
+            "one component");
+  EXPECT_TRUE(Button(w, "Add")->isEnabled());
+  for (const char* refused : {"C=O", "O=[N]=O", "C1CC", "CC x"}) {
     Smiles(w)->setText(refused);
     EXPECT_EQ(PreviewText().rfind("SMILES: ", 0), 0u) << PreviewText();
     EXPECT_GT(PreviewText().size(), 8u) << refused;

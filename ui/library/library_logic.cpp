@@ -83,7 +83,14 @@ std::string CompoundPreviewText(const LibraryCompound& compound) {
   return text;
 }
 
-std::string StructurePreviewText(std::string_view groups) { return PreviewText(groups); }
+std::string StructurePreviewText(std::string_view groups, int parts) {
+  std::string text = PreviewText(groups);
+  if (parts > 1) {
+    text += std::string(kLineBreak) + "The groups of its " + std::to_string(parts) +
+            " molecules are summed as one component";
+  }
+  return text;
+}
 
 std::string StructureRefusalText(std::string_view reason) {
   return "SMILES: " + std::string(reason);

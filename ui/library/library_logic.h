@@ -42,8 +42,10 @@ namespace solvexa {
 // parameter table says so in place of the subgroups.
 [[nodiscard]] std::string CompoundPreviewText(const LibraryCompound& compound);
 
-// The preview of a structure's groups.
-[[nodiscard]] std::string StructurePreviewText(std::string_view groups);
+// The preview of a structure's groups; a structure of several molecules
+// (`parts`, separated by "." in its SMILES) adds a line saying that their
+// groups were summed.
+[[nodiscard]] std::string StructurePreviewText(std::string_view groups, int parts = 1);
 
 // The preview of a refused structure: "SMILES: " and the reason, as the
 // calculator words its refusals.

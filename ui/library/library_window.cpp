@@ -180,8 +180,9 @@ void LibraryWindow::SmilesChange() {
     return;
   }
   structure_ = assign_(smiles);
-  Preview->SetCaption(Text(structure_.groups.empty() ? StructureRefusalText(structure_.reason)
-                                                     : StructurePreviewText(structure_.groups)));
+  Preview->SetCaption(Text(structure_.groups.empty()
+                               ? StructureRefusalText(structure_.reason)
+                               : StructurePreviewText(structure_.groups, structure_.parts)));
   Add->setEnabled(!structure_.groups.empty());
 }
 

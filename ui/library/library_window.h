@@ -30,6 +30,7 @@ namespace solvexa {
 struct StructureGroups {
   std::string groups;
   std::string reason;
+  int parts = 1;  // the molecules whose groups are summed (parts separated by ".")
 };
 using AssignGroups = std::function<StructureGroups(std::string_view smiles)>;
 

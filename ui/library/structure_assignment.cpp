@@ -5,8 +5,8 @@
 namespace solvexa {
 
 StructureGroups StructureGroupsOf(const structure::Assignment& assignment) {
-  if (!assignment.ok()) return StructureGroups{{}, assignment.problem};
-  return StructureGroups{assignment.groupText, {}};
+  if (!assignment.ok()) return StructureGroups{{}, assignment.problem, 0};
+  return StructureGroups{assignment.groupText, {}, assignment.parts};
 }
 
 StructureGroups AssignGroupsOfStructure(std::string_view smiles) {
