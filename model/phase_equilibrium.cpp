@@ -21,20 +21,23 @@ namespace {
 
 using reason_text::Kelvin;
 using reason_text::Number;
+using Stop = EquilibriumReport::Stop;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kMinusInfinity = -std::numeric_limits<double>::infinity();
 constexpr double kTemperatureToleranceK = 1e-10;
 constexpr int kTemperatureGridSteps = 32;
-constexpr double kCompositionTolerance = 1e-13;
-constexpr double kDewResidualTolerance = 1e-14;
-constexpr int kDewMaxIterations = 200;
-constexpr double kJacobianStep = 1e-7;
+// The search reaches this multiple of the highest critical temperature.
+constexpr double kSupercriticalSearchFactor = 1.5;
+constexpr double kJacobianStepLn = 1e-6;  // in ln x
+constexpr double kLargestStepLn = 4.0;    // of one Newton step, in ln x
+constexpr double kPureStartTrace = 1e-3;  // the other components of a nearly pure start
 constexpr int kAzeotropeGridSteps = 200;
 constexpr double kAzeotropeTolerance = 1e-12;
 
 // ln Σ exp(terms), skipping terms of -infinity (components at fraction 0).
 double LogSumExp(std::span<const double> terms) {
-  double largest = -std::numeric_limits<double>::infinity();
+  double largest = kMinusInfinity;
   for (const double t : terms) largest = std::max(largest, t);
   if (!std::isfinite(largest)) return largest;
   double sum = 0;
@@ -42,7 +45,8 @@ double LogSumExp(std::span<const double> terms) {
   return largest + std::log(sum);
 }
 
-// The model and the correlations of one mixture, with scratch space.
+// The model and the correlations of one mixture, with scratch space; counts
+// its model calls.
 class Evaluator {
  public:
   explicit Evaluator(const VleMixture& mixture)
@@ -50,11 +54,14 @@ class Evaluator {
 
   [[nodiscard]] std::size_t Size() const { return n_; }
   [[nodiscard]] const VleMixture& Mixture() const { return mixture_; }
+  [[nodiscard]] int Calls() const { return calls_; }
+  void AddCalls(int calls) { calls_ += calls; }
 
-  // ln γ_i at T and the normalised fractions x.
+  // ln γ_i at T and the fractions x (the model normalises them).
   bool LnGamma(double temperatureK, std::span<const double> x, std::span<double> lnGamma,
                std::string& reason) {
     std::copy(x.begin(), x.end(), fractions_.begin());
+    ++calls_;
     if (!UnifacGamma(ParametersOf(mixture_), mixture_.groups, fractions_, temperatureK, gammas_)) {
       reason = "the UNIFAC model cannot compute the liquid at " + Kelvin(temperatureK);
       return false;
@@ -81,6 +88,7 @@ class Evaluator {
   std::size_t n_;
   std::vector<double> fractions_;
   std::vector<double> gammas_;
+  int calls_ = 0;
 };
 
 // Working state of one point: logarithms of γ and P^sat, and the phases.
@@ -88,6 +96,7 @@ struct PointState {
   explicit PointState(std::size_t n) : x(n), y(n), lnGamma(n), lnPs(n), terms(n) {}
   std::vector<double> x, y, lnGamma, lnPs, terms;
   double lnP = kNaN;
+  Stop stop = Stop::kConverged;
 };
 
 // Bubble point at T for the liquid s.x: ln P and the vapour s.y.
@@ -95,8 +104,7 @@ bool BubbleAt(Evaluator& ev, double temperatureK, PointState& s, std::string& re
   if (!ev.LnVaporPressures(temperatureK, s.lnPs, reason)) return false;
   if (!ev.LnGamma(temperatureK, s.x, s.lnGamma, reason)) return false;
   for (std::size_t i = 0; i < ev.Size(); ++i) {
-    s.terms[i] = s.x[i] > 0 ? std::log(s.x[i]) + s.lnGamma[i] + s.lnPs[i]
-                            : -std::numeric_limits<double>::infinity();
+    s.terms[i] = s.x[i] > 0 ? std::log(s.x[i]) + s.lnGamma[i] + s.lnPs[i] : kMinusInfinity;
   }
   s.lnP = LogSumExp(s.terms);
   if (!std::isfinite(s.lnP)) {
@@ -104,25 +112,6 @@ bool BubbleAt(Evaluator& ev, double temperatureK, PointState& s, std::string& re
     return false;
   }
   for (std::size_t i = 0; i < ev.Size(); ++i) s.y[i] = std::exp(s.terms[i] - s.lnP);
-  return true;
-}
-
-// The substitution map of the dew point at T: G_i(x) = w_i / Σ w with
-// w_i = y_i / (γ_i(x) P_i^sat), and ln P = -ln Σ w. `g` receives G(x).
-bool DewMap(Evaluator& ev, double temperatureK, std::span<const double> x, PointState& s,
-            std::span<double> g, double& lnP, std::string& reason) {
-  if (!ev.LnGamma(temperatureK, x, s.lnGamma, reason)) return false;
-  for (std::size_t i = 0; i < ev.Size(); ++i) {
-    s.terms[i] = s.y[i] > 0 ? std::log(s.y[i]) - s.lnGamma[i] - s.lnPs[i]
-                            : -std::numeric_limits<double>::infinity();
-  }
-  const double lnSum = LogSumExp(s.terms);
-  if (!std::isfinite(lnSum)) {
-    reason = "the dew pressure at " + Kelvin(temperatureK) + " is not a number";
-    return false;
-  }
-  for (std::size_t i = 0; i < ev.Size(); ++i) g[i] = std::exp(s.terms[i] - lnSum);
-  lnP = -lnSum;
   return true;
 }
 
@@ -153,129 +142,206 @@ bool SolveLinear(std::vector<double>& a, std::vector<double>& b, std::size_t m) 
   return std::all_of(b.begin(), b.end(), [](double v) { return std::isfinite(v); });
 }
 
-double MaxAbsDifference(std::span<const double> a, std::span<const double> b) {
-  double largest = 0;
-  for (std::size_t i = 0; i < a.size(); ++i) largest = std::max(largest, std::fabs(a[i] - b[i]));
-  return largest;
+// ---- The dew liquid at a temperature --------------------------------------
+//
+// Unknowns u_i = ln x_i of the components present in the vapour s.y; the
+// equations F_i(u) = u_i - ln G_i(x(u)) with G_i = w_i / Σ w,
+// w_i = y_i / (γ_i(x) P_i^sat), and ln P = -ln Σ w. F = 0 is the dew point.
+
+class DewLiquid {
+ public:
+  DewLiquid(Evaluator& ev, double temperatureK, PointState& s)
+      : ev_(ev), t_(temperatureK), s_(s), lnGamma_(ev.Size()), terms_(ev.Size()) {
+    for (std::size_t i = 0; i < ev.Size(); ++i) {
+      if (s.y[i] > 0) present_.push_back(i);
+    }
+    const std::size_t m = present_.size();
+    u_.resize(m);
+    f_.resize(m);
+    uTrial_.resize(m);
+    fTrial_.resize(m);
+  }
+
+  // The start: Raoult's law (k < 0), or component k nearly pure with the
+  // others in the proportions of Raoult's law; or s.x as it stands
+  // (`warm`).
+  void Start(int k, bool warm) {
+    const std::size_t n = ev_.Size();
+    std::vector<double> raoult(n);
+    for (std::size_t i = 0; i < n; ++i)
+      terms_[i] = s_.y[i] > 0 ? std::log(s_.y[i]) - s_.lnPs[i] : kMinusInfinity;
+    const double lnSum = LogSumExp(terms_);
+    for (std::size_t r = 0; r < present_.size(); ++r) {
+      const std::size_t i = present_[r];
+      if (warm && s_.x[i] > 0) {
+        u_[r] = std::log(s_.x[i]);
+      } else if (k < 0 || present_.size() == 1) {
+        u_[r] = terms_[i] - lnSum;
+      } else if (static_cast<std::size_t>(k) == i) {
+        u_[r] = std::log1p(-kPureStartTrace);
+      } else {
+        u_[r] = std::log(kPureStartTrace) + terms_[i] - lnSum;
+      }
+    }
+  }
+
+  // F at u (into f) and ln P; false when the model fails.
+  bool Residual(std::span<const double> u, std::span<double> f, double& lnP,
+                std::string& reason) {
+    std::vector<double>& x = s_.x;
+    std::fill(x.begin(), x.end(), 0.0);
+    for (std::size_t r = 0; r < present_.size(); ++r) x[present_[r]] = std::exp(u[r]);
+    if (!ev_.LnGamma(t_, x, lnGamma_, reason)) return false;
+    for (std::size_t i = 0; i < ev_.Size(); ++i)
+      terms_[i] = s_.y[i] > 0 ? std::log(s_.y[i]) - lnGamma_[i] - s_.lnPs[i] : kMinusInfinity;
+    const double lnSum = LogSumExp(terms_);
+    if (!std::isfinite(lnSum)) {
+      reason = "the dew pressure at " + Kelvin(t_) + " is not a number";
+      return false;
+    }
+    for (std::size_t r = 0; r < present_.size(); ++r)
+      f[r] = u[r] - (terms_[present_[r]] - lnSum);
+    lnP = -lnSum;
+    return std::all_of(f.begin(), f.end(), [](double v) { return std::isfinite(v); });
+  }
+
+  // One step: Newton with a difference Jacobian, halved until it shrinks the
+  // residual; direct substitution u <- ln G when no Newton step does. The
+  // largest change of any ln x_i in `moved`.
+  bool Step(double& moved, std::string& reason) {
+    const std::size_t m = present_.size();
+    const double norm = Norm(f_);
+    jacobian_.assign(m * m, 0.0);
+    rhs_.assign(m, 0.0);
+    bool jacobianOk = true;
+    for (std::size_t c = 0; c < m && jacobianOk; ++c) {
+      uTrial_ = u_;
+      uTrial_[c] += kJacobianStepLn;
+      double lnP = 0;
+      std::string ignored;
+      jacobianOk = Residual(uTrial_, fTrial_, lnP, ignored);
+      for (std::size_t r = 0; r < m && jacobianOk; ++r)
+        jacobian_[r * m + c] = (fTrial_[r] - f_[r]) / kJacobianStepLn;
+    }
+    for (std::size_t r = 0; r < m; ++r) rhs_[r] = -f_[r];
+    if (jacobianOk && SolveLinear(jacobian_, rhs_, m)) {
+      double lambda = 1.0;
+      const double largest = Norm(rhs_);
+      if (largest > kLargestStepLn) lambda = kLargestStepLn / largest;
+      for (int halving = 0; halving < 12; ++halving, lambda *= 0.5) {
+        for (std::size_t r = 0; r < m; ++r) uTrial_[r] = u_[r] + lambda * rhs_[r];
+        double lnP = 0;
+        std::string ignored;
+        if (!Residual(uTrial_, fTrial_, lnP, ignored)) continue;
+        if (Norm(fTrial_) < norm) {
+          moved = lambda * largest;
+          std::swap(u_, uTrial_);
+          std::swap(f_, fTrial_);
+          lnP_ = lnP;
+          return true;
+        }
+      }
+    }
+    // Direct substitution: u <- u - F(u).
+    moved = norm;
+    for (std::size_t r = 0; r < m; ++r) u_[r] -= f_[r];
+    return Residual(u_, f_, lnP_, reason);
+  }
+
+  // Iterates from the start until no ln x_i moves more than the options'
+  // step, or the residual is as small; leaves the liquid and ln P in s.
+  bool Solve(const SolverOptions& options, std::string& reason) {
+    s_.stop = Stop::kNotFinite;
+    if (!Residual(u_, f_, lnP_, reason)) return false;
+    for (int iteration = 0; iteration < options.maxIterations; ++iteration) {
+      if (Norm(f_) <= options.lnStep) return Accept();
+      double moved = 0;
+      if (!Step(moved, reason)) return false;
+      if (moved <= options.lnStep) return Accept();
+    }
+    s_.stop = Stop::kMaxIterations;
+    reason = "the liquid of the dew point at " + Kelvin(t_) + " does not converge";
+    return false;
+  }
+
+  [[nodiscard]] double LnP() const { return lnP_; }
+
+ private:
+  static double Norm(std::span<const double> v) {
+    double largest = 0;
+    for (const double e : v) largest = std::max(largest, std::fabs(e));
+    return largest;
+  }
+
+  // The converged liquid, normalised, into s with its ln γ.
+  bool Accept() {
+    std::vector<double>& x = s_.x;
+    std::fill(x.begin(), x.end(), 0.0);
+    double sum = 0;
+    for (std::size_t r = 0; r < present_.size(); ++r) sum += x[present_[r]] = std::exp(u_[r]);
+    for (double& v : x) v /= sum;
+    s_.lnGamma = lnGamma_;
+    s_.lnP = lnP_;
+    s_.stop = Stop::kConverged;
+    return true;
+  }
+
+  Evaluator& ev_;
+  double t_;
+  PointState& s_;
+  std::vector<std::size_t> present_;
+  std::vector<double> u_, f_, uTrial_, fTrial_, lnGamma_, terms_, jacobian_, rhs_;
+  double lnP_ = kNaN;
+};
+
+// The dew point at T for the vapour s.y, the first liquid to appear: of the
+// liquids reached from Raoult's law, from each component nearly pure and
+// (when `warm`) from the liquid in s.x, the one of the lowest dew pressure.
+bool DewAt(Evaluator& ev, double temperatureK, PointState& s, bool warm,
+           const SolverOptions& options, std::string& reason) {
+  if (!ev.LnVaporPressures(temperatureK, s.lnPs, reason)) return false;
+  int presentCount = 0;
+  for (const double v : s.y) presentCount += v > 0 ? 1 : 0;
+  std::vector<int> starts;
+  if (warm) starts.push_back(-2);
+  starts.push_back(-1);
+  if (presentCount > 1) {
+    for (std::size_t k = 0; k < ev.Size(); ++k) {
+      if (s.y[k] > 0) starts.push_back(static_cast<int>(k));
+    }
+  }
+  const std::vector<double> warmX = s.x;
+  PointState best(ev.Size());
+  bool found = false;
+  std::string firstFailure;
+  Stop failedStop = Stop::kNotFinite;
+  for (const int start : starts) {
+    s.x = warmX;
+    DewLiquid liquid(ev, temperatureK, s);
+    liquid.Start(start, start == -2);
+    std::string failure;
+    if (!liquid.Solve(options, failure)) {
+      if (firstFailure.empty()) {
+        firstFailure = failure;
+        failedStop = s.stop;
+      }
+      continue;
+    }
+    if (!found || s.lnP < best.lnP) {
+      best = s;
+      found = true;
+    }
+  }
+  if (!found) {
+    reason = firstFailure;
+    s.stop = failedStop;
+    return false;
+  }
+  s = std::move(best);
+  return true;
 }
 
-// Dew point at T for the vapour s.y: the liquid s.x and ln P. When
-// `warmStart` is set, s.x holds the starting liquid; otherwise the iteration
-// starts from Raoult's law (γ = 1).
-bool DewAt(Evaluator& ev, double temperatureK, PointState& s, bool warmStart, std::string& reason) {
-  const std::size_t n = ev.Size();
-  if (!ev.LnVaporPressures(temperatureK, s.lnPs, reason)) return false;
-  if (!warmStart) {
-    for (std::size_t i = 0; i < n; ++i) {
-      s.terms[i] =
-          s.y[i] > 0 ? std::log(s.y[i]) - s.lnPs[i] : -std::numeric_limits<double>::infinity();
-    }
-    const double lnSum = LogSumExp(s.terms);
-    for (std::size_t i = 0; i < n; ++i) s.x[i] = std::exp(s.terms[i] - lnSum);
-  }
-  // The components present; the others stay at x = 0.
-  std::vector<std::size_t> present;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (s.y[i] > 0) {
-      present.push_back(i);
-    } else {
-      s.x[i] = 0;
-    }
-  }
-  std::vector<double> g(n), gTrial(n), xTrial(n), residual(n), step(n);
-  std::vector<double> jacobian, rhs;
-  double lnP = kNaN;
-  if (!DewMap(ev, temperatureK, s.x, s, g, lnP, reason)) return false;
-  for (int iteration = 0; iteration < kDewMaxIterations; ++iteration) {
-    double norm = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-      residual[i] = g[i] - s.x[i];
-      norm = std::max(norm, std::fabs(residual[i]));
-    }
-    if (norm <= kDewResidualTolerance) {
-      s.lnP = lnP;
-      return true;
-    }
-    // Newton on the free fractions, the largest one taking up the rest.
-    const std::size_t pivot =
-        *std::max_element(present.begin(), present.end(),
-                          [&](std::size_t a, std::size_t b) { return s.x[a] < s.x[b]; });
-    std::vector<std::size_t> free;
-    for (const std::size_t i : present) {
-      if (i != pivot) free.push_back(i);
-    }
-    const std::size_t m = free.size();
-    bool newtonTaken = false;
-    if (m > 0) {
-      jacobian.assign(m * m, 0.0);
-      rhs.assign(m, 0.0);
-      bool jacobianOk = true;
-      for (std::size_t c = 0; c < m && jacobianOk; ++c) {
-        std::copy(s.x.begin(), s.x.end(), xTrial.begin());
-        xTrial[free[c]] += kJacobianStep;
-        xTrial[pivot] -= kJacobianStep;
-        double lnPTrial = 0;
-        std::string ignored;
-        if (!DewMap(ev, temperatureK, xTrial, s, gTrial, lnPTrial, ignored)) {
-          jacobianOk = false;
-          break;
-        }
-        for (std::size_t r = 0; r < m; ++r) {
-          const std::size_t i = free[r];
-          const double fTrial = gTrial[i] - xTrial[i];
-          jacobian[r * m + c] = (fTrial - residual[i]) / kJacobianStep;
-        }
-      }
-      for (std::size_t r = 0; r < m; ++r) rhs[r] = -residual[free[r]];
-      if (jacobianOk && SolveLinear(jacobian, rhs, m)) {
-        std::fill(step.begin(), step.end(), 0.0);
-        double pivotStep = 0;
-        for (std::size_t r = 0; r < m; ++r) {
-          step[free[r]] = rhs[r];
-          pivotStep -= rhs[r];
-        }
-        step[pivot] = pivotStep;
-        // No fraction may fall below a tenth of its value in one step.
-        double lambda = 1.0;
-        for (const std::size_t i : present) {
-          if (step[i] < 0) lambda = std::min(lambda, 0.9 * s.x[i] / -step[i]);
-        }
-        for (int halving = 0; halving < 12; ++halving, lambda *= 0.5) {
-          for (std::size_t i = 0; i < n; ++i) xTrial[i] = s.x[i] + lambda * step[i];
-          double lnPTrial = 0;
-          std::string ignored;
-          if (!DewMap(ev, temperatureK, xTrial, s, gTrial, lnPTrial, ignored)) continue;
-          double trialNorm = 0;
-          for (std::size_t i = 0; i < n; ++i)
-            trialNorm = std::max(trialNorm, std::fabs(gTrial[i] - xTrial[i]));
-          if (trialNorm < norm) {
-            const double moved = MaxAbsDifference(xTrial, s.x);
-            std::swap(s.x, xTrial);
-            std::swap(g, gTrial);
-            lnP = lnPTrial;
-            newtonTaken = true;
-            if (moved <= kCompositionTolerance) {
-              s.lnP = lnP;
-              return true;
-            }
-            break;
-          }
-        }
-      }
-    }
-    if (!newtonTaken) {  // direct substitution x <- G(x)
-      const double moved = MaxAbsDifference(g, s.x);
-      std::copy(g.begin(), g.end(), s.x.begin());
-      if (!DewMap(ev, temperatureK, s.x, s, g, lnP, reason)) return false;
-      if (moved <= kCompositionTolerance) {
-        s.lnP = lnP;
-        return true;
-      }
-    }
-  }
-  reason = "the liquid of the dew point at " + Kelvin(temperatureK) + " does not converge";
-  return false;
-}
+// ---- Checks, ranges and the temperature search ----------------------------
 
 std::string CheckComposition(const VleMixture& mixture, std::span<const double> composition,
                              std::vector<double>& normalised) {
@@ -293,23 +359,17 @@ std::string CheckComposition(const VleMixture& mixture, std::span<const double> 
   return {};
 }
 
-// The upper end of a temperature search: the lowest critical temperature of
-// the components present, and a text naming it.
-double SearchCeilingK(const VleMixture& mixture, std::span<const double> composition,
-                      std::string& named) {
-  double ceiling = std::numeric_limits<double>::infinity();
+bool KnownCritical(double tc) { return std::isfinite(tc) && tc > 0; }
+
+// The upper end of a temperature search: 1.5 times the highest critical
+// temperature of the components present.
+double SearchCeilingK(const VleMixture& mixture, std::span<const double> composition) {
+  double highest = 0;
   for (std::size_t i = 0; i < mixture.components.size(); ++i) {
     const double tc = mixture.components[i].criticalTemperatureK;
-    if (composition[i] > 0 && std::isfinite(tc) && tc > 0 && tc < ceiling) {
-      ceiling = tc;
-      named = Kelvin(tc) + " (the critical temperature of " + mixture.components[i].name + ")";
-    }
+    if (composition[i] > 0 && KnownCritical(tc)) highest = std::max(highest, tc);
   }
-  if (!std::isfinite(ceiling)) {
-    ceiling = kUnknownCriticalSearchTemperatureK;
-    named = Kelvin(ceiling);
-  }
-  return ceiling;
+  return highest > 0 ? kSupercriticalSearchFactor * highest : kUnknownCriticalSearchTemperatureK;
 }
 
 void CollectExcursions(const VleMixture& mixture, std::span<const double> composition,
@@ -323,18 +383,23 @@ void CollectExcursions(const VleMixture& mixture, std::span<const double> compos
   }
 }
 
-// The temperature where h(T) = 0 changes sign, searched as the file's
-// opening comment states. h returns NaN when it cannot be evaluated, after
-// setting `failure`.
-template <typename H>
-std::optional<double> SearchTemperature(H&& h, double ceilingK, const std::string& ceilingText,
-                                        const char* what, std::string& failure,
-                                        std::string& reason) {
-  if (!(ceilingK > kLowestSearchTemperatureK)) {
-    reason = "no " + std::string(what) + " can be sought: " + ceilingText + " lies below " +
-             Kelvin(kLowestSearchTemperatureK);
-    return std::nullopt;
+std::vector<int> SupercriticalOf(const VleMixture& mixture, std::span<const double> composition,
+                                 double temperatureK) {
+  std::vector<int> above;
+  for (std::size_t i = 0; i < mixture.components.size(); ++i) {
+    const double tc = mixture.components[i].criticalTemperatureK;
+    if (composition[i] > 0 && KnownCritical(tc) && temperatureK > tc)
+      above.push_back(static_cast<int>(i));
   }
+  return above;
+}
+
+// The temperature where h(T) = 0 changes sign, searched as the header
+// states. h returns NaN when it cannot be evaluated, after setting
+// `failure`.
+template <typename H>
+std::optional<double> SearchTemperature(H&& h, double ceilingK, const char* what,
+                                        std::string& failure, std::string& reason, Stop& stop) {
   const double inverseLow = 1.0 / kLowestSearchTemperatureK;
   const double inverseHigh = 1.0 / ceilingK;
   double previousT = kNaN;
@@ -356,6 +421,7 @@ std::optional<double> SearchTemperature(H&& h, double ceilingK, const std::strin
     if (!std::isnan(previousH) && (previousH > 0) != (value > 0)) {
       const RootOutcome root = BrentRoot(h, previousT, t, previousH, value, kTemperatureToleranceK);
       if (!root.root) {
+        stop = Stop::kMaxIterations;
         reason =
             failure.empty() ? "the " + std::string(what) + " search does not converge" : failure;
         return std::nullopt;
@@ -366,18 +432,20 @@ std::optional<double> SearchTemperature(H&& h, double ceilingK, const std::strin
     previousH = value;
   }
   if (!firstFailure.empty()) {
+    stop = Stop::kNotFinite;
     reason = firstFailure;
   } else {
-    reason = "no " + std::string(what) + " between " + Kelvin(kLowestSearchTemperatureK) + " and " +
-             ceilingText;
+    stop = Stop::kNoRoot;
+    reason = "no " + std::string(what) + " below " + Kelvin(ceilingK);
   }
   return std::nullopt;
 }
 
-EquilibriumPoint MakePoint(const VleMixture& mixture, double temperatureK, const PointState& s) {
+EquilibriumPoint MakePoint(const VleMixture& mixture, double temperatureK, double pressurePa,
+                           const PointState& s) {
   EquilibriumPoint p;
   p.temperatureK = temperatureK;
-  p.pressurePa = std::exp(s.lnP);
+  p.pressurePa = pressurePa;
   p.x = s.x;
   p.y = s.y;
   p.gamma.resize(s.lnGamma.size());
@@ -387,7 +455,41 @@ EquilibriumPoint MakePoint(const VleMixture& mixture, double temperatureK, const
     p.vaporPressurePa[i] = std::exp(s.lnPs[i]);
   }
   CollectExcursions(mixture, s.x, temperatureK, p.excursions);
+  std::vector<double> present(s.x.size());
+  for (std::size_t i = 0; i < present.size(); ++i) present[i] = s.x[i] + s.y[i];
+  p.supercritical = SupercriticalOf(mixture, present, temperatureK);
   return p;
+}
+
+// The largest residual in ln of the vapour-liquid equations of the point,
+// the model called afresh at its liquid: every component present, and the
+// sum of the computed phase (of the vapour for a bubble point, of the
+// liquid for a dew point).
+bool PointResidual(Evaluator& ev, const EquilibriumPoint& p, bool bubble, double& residual,
+                   std::string& reason) {
+  const std::size_t n = ev.Size();
+  std::vector<double> lnGamma(n), lnPs(n), terms(n);
+  if (!ev.LnVaporPressures(p.temperatureK, lnPs, reason) ||
+      !ev.LnGamma(p.temperatureK, p.x, lnGamma, reason))
+    return false;
+  const double lnP = std::log(p.pressurePa);
+  residual = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (p.x[i] > 0 && p.y[i] > 0) {
+      residual = std::max(residual, std::fabs(std::log(p.y[i]) + lnP - std::log(p.x[i]) -
+                                              lnGamma[i] - lnPs[i]));
+    } else if ((p.x[i] > 0) != (p.y[i] > 0)) {
+      residual = std::numeric_limits<double>::infinity();
+    }
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    const bool present = bubble ? p.x[i] > 0 : p.y[i] > 0;
+    terms[i] = !present ? kMinusInfinity
+               : bubble ? std::log(p.x[i]) + lnGamma[i] + lnPs[i] - lnP
+                        : std::log(p.y[i]) + lnP - lnGamma[i] - lnPs[i];
+  }
+  residual = std::max(residual, std::fabs(LogSumExp(terms)));
+  return std::isfinite(residual);
 }
 
 bool BadTemperature(double temperatureK) {
@@ -399,68 +501,226 @@ bool BadPressure(double pressurePa) { return !(pressurePa > 0) || !std::isfinite
 // the vapour of a dew point.
 enum class GivenPhase { kLiquid, kVapour };
 
-// A point of the mixture at `composition` (normalised here into the given
-// phase of its state), once the fixed temperature or pressure has passed
-// its check (`fixedProblem` empty). `solve(ev, s, reason)` returns the
-// point's temperature with the point solved in `s`, or nothing with
-// `reason` set.
-template <typename Solve>
-EquilibriumOutcome SolvedPoint(const VleMixture& mixture, std::span<const double> composition,
-                               GivenPhase given, const char* fixedProblem, Solve&& solve) {
+// Where a one-liquid point is sought: at the given temperature or pressure.
+enum class Fixed { kTemperature, kPressure };
+
+// The one-liquid point of the mixture at `composition` in the given phase,
+// at the fixed temperature or pressure, checked against its equations.
+EquilibriumOutcome OneLiquidPoint(const VleMixture& mixture, std::span<const double> composition,
+                                  GivenPhase given, Fixed fixed, double value,
+                                  const SolverOptions& options) {
   EquilibriumOutcome outcome;
   std::vector<double> z;
   if (outcome.reason = CheckComposition(mixture, composition, z); !outcome.reason.empty())
     return outcome;
-  if (*fixedProblem != '\0') {
-    outcome.reason = fixedProblem;
+  if (fixed == Fixed::kTemperature ? BadTemperature(value) : BadPressure(value)) {
+    outcome.reason = fixed == Fixed::kTemperature ? "the temperature is not a positive number"
+                                                  : "the pressure is not a positive number";
     return outcome;
   }
   Evaluator ev(mixture);
   PointState s(ev.Size());
-  (given == GivenPhase::kLiquid ? s.x : s.y) = std::move(z);
-  const std::optional<double> t = solve(ev, s, outcome.reason);
-  if (!t) return outcome;
-  outcome.point = MakePoint(mixture, *t, s);
+  const bool bubble = given == GivenPhase::kLiquid;
+  (bubble ? s.x : s.y) = z;
+  const char* what = bubble ? "bubble point" : "dew point";
+  bool warm = false;
+  // The point at T in s; false with `failure` set.
+  auto at = [&](double t, std::string& failure) {
+    if (bubble) return BubbleAt(ev, t, s, failure);
+    warm = DewAt(ev, t, s, warm, options, failure);
+    return warm;
+  };
+  double temperatureK = value;
+  double pressurePa = kNaN;
+  Stop stop = Stop::kNotFinite;
+  if (fixed == Fixed::kTemperature) {
+    if (!at(value, outcome.reason)) {
+      outcome.report = {bubble ? Stop::kNotFinite : s.stop, ev.Calls(), 0.0};
+      return outcome;
+    }
+    pressurePa = std::exp(s.lnP);
+  } else {
+    const double lnTarget = std::log(value);
+    std::string failure;
+    auto h = [&](double t) {
+      failure.clear();
+      if (!at(t, failure)) return kNaN;
+      return s.lnP - lnTarget;
+    };
+    const auto t = SearchTemperature(h, SearchCeilingK(mixture, z), what, failure,
+                                     outcome.reason, stop);
+    if (!t || !at(*t, outcome.reason)) {
+      outcome.report = {stop, ev.Calls(), 0.0};
+      return outcome;
+    }
+    temperatureK = *t;
+    pressurePa = value;
+  }
+  EquilibriumPoint point = MakePoint(mixture, temperatureK, pressurePa, s);
+  double residual = 0;
+  if (!PointResidual(ev, point, bubble, residual, outcome.reason)) {
+    outcome.report = {Stop::kNotFinite, ev.Calls(), residual};
+    return outcome;
+  }
+  outcome.report = {Stop::kConverged, ev.Calls(), residual};
+  if (!(residual <= options.lnResidual)) {
+    outcome.report.stop = Stop::kResidual;
+    outcome.reason = "the " + std::string(what) + " at " + Kelvin(temperatureK) +
+                     " misses its equations by " + Number(residual) + " in ln";
+    return outcome;
+  }
+  outcome.point = std::move(point);
   return outcome;
 }
 
-// A point at the given temperature; `at(ev, T, s, reason)` solves it in `s`.
-template <typename At>
-EquilibriumOutcome PointAtTemperature(const VleMixture& mixture,
-                                      std::span<const double> composition, double temperatureK,
-                                      GivenPhase given, At&& at) {
-  return SolvedPoint(
-      mixture, composition, given,
-      BadTemperature(temperatureK) ? "the temperature is not a positive number" : "",
-      [&](Evaluator& ev, PointState& s, std::string& reason) -> std::optional<double> {
-        if (!at(ev, temperatureK, s, reason)) return std::nullopt;
-        return temperatureK;
-      });
+// ---- Three-phase points of binaries --------------------------------------
+
+constexpr double kThreePhaseStep = 0.01;  // relative, in the bracket's temperature
+constexpr int kThreePhaseSteps = 60;
+
+struct ThreePhaseState {
+  LiquidSplit split;
+  EquilibriumOutcome bubble;  // of the first liquid
+  double residual = 0.0;      // of both liquids against each other and the vapour
+  int calls = 0;
+};
+
+// The largest residual in ln of the three-phase point: equal activities of
+// the liquids, and the vapour's equations with the second liquid (those
+// with the first are the bubble point's own).
+double ThreePhaseResidual(const ThreePhaseState& st) {
+  const LiquidSplit& sp = st.split;
+  const EquilibriumPoint& p = *st.bubble.point;
+  const std::array<double, 2> first{sp.x1First, 1 - sp.x1First};
+  const std::array<double, 2> second{sp.x1Second, 1 - sp.x1Second};
+  const std::array<double, 2> g1{sp.gamma1First, sp.gamma2First};
+  const std::array<double, 2> g2{sp.gamma1Second, sp.gamma2Second};
+  double r = st.bubble.report.residual;
+  for (std::size_t i = 0; i < 2; ++i) {
+    const double a1 = std::log(first[i] * g1[i]);
+    const double a2 = std::log(second[i] * g2[i]);
+    r = std::max(r, std::fabs(a1 - a2));
+    r = std::max(r, std::fabs(std::log(p.y[i] * p.pressurePa) - a2 -
+                              std::log(p.vaporPressurePa[i])));
+  }
+  return std::isfinite(r) ? r : std::numeric_limits<double>::infinity();
 }
 
-// A point at the given pressure: the temperature where the point solved by
-// `at(ev, T, s, reason)` has that pressure, searched up to the ceiling.
-template <typename At>
-EquilibriumOutcome PointAtPressure(const VleMixture& mixture, std::span<const double> composition,
-                                   double pressurePa, GivenPhase given, const char* what, At&& at) {
-  return SolvedPoint(
-      mixture, composition, given,
-      BadPressure(pressurePa) ? "the pressure is not a positive number" : "",
-      [&](Evaluator& ev, PointState& s, std::string& reason) -> std::optional<double> {
-        const double lnTarget = std::log(pressurePa);
-        std::string failure;
-        auto h = [&](double t) {
-          failure.clear();
-          if (!at(ev, t, s, failure)) return kNaN;
-          return s.lnP - lnTarget;
-        };
-        std::string ceilingText;
-        const double ceiling =
-            SearchCeilingK(mixture, given == GivenPhase::kLiquid ? s.x : s.y, ceilingText);
-        const auto t = SearchTemperature(h, ceiling, ceilingText, what, failure, reason);
-        if (!t || !at(ev, *t, s, reason)) return std::nullopt;
-        return t;
-      });
+// The point where the two liquids of the split boil together, at the
+// pressure `fixed` (the temperature sought from `startK` on) or at the
+// temperature `fixed`.
+bool ThreePhasePoint(const VleMixture& mixture, bool isothermal, double fixed, double startK,
+                     ThreePhaseState& state, std::string& reason) {
+  auto atTemperature = [&](double temperatureK) {
+    const LiquidSplitOutcome s = BinaryLiquidSplit(mixture.groups, temperatureK);
+    if (!s.split) {
+      reason = s.computed ? "the liquid does not split at " + Kelvin(temperatureK) : s.reason;
+      return false;
+    }
+    state.split = *s.split;
+    const std::array<double, 2> x{state.split.x1First, 1.0 - state.split.x1First};
+    state.bubble = OneLiquidPoint(mixture, x, GivenPhase::kLiquid, Fixed::kTemperature,
+                                  temperatureK, SolverOptions{});
+    state.calls += state.bubble.report.modelCalls;
+    if (!state.bubble.point) reason = state.bubble.reason;
+    return state.bubble.point.has_value();
+  };
+  double temperatureK = fixed;
+  if (!isothermal) {
+    auto h = [&](double t) {
+      return atTemperature(t) ? std::log(state.bubble.point->pressurePa / fixed) : kNaN;
+    };
+    double a = startK;
+    double fa = h(a);
+    double b = a;
+    double fb = fa;
+    const double factor = fa > 0 ? 1.0 - kThreePhaseStep : 1.0 + kThreePhaseStep;
+    for (int k = 0; k < kThreePhaseSteps && fb != 0 && (fb > 0) == (fa > 0); ++k) {
+      if (std::isnan(fb)) return false;
+      a = b;
+      fa = fb;
+      b *= factor;
+      fb = h(b);
+    }
+    if (std::isnan(fa) || std::isnan(fb)) return false;
+    if (fb != 0 && (fb > 0) == (fa > 0)) {
+      reason = "no temperature where both liquids boil";
+      return false;
+    }
+    const RootOutcome root = a < b ? BrentRoot(h, a, b, fa, fb, kTemperatureToleranceK)
+                                   : BrentRoot(h, b, a, fb, fa, kTemperatureToleranceK);
+    if (!root.root) {
+      if (reason.empty()) reason = "the search does not converge";
+      return false;
+    }
+    temperatureK = *root.root;
+  }
+  if (!atTemperature(temperatureK)) return false;
+  if (!isothermal) state.bubble.point->pressurePa = fixed;
+  state.residual = ThreePhaseResidual(state);
+  return true;
+}
+
+// Whether x1 lies strictly between the two liquids of the split.
+bool InsideSplit(const LiquidSplit& split, double x1) {
+  return x1 > split.x1First && x1 < split.x1Second;
+}
+
+// The bubble point of the binary liquid x (both present) where its
+// one-liquid bubble point `one` lies inside the split: the three-phase
+// point, with x as given, γ of each component in the liquid richer in it.
+// `one` is left as it is where the liquid does not split there.
+void SplitBubble(const VleMixture& mixture, std::span<const double> x, bool isothermal,
+                 double fixed, const SolverOptions& options, EquilibriumOutcome& one) {
+  const double x1 = x[0] / (x[0] + x[1]);
+  const LiquidSplitOutcome atBubble = BinaryLiquidSplit(mixture.groups, one.point->temperatureK);
+  if (!atBubble.split || !InsideSplit(*atBubble.split, x1)) return;
+  ThreePhaseState st;
+  std::string reason;
+  const int calls = one.report.modelCalls;
+  if (!ThreePhasePoint(mixture, isothermal, fixed, one.point->temperatureK, st, reason)) {
+    one.point.reset();
+    one.reason = "the liquid splits into two liquids, and the point where both boil cannot be "
+                 "found: " +
+                 reason;
+    one.report = {Stop::kNotFinite, calls + st.calls, 0.0};
+    return;
+  }
+  one.report = {Stop::kConverged, calls + st.calls, st.residual};
+  if (!InsideSplit(st.split, x1)) {
+    one.point.reset();
+    one.reason = "the liquid splits at its bubble temperature but not at the point where two "
+                 "liquids boil";
+    one.report.stop = Stop::kNoRoot;
+    return;
+  }
+  if (!(st.residual <= options.lnResidual)) {
+    one.point.reset();
+    one.reason = "the two liquids at " + Kelvin(st.bubble.point->temperatureK) +
+                 " miss their equations by " + Number(st.residual) + " in ln";
+    one.report.stop = Stop::kResidual;
+    return;
+  }
+  EquilibriumPoint p = *st.bubble.point;
+  const LiquidSplit& sp = st.split;
+  p.x.assign(x.begin(), x.end());
+  for (double& v : p.x) v /= x[0] + x[1];
+  p.gamma = {sp.gamma1Second, sp.gamma2First};
+  p.liquids = CoexistingLiquids{{sp.x1First, 1 - sp.x1First},
+                                {sp.x1Second, 1 - sp.x1Second},
+                                {sp.gamma1First, sp.gamma2First},
+                                {sp.gamma1Second, sp.gamma2Second}};
+  one.point = std::move(p);
+}
+
+// A bubble point, the liquid's split taken into account for binaries.
+EquilibriumOutcome Bubble(const VleMixture& mixture, std::span<const double> composition,
+                          Fixed fixed, double value, const SolverOptions& options) {
+  EquilibriumOutcome one =
+      OneLiquidPoint(mixture, composition, GivenPhase::kLiquid, fixed, value, options);
+  if (one.point && composition.size() == 2 && composition[0] > 0 && composition[1] > 0)
+    SplitBubble(mixture, composition, fixed == Fixed::kTemperature, value, options, one);
+  return one;
 }
 
 }  // namespace
@@ -492,6 +752,31 @@ std::string RangeExcursionText(const VleMixture& mixture, const RangeExcursion& 
   return text + VaporPressureRangeText(c.vaporPressure, c.name);
 }
 
+std::string SupercriticalText(const VleMixture& mixture, int component, double temperatureK) {
+  const VleComponent& c = mixture.components[static_cast<std::size_t>(component)];
+  return "the temperature " + Kelvin(temperatureK) + " is above the critical temperature " +
+         Kelvin(c.criticalTemperatureK) + " of " + c.name + ": its vapour pressure is extrapolated";
+}
+
+std::string CoexistingLiquidsText(const VleMixture& mixture, const CoexistingLiquids& liquids) {
+  auto fixed4 = [](double v) {
+    std::array<char, 32> buffer{};
+    const int n = std::snprintf(buffer.data(), buffer.size(), "%.4f", v);
+    return std::string(buffer.data(), static_cast<std::size_t>(std::max(n, 0)));
+  };
+  auto liquid = [&](const std::vector<double>& x) {
+    if (x.size() == 2) return "x1 = " + fixed4(x[0]);
+    std::string text;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+      if (i > 0) text += ", ";
+      text += "x(" + mixture.components[i].name + ") = " + fixed4(x[i]);
+    }
+    return text;
+  };
+  return "the liquid splits into two liquids, " + liquid(liquids.xFirst) + " and " +
+         liquid(liquids.xSecond) + ", which boil together";
+}
+
 void MergeExcursions(std::vector<RangeExcursion>& into, std::span<const RangeExcursion> from) {
   for (const RangeExcursion& e : from) {
     auto found = std::find_if(into.begin(), into.end(),
@@ -515,38 +800,25 @@ double RelativeVolatility(const EquilibriumPoint& point, int i, int j) {
 }
 
 EquilibriumOutcome BubblePressure(const VleMixture& mixture, std::span<const double> composition,
-                                  double temperatureK) {
-  return PointAtTemperature(mixture, composition, temperatureK, GivenPhase::kLiquid,
-                            [](Evaluator& ev, double t, PointState& s, std::string& reason) {
-                              return BubbleAt(ev, t, s, reason);
-                            });
+                                  double temperatureK, const SolverOptions& options) {
+  return Bubble(mixture, composition, Fixed::kTemperature, temperatureK, options);
 }
 
 EquilibriumOutcome BubbleTemperature(const VleMixture& mixture, std::span<const double> composition,
-                                     double pressurePa) {
-  return PointAtPressure(mixture, composition, pressurePa, GivenPhase::kLiquid, "bubble point",
-                         [](Evaluator& ev, double t, PointState& s, std::string& reason) {
-                           return BubbleAt(ev, t, s, reason);
-                         });
+                                     double pressurePa, const SolverOptions& options) {
+  return Bubble(mixture, composition, Fixed::kPressure, pressurePa, options);
 }
 
 EquilibriumOutcome DewPressure(const VleMixture& mixture, std::span<const double> composition,
-                               double temperatureK) {
-  return PointAtTemperature(mixture, composition, temperatureK, GivenPhase::kVapour,
-                            [](Evaluator& ev, double t, PointState& s, std::string& reason) {
-                              return DewAt(ev, t, s, false, reason);
-                            });
+                               double temperatureK, const SolverOptions& options) {
+  return OneLiquidPoint(mixture, composition, GivenPhase::kVapour, Fixed::kTemperature,
+                        temperatureK, options);
 }
 
 EquilibriumOutcome DewTemperature(const VleMixture& mixture, std::span<const double> composition,
-                                  double pressurePa) {
-  // The last converged liquid starts the next iteration.
-  return PointAtPressure(
-      mixture, composition, pressurePa, GivenPhase::kVapour, "dew point",
-      [warm = false](Evaluator& ev, double t, PointState& s, std::string& reason) mutable {
-        warm = DewAt(ev, t, s, warm, reason);
-        return warm;
-      });
+                                  double pressurePa, const SolverOptions& options) {
+  return OneLiquidPoint(mixture, composition, GivenPhase::kVapour, Fixed::kPressure, pressurePa,
+                        options);
 }
 
 // ---- Binary mixtures -----------------------------------------------------
@@ -559,12 +831,14 @@ std::string BinaryProblem(const VleMixture& mixture) {
   return {};
 }
 
-// One bubble point of the binary at x1, at a fixed temperature (isothermal)
-// or pressure.
+// One bubble point of the binary at x1 as one liquid, at a fixed temperature
+// (isothermal) or pressure.
 EquilibriumOutcome BinaryBubble(const VleMixture& mixture, double x1, bool isothermal,
                                 double fixed) {
   const std::array<double, 2> x{x1, 1.0 - x1};
-  return isothermal ? BubblePressure(mixture, x, fixed) : BubbleTemperature(mixture, x, fixed);
+  return OneLiquidPoint(mixture, x, GivenPhase::kLiquid,
+                        isothermal ? Fixed::kTemperature : Fixed::kPressure, fixed,
+                        SolverOptions{});
 }
 
 BinaryCurve Curve(const VleMixture& mixture, bool isothermal, double fixed, int steps) {
@@ -572,20 +846,45 @@ BinaryCurve Curve(const VleMixture& mixture, bool isothermal, double fixed, int 
   const std::string problem = BinaryProblem(mixture);
   steps = std::max(steps, 1);
   curve.points.reserve(static_cast<std::size_t>(steps) + 1);
+  auto addSupercritical = [&](const std::vector<int>& above) {
+    for (const int i : above) {
+      if (std::find(curve.supercritical.begin(), curve.supercritical.end(), i) ==
+          curve.supercritical.end())
+        curve.supercritical.push_back(i);
+    }
+    std::sort(curve.supercritical.begin(), curve.supercritical.end());
+  };
   for (int i = 0; i <= steps; ++i) {
     BinaryPoint p;
     p.x1 = static_cast<double>(i) / steps;
+    const ThreePhaseLine* line = curve.threePhase ? &*curve.threePhase : nullptr;
     if (!problem.empty()) {
       p.reason = problem;
+    } else if (line != nullptr && p.x1 > line->x1First && p.x1 < line->x1Second) {
+      p.computed = true;
+      p.liquids = 2;
+      p.y1 = line->y1;
+      p.temperatureK = line->temperatureK;
+      p.pressurePa = line->pressurePa;
+      p.relativeVolatility = kNaN;
     } else {
-      const EquilibriumOutcome o = BinaryBubble(mixture, p.x1, isothermal, fixed);
+      const std::array<double, 2> x{p.x1, 1.0 - p.x1};
+      const EquilibriumOutcome o = isothermal ? BubblePressure(mixture, x, fixed)
+                                              : BubbleTemperature(mixture, x, fixed);
       if (o.point) {
         p.computed = true;
+        p.liquids = o.point->liquids ? 2 : 1;
         p.y1 = o.point->y[0];
         p.temperatureK = o.point->temperatureK;
         p.pressurePa = o.point->pressurePa;
-        p.relativeVolatility = RelativeVolatility(*o.point, 0, 1);
+        p.relativeVolatility = o.point->liquids ? kNaN : RelativeVolatility(*o.point, 0, 1);
         MergeExcursions(curve.excursions, o.point->excursions);
+        addSupercritical(o.point->supercritical);
+        if (o.point->liquids && !curve.threePhase) {
+          curve.threePhase = ThreePhaseLine{o.point->temperatureK, o.point->pressurePa,
+                                            o.point->y[0], o.point->liquids->xFirst[0],
+                                            o.point->liquids->xSecond[0]};
+        }
       } else {
         p.reason = o.reason;
       }
@@ -594,70 +893,6 @@ BinaryCurve Curve(const VleMixture& mixture, bool isothermal, double fixed, int 
     curve.points.push_back(std::move(p));
   }
   return curve;
-}
-
-constexpr double kThreePhaseStep = 0.01;  // relative, in the bracket's temperature
-constexpr int kThreePhaseSteps = 60;
-
-// The point where the two liquids of the split boil together, at the
-// pressure `fixed` (the temperature sought from `startK` on) or at the
-// temperature `fixed`.
-bool ThreePhasePoint(const VleMixture& mixture, bool isothermal, double fixed, double startK,
-                     Azeotrope& point, std::vector<RangeExcursion>& excursions,
-                     std::string& reason) {
-  LiquidSplit split;
-  EquilibriumOutcome bubble;
-  auto atTemperature = [&](double temperatureK) {
-    const LiquidSplitOutcome s = BinaryLiquidSplit(mixture.groups, temperatureK);
-    if (!s.split) {
-      reason = s.computed ? "the liquid does not split at " + Kelvin(temperatureK) : s.reason;
-      return false;
-    }
-    split = *s.split;
-    const std::array<double, 2> x{split.x1First, 1.0 - split.x1First};
-    bubble = BubblePressure(mixture, x, temperatureK);
-    if (!bubble.point) reason = bubble.reason;
-    return bubble.point.has_value();
-  };
-  double temperatureK = fixed;
-  if (!isothermal) {
-    auto h = [&](double t) {
-      return atTemperature(t) ? std::log(bubble.point->pressurePa / fixed) : kNaN;
-    };
-    double a = startK;
-    double fa = h(a);
-    double b = a;
-    double fb = fa;
-    const double factor = fa > 0 ? 1.0 - kThreePhaseStep : 1.0 + kThreePhaseStep;
-    for (int k = 0; k < kThreePhaseSteps && fb != 0 && (fb > 0) == (fa > 0); ++k) {
-      if (std::isnan(fb)) return false;
-      a = b;
-      fa = fb;
-      b *= factor;
-      fb = h(b);
-    }
-    if (std::isnan(fa) || std::isnan(fb)) return false;
-    if (fb != 0 && (fb > 0) == (fa > 0)) {
-      reason = "no temperature where both liquids boil";
-      return false;
-    }
-    const RootOutcome root = a < b ? BrentRoot(h, a, b, fa, fb, kTemperatureToleranceK)
-                                   : BrentRoot(h, b, a, fb, fa, kTemperatureToleranceK);
-    if (!root.root) {
-      if (reason.empty()) reason = "the search does not converge";
-      return false;
-    }
-    temperatureK = *root.root;
-  }
-  if (!atTemperature(temperatureK)) return false;
-  MergeExcursions(excursions, bubble.point->excursions);
-  point.x1 = bubble.point->y[0];
-  point.temperatureK = temperatureK;
-  point.pressurePa = bubble.point->pressurePa;
-  point.kind = AzeotropeKind::kHeterogeneous;
-  point.liquidX1First = split.x1First;
-  point.liquidX1Second = split.x1Second;
-  return true;
 }
 
 // Replaces each azeotrope whose liquid is not stable by the three-phase
@@ -679,16 +914,24 @@ bool CheckLiquidStability(const VleMixture& mixture, bool isothermal, double fix
     }
     if (threePhaseSought) continue;
     threePhaseSought = true;
-    Azeotrope point;
+    ThreePhaseState st;
     std::string reason;
-    if (!ThreePhasePoint(mixture, isothermal, fixed, a.temperatureK, point, search.excursions,
-                         reason)) {
+    if (!ThreePhasePoint(mixture, isothermal, fixed, a.temperatureK, st, reason)) {
       search.reason = "the liquid at x1 = " + Number(a.x1) +
                       " splits into two liquids, and the point where both boil cannot be "
                       "found: " +
                       reason;
       return false;
     }
+    const EquilibriumPoint& bubble = *st.bubble.point;
+    MergeExcursions(search.excursions, bubble.excursions);
+    Azeotrope point;
+    point.x1 = bubble.y[0];
+    point.temperatureK = bubble.temperatureK;
+    point.pressurePa = bubble.pressurePa;
+    point.kind = AzeotropeKind::kHeterogeneous;
+    point.liquidX1First = st.split.x1First;
+    point.liquidX1Second = st.split.x1Second;
     if (point.liquidX1First < point.x1 && point.x1 < point.liquidX1Second) kept.push_back(point);
   }
   std::sort(kept.begin(), kept.end(),

@@ -4,18 +4,38 @@
 // Bubble and dew points of mixtures of one to six components, the binary
 // Pxy and Txy curves, azeotropes and relative volatilities.
 //
-// Root finding. A temperature is searched between 100 K and the lowest
-// critical temperature of the components present: the ends and a grid of 32
-// steps even in 1/T locate the first sign change of ln P(T) - ln P from below,
-// and Brent's method narrows it to 1e-10 K (so within 1e-9 K). A dew point
-// iterates the liquid composition by Newton steps on x = G(x) with a
-// difference Jacobian, damped to keep every fraction positive and falling
-// back on direct substitution, until it moves less than 1e-13; the pressures
-// follow from converged compositions to about 1e-14 relative. Where the
-// liquid would split into two liquid phases (which this law does not look
-// for), one vapour may be in equilibrium with more than one liquid; the dew
-// point gives the one the iteration reaches from Raoult's law. What has no
-// solution comes back as a reason, never as a number.
+// Root finding. A temperature is searched between 100 K and 1.5 times the
+// highest critical temperature of the components present (Raoult's law is
+// extrapolated above a component's critical temperature, and the point says
+// which components are supercritical): the ends and a grid of 32 steps even
+// in 1/T locate the first sign change of ln P(T) - ln P from below, and
+// Brent's method narrows it to 1e-10 K (so within 1e-9 K).
+//
+// Dew points. The liquid is found by Newton steps in ln x on x = G(x) (a
+// difference Jacobian, steps damped and kept only when they shrink the
+// residual), stopped when no ln x_i moves by more than
+// SolverOptions::lnStep, so that traces of 1e-15 converge as tightly as the
+// main components. One vapour can be in equilibrium with several liquids
+// where the liquid would split; the iteration starts from Raoult's law and
+// from each component nearly pure, and the dew point is the first liquid to
+// appear: the lowest dew pressure at a temperature, the highest dew
+// temperature at a pressure.
+//
+// Two liquids (two-component mixtures). A liquid inside the split of its
+// pair at its bubble temperature (model/liquid_split.h) does not boil as one
+// liquid: its bubble point is the three-phase point where the two coexisting
+// liquids boil together, with their vapour. The diagrams give that point for
+// every composition between the two liquids. The split is looked for on the
+// liquid split's grid, so a split narrower than about 0.1 in ln(x1/x2) can be
+// missed (the diagrams' rows then show one liquid).
+//
+// Every point is checked at the end against its own equations, the model
+// called afresh: |ln(y_i P) - ln(x_i γ_i P_i^sat)| for every component
+// present, the computed phase summing to 1 in ln, and of two liquids
+// |ln(x'_i γ'_i) - ln(x''_i γ''_i)|, all within SolverOptions::lnResidual.
+// What fails that check, or has no solution, comes back as a reason, never
+// as a number; the outcome says how the solver stopped, how many times it
+// called the model and the final residual.
 #pragma once
 
 #include <optional>
@@ -74,21 +94,70 @@ struct RangeExcursion {
 // Adds the excursions of `from` to `into`, one entry per component.
 void MergeExcursions(std::vector<RangeExcursion>& into, std::span<const RangeExcursion> from);
 
+// The stopping rules of the point calculations.
+struct SolverOptions {
+  double lnResidual = 1e-10;  // largest accepted residual of any equation, in ln
+  double lnStep = 1e-13;      // a dew liquid has converged when no ln x_i moves more
+  int maxIterations = 200;    // of one dew liquid
+};
+
+// The two liquids of a three-phase point, in the component order.
+struct CoexistingLiquids {
+  std::vector<double> xFirst, xSecond;  // xFirst is poorer in component 1
+  std::vector<double> gammaFirst, gammaSecond;
+};
+
 struct EquilibriumPoint {
   double temperatureK = 0.0;
   double pressurePa = 0.0;
-  std::vector<double> x;  // liquid
+  // The liquid: as given for a bubble point; of a three-phase dew point, the
+  // liquid richer in the component the vapour holds most of.
+  std::vector<double> x;
   std::vector<double> y;  // vapour
+  // γ in the liquid x; at a three-phase point, of each component in the
+  // liquid richer in it.
   std::vector<double> gamma;
   std::vector<double> vaporPressurePa;
   std::vector<RangeExcursion> excursions;
+  // Set at a three-phase point: the liquid splits and both liquids are in
+  // equilibrium with the vapour.
+  std::optional<CoexistingLiquids> liquids;
+  // The components present above their critical temperature at this point.
+  std::vector<int> supercritical;
 };
 
-// A point, or the reason there is none.
+// How a calculation ended, as teqp's equilibrium routines report it.
+struct EquilibriumReport {
+  enum class Stop {
+    kConverged,      // within the residual
+    kMaxIterations,  // ran out of iterations
+    kNotFinite,      // the model or a correlation gave no number
+    kNoRoot,         // no sign change in the search range
+    kResidual,       // converged steps, but the equations miss the residual
+    kBadInput,       // refused before any model call
+  };
+  Stop stop = Stop::kBadInput;
+  int modelCalls = 0;     // UNIFAC evaluations of this calculation
+  double residual = 0.0;  // the largest equation residual in ln of the point
+};
+
+// A point, or the reason there is none, and how the solver ended.
 struct EquilibriumOutcome {
   std::optional<EquilibriumPoint> point;
   std::string reason;
+  EquilibriumReport report;
 };
+
+// "the temperature 700 K is above the critical temperature 647.14 K of
+// water: its vapour pressure is extrapolated" for component `component`.
+[[nodiscard]] std::string SupercriticalText(const VleMixture& mixture, int component,
+                                            double temperatureK);
+
+// "the liquid splits into two liquids, x1 = 0.0007 and x1 = 0.9953, which
+// boil together" (the first component's fractions, four decimals; all of
+// them beyond two components).
+[[nodiscard]] std::string CoexistingLiquidsText(const VleMixture& mixture,
+                                                const CoexistingLiquids& liquids);
 
 // K_i / K_j = γ_i P_i^sat / (γ_j P_j^sat), defined also where x_i or x_j is 0.
 [[nodiscard]] double RelativeVolatility(const EquilibriumPoint& point, int i, int j);
@@ -99,22 +168,27 @@ struct EquilibriumOutcome {
 // take no part in the search range and come out at 0 in the other phase.
 [[nodiscard]] EquilibriumOutcome BubblePressure(const VleMixture& mixture,
                                                 std::span<const double> composition,
-                                                double temperatureK);
+                                                double temperatureK,
+                                                const SolverOptions& options = {});
 [[nodiscard]] EquilibriumOutcome BubbleTemperature(const VleMixture& mixture,
                                                    std::span<const double> composition,
-                                                   double pressurePa);
+                                                   double pressurePa,
+                                                   const SolverOptions& options = {});
 [[nodiscard]] EquilibriumOutcome DewPressure(const VleMixture& mixture,
                                              std::span<const double> composition,
-                                             double temperatureK);
+                                             double temperatureK,
+                                             const SolverOptions& options = {});
 [[nodiscard]] EquilibriumOutcome DewTemperature(const VleMixture& mixture,
                                                 std::span<const double> composition,
-                                                double pressurePa);
+                                                double pressurePa,
+                                                const SolverOptions& options = {});
 
 // ---- Binary mixtures -----------------------------------------------------
 
 struct BinaryPoint {
   double x1 = 0.0;
   bool computed = false;
+  int liquids = 0;  // 1, or 2 where x1 lies between the two liquids of a three-phase point
   double y1 = 0.0;
   double temperatureK = 0.0;
   double pressurePa = 0.0;
@@ -122,14 +196,27 @@ struct BinaryPoint {
   std::string reason;               // why not computed
 };
 
+// The three-phase point of a binary: its vapour and its two liquids.
+struct ThreePhaseLine {
+  double temperatureK = 0.0;
+  double pressurePa = 0.0;
+  double y1 = 0.0;
+  double x1First = 0.0;  // x1' < x1''
+  double x1Second = 0.0;
+};
+
 struct BinaryCurve {
   std::vector<BinaryPoint> points;  // x1 = i / steps, i = 0..steps
   std::vector<RangeExcursion> excursions;
   int failed = 0;  // points not computed
+  std::optional<ThreePhaseLine> threePhase;  // where rows lie inside a split
+  std::vector<int> supercritical;            // components above Tc at some row
 };
 
 // The Pxy curve at a temperature (bubble pressures) and the Txy curve at a
 // pressure (bubble temperatures) of a two-component mixture; `steps` >= 1.
+// Rows between the two liquids of a split give the three-phase point (T or
+// P and its vapour y1) with liquids = 2.
 [[nodiscard]] BinaryCurve IsothermalCurve(const VleMixture& mixture, double temperatureK,
                                           int steps);
 [[nodiscard]] BinaryCurve IsobaricCurve(const VleMixture& mixture, double pressurePa, int steps);
