@@ -186,8 +186,7 @@ class DewLiquid {
   }
 
   // F at u (into f) and ln P; false when the model fails.
-  bool Residual(std::span<const double> u, std::span<double> f, double& lnP,
-                std::string& reason) {
+  bool Residual(std::span<const double> u, std::span<double> f, double& lnP, std::string& reason) {
     std::vector<double>& x = s_.x;
     std::fill(x.begin(), x.end(), 0.0);
     for (std::size_t r = 0; r < present_.size(); ++r) x[present_[r]] = std::exp(u[r]);
@@ -199,8 +198,7 @@ class DewLiquid {
       reason = "the dew pressure at " + Kelvin(t_) + " is not a number";
       return false;
     }
-    for (std::size_t r = 0; r < present_.size(); ++r)
-      f[r] = u[r] - (terms_[present_[r]] - lnSum);
+    for (std::size_t r = 0; r < present_.size(); ++r) f[r] = u[r] - (terms_[present_[r]] - lnSum);
     lnP = -lnSum;
     return std::all_of(f.begin(), f.end(), [](double v) { return std::isfinite(v); });
   }
@@ -476,8 +474,8 @@ bool PointResidual(Evaluator& ev, const EquilibriumPoint& p, bool bubble, double
   residual = 0;
   for (std::size_t i = 0; i < n; ++i) {
     if (p.x[i] > 0 && p.y[i] > 0) {
-      residual = std::max(residual, std::fabs(std::log(p.y[i]) + lnP - std::log(p.x[i]) -
-                                              lnGamma[i] - lnPs[i]));
+      residual = std::max(
+          residual, std::fabs(std::log(p.y[i]) + lnP - std::log(p.x[i]) - lnGamma[i] - lnPs[i]));
     } else if ((p.x[i] > 0) != (p.y[i] > 0)) {
       residual = std::numeric_limits<double>::infinity();
     }
@@ -547,8 +545,8 @@ EquilibriumOutcome OneLiquidPoint(const VleMixture& mixture, std::span<const dou
       if (!at(t, failure)) return kNaN;
       return s.lnP - lnTarget;
     };
-    const auto t = SearchTemperature(h, SearchCeilingK(mixture, z), what, failure,
-                                     outcome.reason, stop);
+    const auto t =
+        SearchTemperature(h, SearchCeilingK(mixture, z), what, failure, outcome.reason, stop);
     if (!t || !at(*t, outcome.reason)) {
       outcome.report = {stop, ev.Calls(), 0.0};
       return outcome;
@@ -600,8 +598,8 @@ double ThreePhaseResidual(const ThreePhaseState& st) {
     const double a1 = std::log(first[i] * g1[i]);
     const double a2 = std::log(second[i] * g2[i]);
     r = std::max(r, std::fabs(a1 - a2));
-    r = std::max(r, std::fabs(std::log(p.y[i] * p.pressurePa) - a2 -
-                              std::log(p.vaporPressurePa[i])));
+    r = std::max(r,
+                 std::fabs(std::log(p.y[i] * p.pressurePa) - a2 - std::log(p.vaporPressurePa[i])));
   }
   return std::isfinite(r) ? r : std::numeric_limits<double>::infinity();
 }
@@ -680,17 +678,19 @@ void SplitBubble(const VleMixture& mixture, std::span<const double> x, bool isot
   const int calls = one.report.modelCalls;
   if (!ThreePhasePoint(mixture, isothermal, fixed, one.point->temperatureK, st, reason)) {
     one.point.reset();
-    one.reason = "the liquid splits into two liquids, and the point where both boil cannot be "
-                 "found: " +
-                 reason;
+    one.reason =
+        "the liquid splits into two liquids, and the point where both boil cannot be "
+        "found: " +
+        reason;
     one.report = {Stop::kNotFinite, calls + st.calls, 0.0};
     return;
   }
   one.report = {Stop::kConverged, calls + st.calls, st.residual};
   if (!InsideSplit(st.split, x1)) {
     one.point.reset();
-    one.reason = "the liquid splits at its bubble temperature but not at the point where two "
-                 "liquids boil";
+    one.reason =
+        "the liquid splits at its bubble temperature but not at the point where two "
+        "liquids boil";
     one.report.stop = Stop::kNoRoot;
     return;
   }
@@ -869,8 +869,8 @@ BinaryCurve Curve(const VleMixture& mixture, bool isothermal, double fixed, int 
       p.relativeVolatility = kNaN;
     } else {
       const std::array<double, 2> x{p.x1, 1.0 - p.x1};
-      const EquilibriumOutcome o = isothermal ? BubblePressure(mixture, x, fixed)
-                                              : BubbleTemperature(mixture, x, fixed);
+      const EquilibriumOutcome o =
+          isothermal ? BubblePressure(mixture, x, fixed) : BubbleTemperature(mixture, x, fixed);
       if (o.point) {
         p.computed = true;
         p.liquids = o.point->liquids ? 2 : 1;
@@ -881,9 +881,9 @@ BinaryCurve Curve(const VleMixture& mixture, bool isothermal, double fixed, int 
         MergeExcursions(curve.excursions, o.point->excursions);
         addSupercritical(o.point->supercritical);
         if (o.point->liquids && !curve.threePhase) {
-          curve.threePhase = ThreePhaseLine{o.point->temperatureK, o.point->pressurePa,
-                                            o.point->y[0], o.point->liquids->xFirst[0],
-                                            o.point->liquids->xSecond[0]};
+          curve.threePhase =
+              ThreePhaseLine{o.point->temperatureK, o.point->pressurePa, o.point->y[0],
+                             o.point->liquids->xFirst[0], o.point->liquids->xSecond[0]};
         }
       } else {
         p.reason = o.reason;

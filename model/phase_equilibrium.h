@@ -208,7 +208,7 @@ struct ThreePhaseLine {
 struct BinaryCurve {
   std::vector<BinaryPoint> points;  // x1 = i / steps, i = 0..steps
   std::vector<RangeExcursion> excursions;
-  int failed = 0;  // points not computed
+  int failed = 0;                            // points not computed
   std::optional<ThreePhaseLine> threePhase;  // where rows lie inside a split
   std::vector<int> supercritical;            // components above Tc at some row
 };

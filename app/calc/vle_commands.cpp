@@ -142,6 +142,13 @@ void ReportExcursions(std::ostream& err, const VleMixture& mixture,
   }
 }
 
+void ReportSupercritical(std::ostream& err, const VleMixture& mixture,
+                         std::span<const int> components, double temperatureK) {
+  for (const int i : components) {
+    Report(err, "warning: " + SupercriticalText(mixture, i, temperatureK));
+  }
+}
+
 int RunPoint(Command command, const CommandRequest& request, const Database& db,
              const VaporPressureSources& sources, std::ostream& out, std::ostream& err) {
   const auto args = request.positional;
@@ -211,6 +218,8 @@ int RunPoint(Command command, const CommandRequest& request, const Database& db,
   }
   const EquilibriumPoint& p = *outcome.point;
   ReportExcursions(err, mixture, p.excursions);
+  ReportSupercritical(err, mixture, p.supercritical, p.temperatureK);
+  if (p.liquids) Report(err, CoexistingLiquidsText(mixture, *p.liquids));
   const int precision = request.settings.precision;
   TableWriter table(out, request.csv);
   table.Field(atTemperature ? "P" : "T");
@@ -296,18 +305,26 @@ int RunDiagram(Command command, const CommandRequest& request, const Database& d
   const BinaryCurve curve =
       isothermal ? IsothermalCurve(mixture, fixed, steps) : IsobaricCurve(mixture, fixed, steps);
   ReportExcursions(err, mixture, curve.excursions);
+  for (const int i : curve.supercritical) {
+    Report(err, "warning: " + mixture.components[static_cast<std::size_t>(i)].name +
+                    " is above its critical temperature at some points: its vapour pressure is "
+                    "extrapolated");
+  }
   const int precision = request.settings.precision;
   TableWriter table(out, request.csv);
-  for (const std::string_view name : {"x1", "y1", isothermal ? "P" : "T"}) table.Field(name);
+  for (const std::string_view name : {"x1", "y1", isothermal ? "P" : "T", "phases"})
+    table.Field(name);
   table.EndRow();
   for (const BinaryPoint& p : curve.points) {
     table.Number(p.x1, precision);
     if (!p.computed) {
       table.Field("-");
       table.Field("-");
+      table.Field("-");
     } else {
       table.Number(p.y1, precision);
       AddComputed(table, isothermal, p.pressurePa, p.temperatureK, request);
+      table.Field(p.liquids == 2 ? "LL" : "L");
     }
     table.EndRow();
   }

@@ -202,7 +202,7 @@ TEST_F(VleCommandsTest, AzeotropesAndDiagrams) {
   ASSERT_EQ(txy.status, kExitOk) << txy.err;
   const auto t = Table(txy.out);
   ASSERT_EQ(t.size(), 6u);
-  EXPECT_EQ(t[0], (std::vector<std::string>{"x1", "y1", "T"}));
+  EXPECT_EQ(t[0], (std::vector<std::string>{"x1", "y1", "T", "phases"}));
   EXPECT_EQ(t[1][0], "0");
   EXPECT_EQ(t[2][0], "0.25");
   EXPECT_EQ(t[5][1], "1");
@@ -212,8 +212,34 @@ TEST_F(VleCommandsTest, AzeotropesAndDiagrams) {
   ASSERT_EQ(pxy.status, kExitOk) << pxy.err;
   const auto p = Table(pxy.out);
   ASSERT_EQ(p.size(), 4u);
-  EXPECT_EQ(p[0], (std::vector<std::string>{"x1", "y1", "P"}));
+  EXPECT_EQ(p[0], (std::vector<std::string>{"x1", "y1", "P", "phases"}));
   EXPECT_NEAR(Number(p[3][2]), VaporPressurePa(vletest::kBenzene.vaporPressure, 350) / 1e5, 1e-5);
+}
+
+// Where the liquid splits: the bubble point of two liquids with their line
+// on standard error, the first liquid of a dew point, the rows of the
+// three-phase line.
+TEST_F(VleCommandsTest, LiquidsThatSplitGiveTheStableAnswer) {
+  const Result bubble = Run("--bubble-t", {"101325", "Benzene", "0.5", "Water", "0.5"});
+  ASSERT_EQ(bubble.status, kExitOk) << bubble.err;
+  EXPECT_EQ(Table(bubble.out)[0], (std::vector<std::string>{"T", "342.402"}));
+  EXPECT_EQ(Table(bubble.out)[1][1], "0.5");
+  EXPECT_EQ(bubble.err,
+            "solvexa-calc: the liquid splits into two liquids, x1 = 0.0007 and x1 = 0.9953, "
+            "which boil together\n");
+  const Result dew =
+      Run("--dew-p", {"350", "Benzene", "0.5", "Water", "0.5"}, 0, PressureUnit::kKPa);
+  ASSERT_EQ(dew.status, kExitOk) << dew.err;
+  EXPECT_EQ(Table(dew.out)[0], (std::vector<std::string>{"P", "83.3874"}));
+  EXPECT_EQ(dew.err, "");
+  const Result txy = Run("--txy", {"4", "1", "Benzene", "Water"}, 0, PressureUnit::kAtm);
+  ASSERT_EQ(txy.status, kExitOk) << txy.err;
+  const auto rows = Table(txy.out);
+  ASSERT_EQ(rows.size(), 6u);
+  EXPECT_EQ(rows[1][3], "L");
+  for (std::size_t r = 2; r <= 4; ++r)
+    EXPECT_EQ(rows[r], (std::vector<std::string>{rows[r][0], "0.701827", "342.402", "LL"}));
+  EXPECT_EQ(rows[5][3], "L");
 }
 
 TEST_F(VleCommandsTest, CsvHasTheRowsAndFieldsOfTheTabSeparatedOutput) {
@@ -299,7 +325,7 @@ TEST_F(VleCommandsTest, RefusedInputAndMixturesWithoutSolution) {
       {"--bubble-t",
        {"1e12", "Ethanol", "1", "Water", "1"},
        kExitCannotCompute,
-       "no bubble point between 100 K and 513.92 K (the critical temperature of Ethanol)"},
+       "no bubble point below 970.71 K"},
       {"--azeotrope",
        {"1e12", "Ethanol", "Water"},
        kExitCannotCompute,
@@ -331,16 +357,21 @@ TEST_F(VleCommandsTest, RefusedInputAndMixturesWithoutSolution) {
     EXPECT_EQ(r.err.rfind(std::string("solvexa-calc: ") + c.message, 0), 0u) << r.err;
   }
   // A diagram with points that have no solution prints them as "-".
-  const Result partly = Run("--txy", {"2", "7e6", "Ethanol", "Water"});
+  // Pure ethanol is sought up to 1.5 times its own critical temperature,
+  // the mixtures up to 1.5 times that of water.
+  const Result partly = Run("--txy", {"2", "3e8", "Ethanol", "Water"});
   EXPECT_EQ(partly.status, kExitCannotCompute);
   const auto rows = Table(partly.out);
   ASSERT_EQ(rows.size(), 4u);
-  EXPECT_EQ(rows[1].size(), 3u);  // water alone boils below its critical temperature
-  EXPECT_NE(rows[1][1], "-");
-  EXPECT_EQ(rows[3], (std::vector<std::string>{"1", "-", "-"}));
-  EXPECT_EQ(partly.err,
-            "solvexa-calc: 2 of 3 points have no solution (shown as \"-\"); the first: no bubble "
-            "point between 100 K and 513.92 K (the critical temperature of Ethanol)\n");
+  EXPECT_EQ(rows[1].size(), 4u);
+  EXPECT_EQ(rows[1][3], "L");
+  EXPECT_EQ(rows[3], (std::vector<std::string>{"1", "-", "-", "-"}));
+  EXPECT_TRUE(partly.err.ends_with(
+      "solvexa-calc: 1 of 3 points have no solution (shown as \"-\"); the first: no bubble "
+      "point below 770.88 K\n"))
+      << partly.err;
+  EXPECT_NE(partly.err.find("solvexa-calc: warning: Ethanol is above its critical temperature"),
+            std::string::npos);
 }
 
 // Through the whole program: the option, and the properties file beside the

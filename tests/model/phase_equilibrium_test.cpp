@@ -261,15 +261,12 @@ TEST_F(PhaseEquilibriumTest, WhatHasNoSolutionComesBackAsAReason) {
   VleMixture lowCritical = ew;
   lowCritical.components[0].criticalTemperatureK = 90;
   const Case cases[] = {
-      {"above the critical temperature", BubbleTemperature(ew, x, 1e9),
-       "no bubble point between 100 K and 513.92 K (the critical temperature of ethanol)"},
-      {"dew above the critical temperature", DewTemperature(ew, x, 1e9),
-       "no dew point between 100 K and 513.92 K (the critical temperature of ethanol)"},
+      {"beyond 1.5 times the highest critical temperature", BubbleTemperature(ew, x, 1e9),
+       "no bubble point below 970.71 K"},
+      {"dew beyond 1.5 times the highest critical temperature", DewTemperature(ew, x, 1e9),
+       "no dew point below 970.71 K"},
       {"a correlation not read", BubblePressure(noData, x, 350),
        "the vapour-pressure data of water use equation 200, which the program does not read"},
-      {"critical below the search", BubbleTemperature(lowCritical, x, kAtmPa),
-       "no bubble point can be sought: 90 K (the critical temperature of ethanol) lies below "
-       "100 K"},
       {"no pressure", BubbleTemperature(ew, x, 0), "the pressure is not a positive number"},
       {"no fractions", BubblePressure(ew, std::vector<double>{0, 0}, 350),
        "the mole fractions do not have a positive sum"},
@@ -281,13 +278,27 @@ TEST_F(PhaseEquilibriumTest, WhatHasNoSolutionComesBackAsAReason) {
     EXPECT_FALSE(c.outcome.point);
     EXPECT_EQ(c.outcome.reason, c.reason);
   }
+  // Above a critical temperature Raoult's law is extrapolated, the same for
+  // every calculation, and the point names the supercritical component.
+  const EquilibriumOutcome hot = BubbleTemperature(lowCritical, x, kAtmPa);
+  ASSERT_TRUE(hot.point) << hot.reason;
+  EXPECT_EQ(hot.point->supercritical, std::vector<int>{0});
+  EXPECT_EQ(SupercriticalText(lowCritical, 0, 350),
+            "the temperature 350 K is above the critical temperature 90 K of ethanol: its vapour "
+            "pressure is extrapolated");
+  for (const EquilibriumOutcome& o : {BubblePressure(ew, x, 520.0), DewPressure(ew, x, 520.0),
+                                      BubbleTemperature(ew, x, 7e6), DewTemperature(ew, x, 7e6)}) {
+    ASSERT_TRUE(o.point) << o.reason;
+    EXPECT_GT(o.point->temperatureK, 513.92);
+    EXPECT_EQ(o.point->supercritical, std::vector<int>{0});
+  }
   const AzeotropeSearch three =
       AzeotropesAtPressure(MixtureOf({kEthanol, kWater, kBenzene}), kAtmPa);
   EXPECT_FALSE(three.completed);
   EXPECT_EQ(three.reason, "a diagram needs exactly two components");
   const AzeotropeSearch tooHot = AzeotropesAtPressure(ew, 1e9);
   EXPECT_FALSE(tooHot.completed);
-  EXPECT_TRUE(tooHot.reason.starts_with("no bubble point at x1 = 0: no bubble point between"))
+  EXPECT_TRUE(tooHot.reason.starts_with("no bubble point at x1 = 0: no bubble point below"))
       << tooHot.reason;
 }
 

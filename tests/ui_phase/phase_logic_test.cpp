@@ -111,16 +111,19 @@ TEST_F(PhaseLogicTest, NothingIsDrawnWithoutVapourPressuresOrAPositiveValue) {
 }
 
 TEST_F(PhaseLogicTest, PointsWithoutSolutionAreGapsNotedAndEmptyCells) {
-  PhaseRequest r = EthanolWater(PhaseView::kTxy, 70.0);  // 70 atm: ethanol is supercritical
+  // At 2961 atm pure ethanol boils beyond 1.5 times its critical
+  // temperature, where no temperature is sought.
+  PhaseRequest r = EthanolWater(PhaseView::kTxy, 2961.0);
   r.points = 3;
   const PhaseDiagram d = Compute(r);
   ASSERT_EQ(d.failure, "");
+  EXPECT_FALSE(std::isnan(d.curves[0].ys[1]));
   EXPECT_TRUE(std::isnan(d.curves[0].ys[2]));
   ASSERT_FALSE(d.notes.empty());
-  EXPECT_EQ(d.notes[0].substr(0, 49), "2 of 3 points have no solution and are left out (");
+  EXPECT_EQ(d.notes[0].substr(0, 49), "1 of 3 points have no solution and are left out (");
   const std::string csv = TableCsv(d);
   EXPECT_EQ(csv.substr(0, 19), "x1,y1,T,alpha12\r\n0,");
-  EXPECT_NE(csv.find("\r\n0.5,,,\r\n1,,,\r\n"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("\r\n1,,,\r\n"), std::string::npos) << csv;
   const std::string copied = TableClipboardText(d);
   EXPECT_EQ(copied.substr(0, 18), "x1\ty1\tT\talpha12\n\r0");
   EXPECT_EQ(copied.substr(copied.size() - 6), "1\t\t\t\n\r");

@@ -1,0 +1,382 @@
+// The phase equilibria of pairs whose liquid splits, against a solution
+// written here by plain bisection (every root of the binary dew equation on
+// a fine grid, the liquid split by equal activities, the three-phase point),
+// and the property test: thousands of random library pairs and triples,
+// every returned point satisfying its own equations with the model called
+// afresh, every refusal giving a reason.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "database/component_vapour_pressure.h"
+#include "database/library.h"
+#include "database/mixture.h"
+#include "model/liquid_split.h"
+#include "model/parameter_tables.h"
+#include "model/phase_equilibrium.h"
+
+namespace solvexa {
+namespace {
+
+constexpr double kAtmPa = 101325.0;
+
+std::optional<VleMixture> LibraryMixture(const std::vector<const LibraryCompound*>& compounds) {
+  VleMixture m;
+  std::vector<std::string> groups;
+  for (const LibraryCompound* c : compounds) {
+    const ComponentVaporPressure data = VaporPressureOf(*c);
+    if (!HasVaporPressure(data.correlation)) return std::nullopt;
+    m.components.push_back({std::string(c->name), data.correlation, data.CriticalTemperatureK()});
+    groups.emplace_back(c->groups);
+  }
+  GroupMatrixResult matrix = MatrixOfGroupTexts(groups);
+  if (!matrix.ok()) return std::nullopt;
+  m.groups = std::move(matrix.matrix);
+  return m;
+}
+
+VleMixture Pair(const char* first, const char* second) {
+  const LibraryCompound* a = FindLibraryCompound(first);
+  const LibraryCompound* b = FindLibraryCompound(second);
+  EXPECT_TRUE(a != nullptr && b != nullptr) << first << " " << second;
+  return *LibraryMixture({a, b});
+}
+
+// ---- The independent solution of a binary ---------------------------------
+
+class Binary {
+ public:
+  explicit Binary(const VleMixture& m) : m_(m) {}
+
+  // ln a1, ln a2 at u = ln(x1 / x2) and T.
+  std::array<double, 2> LnActivities(double u, double t) const {
+    std::vector<double> x{1 / (1 + std::exp(-u)), 1 / (1 + std::exp(u))};
+    std::vector<double> g(2);
+    EXPECT_TRUE(UnifacGamma(m_.groups, x, t, g));
+    return {std::log(x[0] * g[0]), std::log(x[1] * g[1])};
+  }
+  double LnPs(int i, double t) const {
+    return LnVaporPressurePa(m_.components[static_cast<std::size_t>(i)].vaporPressure, t);
+  }
+
+  // The lowest pressure at which the vapour y1 meets a liquid at T, over
+  // every root of ln a1 - ln a2 = ln(y1 Ps2 / (y2 Ps1)) on a grid in u.
+  double LowestDewLnP(double y1, double t, double* x1 = nullptr) const {
+    const double c = std::log(y1 / (1 - y1)) + LnPs(1, t) - LnPs(0, t);
+    auto f = [&](double u) {
+      const auto a = LnActivities(u, t);
+      return a[0] - a[1] - c;
+    };
+    double best = INFINITY;
+    constexpr int kSteps = 1400;
+    double u0 = -35;
+    double f0 = f(u0);
+    for (int k = 1; k <= kSteps; ++k) {
+      double u1 = -35 + 70.0 * k / kSteps;
+      const double f1 = f(u1);
+      if ((f0 > 0) != (f1 > 0)) {
+        double lo = u0, hi = u1, flo = f0;
+        for (int i = 0; i < 100; ++i) {
+          const double mid = 0.5 * (lo + hi);
+          const double fm = f(mid);
+          if ((fm > 0) == (flo > 0)) {
+            lo = mid;
+            flo = fm;
+          } else {
+            hi = mid;
+          }
+        }
+        const double u = 0.5 * (lo + hi);
+        const double lnP = LnActivities(u, t)[0] + LnPs(0, t) - std::log(y1);
+        if (lnP < best) {
+          best = lnP;
+          if (x1 != nullptr) *x1 = 1 / (1 + std::exp(-u));
+        }
+      }
+      u0 = u1;
+      f0 = f1;
+    }
+    return best;
+  }
+
+  // The highest temperature at which the vapour y1 meets a liquid at P.
+  double DewTemperature(double y1, double pressurePa, double* x1) const {
+    double lo = 250, hi = 600;
+    for (int i = 0; i < 60; ++i) {
+      const double mid = 0.5 * (lo + hi);
+      (LowestDewLnP(y1, mid) > std::log(pressurePa) ? hi : lo) = mid;
+    }
+    const double t = 0.5 * (lo + hi);
+    LowestDewLnP(y1, t, x1);
+    return t;
+  }
+
+  // The two liquids of equal activities at T by bisection: on each branch
+  // of rising ln a1 the liquid of a given ln a1, and that value where ln a2
+  // is the same in both. Empty when ln a1 rises everywhere.
+  std::optional<std::array<double, 2>> Split(double t) const {
+    constexpr int kSteps = 1200;
+    std::vector<double> la(kSteps + 1);
+    auto uAt = [](int k) { return -30 + 60.0 * k / kSteps; };
+    for (int k = 0; k <= kSteps; ++k) la[static_cast<std::size_t>(k)] = LnActivities(uAt(k), t)[0];
+    int top = -1, bottom = -1;
+    for (int k = 0; k < kSteps; ++k) {
+      if (la[static_cast<std::size_t>(k) + 1] < la[static_cast<std::size_t>(k)]) {
+        if (top < 0) top = k;
+        bottom = k + 1;
+      }
+    }
+    if (top < 0) return std::nullopt;
+    auto onBranch = [&](double a, double lo, double hi) {
+      for (int i = 0; i < 100; ++i) {
+        const double mid = 0.5 * (lo + hi);
+        (LnActivities(mid, t)[0] < a ? lo : hi) = mid;
+      }
+      return 0.5 * (lo + hi);
+    };
+    double aLo = std::max(la[static_cast<std::size_t>(bottom)], la.front());
+    double aHi = std::min(la[static_cast<std::size_t>(top)], la.back());
+    auto difference = [&](double a) {
+      return LnActivities(onBranch(a, -30, uAt(top)), t)[1] -
+             LnActivities(onBranch(a, uAt(bottom), 30), t)[1];
+    };
+    const double dLo = difference(aLo);
+    for (int i = 0; i < 100; ++i) {
+      const double mid = 0.5 * (aLo + aHi);
+      ((difference(mid) > 0) == (dLo > 0) ? aLo : aHi) = mid;
+    }
+    const double a = 0.5 * (aLo + aHi);
+    auto x1 = [](double u) { return 1 / (1 + std::exp(-u)); };
+    return std::array<double, 2>{x1(onBranch(a, -30, uAt(top))), x1(onBranch(a, uAt(bottom), 30))};
+  }
+
+  // ln of the bubble pressure of the one liquid x1 at T.
+  double BubbleLnP(double x1, double t) const {
+    const double u = std::log(x1 / (1 - x1));
+    const auto a = LnActivities(u, t);
+    return std::log(std::exp(a[0] + LnPs(0, t)) + std::exp(a[1] + LnPs(1, t)));
+  }
+
+  // The three-phase temperature at P: where the first liquid of the split
+  // boils, searched by bisection between `lo` and `hi`.
+  double ThreePhaseTemperature(double pressurePa, double lo, double hi) const {
+    for (int i = 0; i < 60; ++i) {
+      const double mid = 0.5 * (lo + hi);
+      const auto s = Split(mid);
+      (!s || BubbleLnP((*s)[0], mid) > std::log(pressurePa) ? hi : lo) = mid;
+    }
+    return 0.5 * (lo + hi);
+  }
+
+ private:
+  const VleMixture& m_;
+};
+
+class EquilibriumRootsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { InitParameters(); }
+};
+
+TEST_F(EquilibriumRootsTest, TheFiguresOfBenzeneTolueneAndWater) {
+  const VleMixture tw = Pair("Toluene", "Water");
+  const std::vector<double> y{0.95, 0.05};
+  const EquilibriumOutcome dew = DewTemperature(tw, y, kAtmPa);
+  ASSERT_TRUE(dew.point) << dew.reason;
+  EXPECT_NEAR(dew.point->temperatureK, 381.79, 0.005);
+  EXPECT_NEAR(dew.point->x[0], 0.99983, 0.000005);
+
+  const VleMixture bw = Pair("Benzene", "Water");
+  const std::vector<double> half{0.5, 0.5};
+  const EquilibriumOutcome dewP = DewPressure(bw, half, 350);
+  ASSERT_TRUE(dewP.point) << dewP.reason;
+  EXPECT_NEAR(dewP.point->pressurePa / 1000, 83.39, 0.005);
+  const EquilibriumOutcome bubble = BubbleTemperature(bw, half, kAtmPa);
+  ASSERT_TRUE(bubble.point) << bubble.reason;
+  EXPECT_NEAR(bubble.point->temperatureK, 342.40, 0.005);
+  ASSERT_TRUE(bubble.point->liquids);
+  EXPECT_EQ(bubble.point->x, half);  // the liquid as given
+  // γ of each component in the liquid richer in it: nearly pure, near 1.
+  EXPECT_NEAR(bubble.point->gamma[0], 1, 1e-3);
+  EXPECT_NEAR(bubble.point->gamma[1], 1, 1e-3);
+  EXPECT_EQ(bubble.point->gamma[0], bubble.point->liquids->gammaSecond[0]);
+  EXPECT_EQ(bubble.point->gamma[1], bubble.point->liquids->gammaFirst[1]);
+  EXPECT_EQ(CoexistingLiquidsText(bw, *bubble.point->liquids).substr(0, 46),
+            "the liquid splits into two liquids, x1 = 0.000");
+}
+
+// The six pairs of water at 1 atm and at 350 K: dew points over all roots,
+// and diagram rows inside and outside the split, against the bisections.
+TEST_F(EquilibriumRootsTest, SixPairsWithWaterAgreeWithTheIndependentSolution) {
+  struct Case {
+    const char* name;
+    bool splitsAtOneAtm;
+  };
+  const Case cases[] = {{"Benzene", true},
+                        {"Toluene", true},
+                        {"N-hexane", true},
+                        {"1-butanol", true},
+                        {"Methyl ethyl ketone", true},
+                        {"Ethyl acetate", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const VleMixture m = Pair(c.name, "Water");
+    const Binary b(m);
+    for (const double y1 : {0.02, 0.5, 0.95}) {
+      SCOPED_TRACE(y1);
+      const std::vector<double> y{y1, 1 - y1};
+      const EquilibriumOutcome dewP = DewPressure(m, y, 350);
+      ASSERT_TRUE(dewP.point) << dewP.reason;
+      EXPECT_NEAR(std::log(dewP.point->pressurePa), b.LowestDewLnP(y1, 350), 1e-9);
+      double x1 = 0;
+      const double t = b.DewTemperature(y1, kAtmPa, &x1);
+      const EquilibriumOutcome dewT = DewTemperature(m, y, kAtmPa);
+      ASSERT_TRUE(dewT.point) << dewT.reason;
+      EXPECT_NEAR(dewT.point->temperatureK, t, 1e-7);
+      EXPECT_NEAR(dewT.point->x[0], x1, 1e-6 * std::max(x1, 1e-3));
+    }
+    // The Txy at 1 atm: inside the split the three-phase temperature.
+    const BinaryCurve txy = IsobaricCurve(m, kAtmPa, 20);
+    ASSERT_TRUE(txy.threePhase.has_value());
+    const ThreePhaseLine& line = *txy.threePhase;
+    const double t3 = b.ThreePhaseTemperature(kAtmPa, line.temperatureK - 2, line.temperatureK + 2);
+    EXPECT_NEAR(line.temperatureK, t3, 1e-7);
+    const auto split = b.Split(t3);
+    ASSERT_TRUE(split);
+    EXPECT_NEAR(line.x1First, (*split)[0], 1e-7 + 1e-5 * (*split)[0]);
+    EXPECT_NEAR(line.x1Second, (*split)[1], 1e-7);
+    for (const BinaryPoint& p : txy.points) {
+      SCOPED_TRACE(p.x1);
+      ASSERT_TRUE(p.computed) << p.reason;
+      if (p.x1 > (*split)[0] && p.x1 < (*split)[1]) {
+        EXPECT_EQ(p.liquids, 2);
+        EXPECT_EQ(p.temperatureK, line.temperatureK);
+        EXPECT_EQ(p.y1, line.y1);
+      } else {
+        EXPECT_EQ(p.liquids, 1);
+        EXPECT_NEAR(b.BubbleLnP(std::clamp(p.x1, 1e-300, 1 - 1e-16), p.temperatureK),
+                    std::log(kAtmPa), 1e-9);
+      }
+    }
+    // The Pxy at 350 K: rows inside the split at its three-phase pressure.
+    const BinaryCurve pxy = IsothermalCurve(m, 350, 10);
+    const auto split350 = b.Split(350);
+    ASSERT_TRUE(split350);
+    for (const BinaryPoint& p : pxy.points) {
+      ASSERT_TRUE(p.computed) << p.reason;
+      const bool inside = p.x1 > (*split350)[0] && p.x1 < (*split350)[1];
+      EXPECT_EQ(p.liquids, inside ? 2 : 1) << p.x1;
+      const double expected = b.BubbleLnP(inside ? (*split350)[0] : p.x1, 350);
+      if (p.x1 > 0 && p.x1 < 1) EXPECT_NEAR(std::log(p.pressurePa), expected, 1e-9) << p.x1;
+    }
+  }
+}
+
+TEST_F(EquilibriumRootsTest, ButanolAndButanoneSplitOnlyInsideTheirRows) {
+  const VleMixture bw = Pair("1-butanol", "Water");
+  const BinaryCurve butanol = IsobaricCurve(bw, kAtmPa, 20);
+  ASSERT_TRUE(butanol.threePhase);
+  EXPECT_NEAR(butanol.threePhase->temperatureK, 366.26, 0.005);
+  EXPECT_NEAR(butanol.threePhase->x1First, 0.031, 0.0005);
+  EXPECT_NEAR(butanol.threePhase->x1Second, 0.450, 0.0005);
+  const VleMixture kw = Pair("Methyl ethyl ketone", "Water");
+  const BinaryCurve butanone = IsobaricCurve(kw, kAtmPa, 20);
+  ASSERT_TRUE(butanone.threePhase);
+  EXPECT_NEAR(butanone.threePhase->temperatureK, 347.24, 0.005);
+  EXPECT_NEAR(butanone.threePhase->x1First, 0.073, 0.0005);
+  EXPECT_NEAR(butanone.threePhase->x1Second, 0.467, 0.0005);
+  EXPECT_NEAR(butanone.threePhase->y1, 0.647, 0.0005);  // outside both liquids
+  const AzeotropeSearch none = AzeotropesAtPressure(kw, kAtmPa);
+  ASSERT_TRUE(none.completed) << none.reason;
+  for (const Azeotrope& a : none.azeotropes) EXPECT_NE(a.kind, AzeotropeKind::kHeterogeneous);
+}
+
+// ---- The property test ----------------------------------------------------
+
+// The largest residual in ln of the point's equations, the model called
+// afresh: the vapour with the liquid x (and with both liquids of a
+// three-phase point), the sums of the phases, equal activities of two
+// liquids.
+double Residual(const VleMixture& m, const EquilibriumPoint& p) {
+  const std::size_t n = p.x.size();
+  auto vapourWith = [&](const std::vector<double>& x, std::vector<double>* gammaOut) {
+    std::vector<double> xs = x;
+    std::vector<double> g(n);
+    EXPECT_TRUE(UnifacGamma(m.groups, xs, p.temperatureK, g));
+    double r = 0;
+    double sumY = 0;
+    double sumX = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      const double ps = VaporPressurePa(m.components[i].vaporPressure, p.temperatureK);
+      const double k = g[i] * ps / p.pressurePa;
+      if (x[i] > 0 || p.y[i] > 0) r = std::max(r, std::fabs(std::log(p.y[i]) - std::log(x[i] * k)));
+      sumY += x[i] * k;
+      sumX += p.y[i] / k;
+    }
+    if (gammaOut != nullptr) *gammaOut = g;
+    return std::max({r, std::fabs(std::log(sumY)), std::fabs(std::log(sumX))});
+  };
+  if (!p.liquids) return vapourWith(p.x, nullptr);
+  std::vector<double> g1, g2;
+  double r = std::max(vapourWith(p.liquids->xFirst, &g1), vapourWith(p.liquids->xSecond, &g2));
+  for (std::size_t i = 0; i < n; ++i) {
+    r = std::max(r, std::fabs(std::log(p.liquids->xFirst[i] * g1[i]) -
+                              std::log(p.liquids->xSecond[i] * g2[i])));
+  }
+  return r;
+}
+
+TEST_F(EquilibriumRootsTest, RandomLibraryMixturesSatisfyTheirEquationsOrGiveAReason) {
+  std::vector<const LibraryCompound*> usable;
+  for (const LibraryCompound& c : LibraryCompounds()) {
+    if (LibraryMixture({&c})) usable.push_back(&c);
+  }
+  ASSERT_GT(usable.size(), 100u);
+  std::mt19937 random(19);
+  std::uniform_int_distribution<std::size_t> pick(0, usable.size() - 1);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  int points = 0;
+  int refusals = 0;
+  int threePhase = 0;
+  constexpr int kMixtures = 1200;
+  for (int k = 0; k < kMixtures; ++k) {
+    const std::size_t n = k % 3 == 2 ? 3 : 2;
+    std::vector<const LibraryCompound*> chosen;
+    for (std::size_t i = 0; i < n; ++i) chosen.push_back(usable[pick(random)]);
+    const std::optional<VleMixture> m = LibraryMixture(chosen);
+    ASSERT_TRUE(m);
+    std::vector<double> z(n);
+    for (double& v : z) v = std::pow(unit(random), 3);  // traces now and then
+    if (k % 7 == 0) z[0] = 1e-12;
+    const double t = 280 + 140 * unit(random);
+    const double p = std::exp(std::log(1e3) + std::log(1e3) * unit(random));
+    const EquilibriumOutcome outcomes[] = {BubblePressure(*m, z, t), BubbleTemperature(*m, z, p),
+                                           DewPressure(*m, z, t), DewTemperature(*m, z, p)};
+    for (const EquilibriumOutcome& o : outcomes) {
+      if (!o.point) {
+        ++refusals;
+        EXPECT_FALSE(o.reason.empty());
+        continue;
+      }
+      ++points;
+      threePhase += o.point->liquids ? 1 : 0;
+      const double r = Residual(*m, *o.point);
+      EXPECT_LE(r, 1e-10) << chosen[0]->name << " " << chosen[1]->name << " T " << t << " P " << p
+                          << " residual " << o.report.residual;
+      EXPECT_LE(o.report.residual, 1e-10);
+      EXPECT_EQ(o.report.stop, EquilibriumReport::Stop::kConverged);
+      EXPECT_GT(o.report.modelCalls, 0);
+    }
+  }
+  RecordProperty("points", points);
+  RecordProperty("refusals", refusals);
+  RecordProperty("threePhase", threePhase);
+  EXPECT_GT(points, 3 * kMixtures);
+}
+
+}  // namespace
+}  // namespace solvexa
