@@ -1,6 +1,7 @@
 // Component names of the calculator: the database, SMILES, the library.
 #include "app/calc/component_names.h"
 
+#include "database/library_names.h"
 #include "platform/text/text_conventions.h"
 #include "structure/structure_module.h"
 
@@ -36,7 +37,7 @@ bool ResolveComponentName(std::string_view token, const Database& db,
     component.origin = "SMILES " + Quoted(smiles) + " with group text " + Quoted(component.groups);
     return true;
   }
-  if (const LibraryCompound* compound = FindLibraryCompound(name, library); compound != nullptr) {
+  if (const LibraryCompound* compound = ResolveLibraryName(name, library); compound != nullptr) {
     if (compound->groups.empty()) {
       error = "library compound " + Quoted(compound->name) +
               " lies outside the parameter table (it has no groups of subgroups 1..84)";
@@ -50,6 +51,7 @@ bool ResolveComponentName(std::string_view token, const Database& db,
   }
   error = "unknown component name " + Quoted(token);
   if (!db.present) error += " (no database file " + Quoted(db.path.string()) + ")";
+  error += DidYouMean(name, library);
   return false;
 }
 

@@ -1,8 +1,11 @@
 // What a COMPONENT argument other than a group text names, in the order the
 // calculator tries them: a component of DATABASE.SVX (trimmed, case
 // sensitive), a molecule "smiles:SMILES" whose groups are assigned from its
-// structure, a compound of the library by name (case-insensitive) or CAS
-// number.
+// structure, a compound of the library by name (case-insensitive), CAS
+// number, synonym or name without the "n-" of a straight chain
+// (ResolveLibraryName). An unknown name is told with the three closest
+// library names ("unknown component name 'hexan'; did you mean N-hexane,
+// ...?").
 #pragma once
 
 #include <span>

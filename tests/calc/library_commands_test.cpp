@@ -62,6 +62,34 @@ TEST_F(LibraryCalculatorTest, LibraryCompoundsByNameOrCasAfterTheDatabase) {
   EXPECT_EQ(Column(library.out, 2), Column(byText.out, 2));
 }
 
+TEST_F(LibraryCalculatorTest, SynonymsAndNamesWithoutTheirNormalPrefix) {
+  struct Case {
+    const char* typed;
+    const char* compound;  // its library name
+  };
+  const Case cases[] = {{"hexane", "N-hexane"},
+                        {"2-butanone", "Methyl ethyl ketone"},
+                        {"MEK", "Methyl ethyl ketone"},
+                        {"THF", "Tetrahydrofuran"}};
+  for (const Case& c : cases) {
+    const Result library = Calc({"298.15", c.compound, "0.5", "benzene", "0.5"});
+    const Result typed = Calc({"298.15", c.typed, "0.5", "benzene", "0.5"});
+    ASSERT_EQ(typed.status, 0) << c.typed << ": " << typed.err;
+    EXPECT_EQ(Column(typed.out, 2), Column(library.out, 2)) << c.typed;
+    EXPECT_EQ(Column(typed.out, 0), (std::vector<std::string>{c.typed, "benzene"}));
+  }
+  // A database name still comes first.
+  WriteDatabase({{"MEK", "17,1;"}});
+  EXPECT_EQ(Column(Calc({"298.15", "MEK", "0.5", "benzene", "0.5"}).out, 2),
+            Column(Calc({"298.15", "17,1;", "0.5", "benzene", "0.5"}).out, 2));
+  // An unknown name gets the closest library names.
+  const Result unknown = Calc({"298.15", "hexan", "0.5", "benzene", "0.5"});
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_EQ(unknown.err,
+            "solvexa-calc: unknown component name 'hexan'; did you mean N-hexane, Hexanal, "
+            "1-hexanol?\n");
+}
+
 TEST_F(LibraryCalculatorTest, CompoundsOutsideTheTableAreRefused) {
   const Result r = Calc({"298.15", "carbon monoxide", "0.5", "17,1;", "0.5"});
   EXPECT_EQ(r.status, 2);

@@ -1,0 +1,153 @@
+// Name resolution over the library and its synonyms.
+#include "database/library_names.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+namespace solvexa {
+namespace {
+
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string Lowered(std::string_view text) {
+  std::string lowered(text);
+  std::transform(lowered.begin(), lowered.end(), lowered.begin(), LowerAscii);
+  return lowered;
+}
+
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return LowerAscii(x) == LowerAscii(y);
+         });
+}
+
+bool IsLowerAsciiLetter(char c) { return c >= 'a' && c <= 'z'; }
+
+// Whether the formula has the element nitrogen (N, not Na, Nb, Ne, Ni, ...).
+bool HoldsNitrogen(std::string_view formula) {
+  for (std::size_t at = 0; at < formula.size(); ++at) {
+    if (formula[at] == 'N' && (at + 1 == formula.size() || !IsLowerAsciiLetter(formula[at + 1])))
+      return true;
+  }
+  return false;
+}
+
+// `lowered` without a leading "n-" followed by a letter.
+std::string_view WithoutNormalPrefix(std::string_view lowered) {
+  if (lowered.size() > 2 && lowered[0] == 'n' && lowered[1] == '-' &&
+      IsLowerAsciiLetter(lowered[2]))
+    return lowered.substr(2);
+  return lowered;
+}
+
+// The key a compound's name is matched by when "n-" is ignored: its name in
+// lower case, without the prefix where the prefix means a straight chain.
+std::string NameKey(const LibraryCompound& compound) {
+  std::string lowered = Lowered(compound.name);
+  const std::string_view formula =
+      compound.formula.empty() ? compound.structuralFormula : compound.formula;
+  if (HoldsNitrogen(formula)) return lowered;
+  return std::string(WithoutNormalPrefix(lowered));
+}
+
+// Optimal string alignment distance: insertions, deletions, substitutions
+// and swaps of two neighbours, each counting 1.
+std::size_t EditDistance(std::string_view a, std::string_view b) {
+  const std::size_t n = a.size();
+  const std::size_t m = b.size();
+  std::vector<std::vector<std::size_t>> d(n + 1, std::vector<std::size_t>(m + 1, 0));
+  for (std::size_t i = 0; i <= n; ++i) d[i][0] = i;
+  for (std::size_t j = 0; j <= m; ++j) d[0][j] = j;
+  for (std::size_t i = 1; i <= n; ++i) {
+    for (std::size_t j = 1; j <= m; ++j) {
+      const std::size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  }
+  return d[n][m];
+}
+
+constexpr std::size_t kMaxSuggestedNameBytes = 100;
+
+}  // namespace
+
+const LibraryCompound* ResolveLibraryName(std::string_view name) {
+  return ResolveLibraryName(name, LibraryCompounds());
+}
+
+const LibraryCompound* ResolveLibraryName(std::string_view name,
+                                          std::span<const LibraryCompound> compounds) {
+  if (name.empty()) return nullptr;
+  if (const LibraryCompound* found = FindLibraryCompound(name, compounds)) return found;
+  for (const LibrarySynonym& row : kLibrarySynonyms) {
+    if (EqualIgnoringAsciiCase(row.synonym, name))
+      return FindLibraryCompound(row.compound, compounds);
+  }
+  // Without the "n-" of a straight chain; the name must still name one compound.
+  const std::string lowered = Lowered(name);
+  const std::string_view key = WithoutNormalPrefix(lowered);
+  const LibraryCompound* found = nullptr;
+  const auto take = [&found](const LibraryCompound* compound) {
+    if (compound == nullptr || compound == found) return true;
+    if (found != nullptr) return false;  // a second compound
+    found = compound;
+    return true;
+  };
+  for (const LibraryCompound& compound : compounds) {
+    if (NameKey(compound) == key && !take(&compound)) return nullptr;
+  }
+  for (const LibrarySynonym& row : kLibrarySynonyms) {
+    if (WithoutNormalPrefix(Lowered(row.synonym)) == key &&
+        !take(FindLibraryCompound(row.compound, compounds)))
+      return nullptr;
+  }
+  return found;
+}
+
+std::vector<std::string_view> SynonymsOf(std::string_view compoundName) {
+  std::vector<std::string_view> synonyms;
+  for (const LibrarySynonym& row : kLibrarySynonyms) {
+    if (row.compound == compoundName) synonyms.push_back(row.synonym);
+  }
+  return synonyms;
+}
+
+std::vector<std::string_view> ClosestLibraryNames(std::string_view name,
+                                                  std::span<const LibraryCompound> compounds,
+                                                  std::size_t count) {
+  if (name.empty() || name.size() > kMaxSuggestedNameBytes) return {};
+  const std::string lowered = Lowered(name);
+  std::vector<std::pair<std::size_t, std::size_t>> ranked;  // (distance, position)
+  for (std::size_t k = 0; k < compounds.size(); ++k) {
+    const LibraryCompound& compound = compounds[k];
+    if (compound.groups.empty()) continue;
+    std::size_t best = std::min(EditDistance(lowered, Lowered(compound.name)),
+                                EditDistance(lowered, NameKey(compound)));
+    for (const std::string_view synonym : SynonymsOf(compound.name)) {
+      best = std::min(best, EditDistance(lowered, Lowered(synonym)));
+    }
+    ranked.emplace_back(best, k);
+  }
+  const std::size_t kept = std::min(count, ranked.size());
+  std::partial_sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(kept),
+                    ranked.end());
+  std::vector<std::string_view> names;
+  for (std::size_t k = 0; k < kept; ++k) names.push_back(compounds[ranked[k].second].name);
+  return names;
+}
+
+std::string DidYouMean(std::string_view name, std::span<const LibraryCompound> compounds) {
+  const std::vector<std::string_view> names = ClosestLibraryNames(name, compounds);
+  if (names.empty()) return {};
+  std::string text = "; did you mean ";
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    if (k > 0) text += ", ";
+    text += names[k];
+  }
+  return text + "?";
+}
+
+}  // namespace solvexa

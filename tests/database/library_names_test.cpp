@@ -1,0 +1,102 @@
+// The names people type: every synonym names exactly one library compound,
+// names resolve ignoring case and the "n-" of a straight chain, and an
+// unknown name gets the closest library names.
+#include "database/library_names.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+namespace solvexa {
+namespace {
+
+// Lower case without a leading "n-": stricter than the resolver, which keeps
+// the "N-" of compounds holding nitrogen.
+std::string Key(std::string_view name) {
+  std::string key;
+  for (const char c : name) key += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  if (key.size() > 2 && key.starts_with("n-") && key[2] >= 'a' && key[2] <= 'z') key.erase(0, 2);
+  return key;
+}
+
+TEST(LibraryNames, EverySynonymNamesExactlyOneCompound) {
+  std::map<std::string, std::set<std::string_view>> named;  // key -> the compounds it names
+  for (const LibraryCompound& c : LibraryCompounds()) named[Key(c.name)].insert(c.name);
+  for (const LibrarySynonym& row : kLibrarySynonyms) named[Key(row.synonym)].insert(row.compound);
+  for (const LibrarySynonym& row : kLibrarySynonyms) {
+    const LibraryCompound* compound = FindLibraryCompound(row.compound);
+    ASSERT_NE(compound, nullptr) << row.synonym << " names " << row.compound;
+    EXPECT_EQ(FindLibraryCompound(row.synonym), nullptr) << row.synonym << " is a library name";
+    EXPECT_EQ(named[Key(row.synonym)].size(), 1u) << row.synonym;
+    EXPECT_EQ(ResolveLibraryName(row.synonym), compound) << row.synonym;
+    EXPECT_EQ(ResolveLibraryName(Key(row.synonym)), compound) << row.synonym;
+  }
+}
+
+TEST(LibraryNames, ResolvesNamesPeopleType) {
+  struct Case {
+    const char* name;
+    const char* compound;  // nullptr: none
+  };
+  const Case cases[] = {
+      {"hexane", "N-hexane"},  // the "n-" of a straight chain
+      {"HEXANE", "N-hexane"},
+      {"n-Hexane", "N-hexane"},
+      {"butyl acetate", "N-butyl acetate"},
+      {"n-butyl alcohol", "1-butanol"},  // ignored on the synonym's side too
+      {"2-butanone", "Methyl ethyl ketone"},
+      {"MEK", "Methyl ethyl ketone"},
+      {"mek", "Methyl ethyl ketone"},
+      {"THF", "Tetrahydrofuran"},
+      {"DMF", "N,n-dimethylformamide"},
+      {"dmso", "Dimethyl sulfoxide"},
+      {"IPA", "Isopropanol"},
+      {"isopropyl alcohol", "Isopropanol"},
+      {"acetic acid ethyl ester", "Ethyl acetate"},
+      {"Toluene", "Toluene"},
+      {"108-88-3", "Toluene"},
+      // The "N-" of a compound with nitrogen is no straight chain.
+      {"aminoethyl piperazine", nullptr},
+      {"hexan", nullptr},
+      {"n-", nullptr},
+      {"", nullptr},
+      {" hexane", nullptr},  // callers trim
+  };
+  for (const Case& c : cases) {
+    const LibraryCompound* found = ResolveLibraryName(c.name);
+    if (c.compound == nullptr) {
+      EXPECT_EQ(found, nullptr) << c.name << " -> " << (found ? found->name : "");
+    } else {
+      ASSERT_NE(found, nullptr) << c.name;
+      EXPECT_EQ(found->name, c.compound) << c.name;
+    }
+  }
+}
+
+TEST(LibraryNames, SuggestsTheClosestUsableNames) {
+  struct Case {
+    const char* name;
+    const char* suggestion;
+  };
+  const Case cases[] = {
+      {"hexan", "; did you mean N-hexane, Hexanal, 1-hexanol?"},
+      {"tolune", "; did you mean Toluene, "},
+      {"methyl ethyl ketome", "; did you mean Methyl ethyl ketone, "},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    const std::string text = DidYouMean(c.name, LibraryCompounds());
+    EXPECT_EQ(text.substr(0, std::string(c.suggestion).size()), c.suggestion) << c.name;
+  }
+  // Only compounds that can be used: carbon monoxide lies outside the table.
+  for (const std::string_view name : ClosestLibraryNames("carbon monoxide", LibraryCompounds())) {
+    EXPECT_NE(name, "Carbon monoxide");
+  }
+  EXPECT_EQ(ClosestLibraryNames("benzene", LibraryCompounds(), 5).size(), 5u);
+  EXPECT_TRUE(ClosestLibraryNames(std::string(101, 'x'), LibraryCompounds()).empty());
+}
+
+}  // namespace
+}  // namespace solvexa
