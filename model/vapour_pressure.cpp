@@ -115,13 +115,16 @@ std::string_view PressureUnitName(PressureUnit unit) {
 
 std::optional<PressureUnit> PressureUnitFromName(std::string_view name) {
   auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+  auto same = [&](std::string_view candidate) {
+    return candidate.size() == name.size() &&
+           std::equal(candidate.begin(), candidate.end(), name.begin(),
+                      [&](char a, char b) { return lower(a) == lower(b); });
+  };
   for (const PressureUnit unit : kPressureUnits) {
-    const std::string_view candidate = PressureUnitName(unit);
-    if (candidate.size() == name.size() &&
-        std::equal(candidate.begin(), candidate.end(), name.begin(),
-                   [&](char a, char b) { return lower(a) == lower(b); }))
-      return unit;
+    if (same(PressureUnitName(unit))) return unit;
   }
+  // The torr is 1/760 atm, the program's mmHg.
+  if (same("torr")) return PressureUnit::kMmHg;
   return std::nullopt;
 }
 

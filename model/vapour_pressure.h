@@ -68,7 +68,8 @@ inline constexpr std::array<PressureUnit, 6> kPressureUnits = {
 // "Pa", "kPa", "bar", "atm", "mmHg", "psia".
 [[nodiscard]] std::string_view PressureUnitName(PressureUnit unit);
 
-// The unit of one of those names, compared without regard to case.
+// The unit of one of those names, compared without regard to case; "torr"
+// is mmHg.
 [[nodiscard]] std::optional<PressureUnit> PressureUnitFromName(std::string_view name);
 
 // Pascals in one of `unit`: atm 101325 exactly, mmHg 1/760 atm (the torr,

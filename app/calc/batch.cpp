@@ -58,13 +58,21 @@ bool IsSeparator(char c) { return kSeparator[static_cast<unsigned char>(c)]; }
 
 }  // namespace
 
-void SplitFields(std::string_view line, std::vector<std::string_view>& fields) {
+std::string_view SplitFields(std::string_view line, std::vector<std::string_view>& fields) {
   fields.clear();
   const char* p = line.data();
   const char* const end = p + line.size();
   while (true) {
     while (p != end && IsSeparator(*p)) ++p;
-    if (p == end) return;
+    if (p == end) return {};
+    if (*p == '"') {
+      const char* start = ++p;
+      while (p != end && *p != '"') ++p;
+      if (p == end) return "a double quote is not closed";
+      fields.emplace_back(start, static_cast<std::size_t>(p - start));
+      if (++p != end && !IsSeparator(*p)) return "a closing double quote is followed by text";
+      continue;
+    }
     const char* start = p;
     while (p != end && !IsSeparator(*p)) ++p;
     fields.emplace_back(start, static_cast<std::size_t>(p - start));
@@ -135,16 +143,26 @@ struct LineOutcome {
 // next. One per thread.
 class LineEngine {
  public:
-  LineEngine(const Settings& settings, const Database& db, std::mutex* readLock)
-      : settings_(settings), db_(db), readLock_(readLock) {}
+  LineEngine(const BatchRequest& request, const Database& db, std::mutex* readLock)
+      : settings_(request.settings), csv_(request.csv), db_(db), readLock_(readLock) {}
 
   // Appends the output line of `line` to `out` (nothing for a skipped line);
   // false, with `outcome` set, when the line stops the batch.
   bool Run(std::string_view line, std::string& out, LineOutcome& outcome) {
-    SplitFields(line, fields_);
-    if (fields_.empty() || fields_.front().starts_with('#')) return true;
+    computedK_ = 0;
+    const std::size_t first = line.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos || line[first] == '#') return true;
+    if (const std::string_view problem = SplitFields(line, fields_); !problem.empty()) {
+      return Refuse(outcome, problem);
+    }
+    if (csv_ && fields_.size() > 1 + 2 * kCsvBatchComponents) {
+      return Refuse(outcome,
+                    "more than six components (--format csv has the columns gamma1 to "
+                    "gamma6)");
+    }
     if (Fast()) {
       Append(out, fast_.gammas);
+      computedK_ = fast_.temperatureK;
       return true;
     }
     std::unique_lock<std::mutex> lock;
@@ -155,16 +173,34 @@ class LineEngine {
       return false;
     }
     Append(out, slow_.gammas);
+    computedK_ = slow_.temperatureK;
     return true;
   }
 
+  // The temperature of the mixture of the line run last, 0 when it was
+  // skipped.
+  [[nodiscard]] double ComputedK() const { return computedK_; }
+
  private:
+  static bool Refuse(LineOutcome& outcome, std::string_view problem) {
+    outcome.failed = true;
+    outcome.status = kExitBadInput;
+    outcome.error = problem;
+    return false;
+  }
+
   void Append(std::string& out, const std::vector<double>& gammas) const {
+    const char separator = csv_ ? ',' : '\t';
     for (std::size_t i = 0; i < gammas.size(); ++i) {
-      if (i != 0) out += '\t';
+      if (i != 0) out += separator;
       AppendNumber(out, gammas[i], settings_.precision);
     }
-    out += '\n';
+    if (csv_) {
+      for (std::size_t i = gammas.size(); i < kCsvBatchComponents; ++i) out += ',';
+      out += "\r\n";
+    } else {
+      out += '\n';
+    }
   }
 
   // The line's mixture as SolveMixture computes it, or false for
@@ -207,12 +243,15 @@ class LineEngine {
     }
     fast_.modelFractions.assign(fast_.fractions.begin(), fast_.fractions.end());
     fast_.gammas.resize(nc);
+    fast_.temperatureK = temperatureK;
     return UnifacGamma(fast_.matrix, fast_.modelFractions, temperatureK, fast_.gammas);
   }
 
   const Settings& settings_;
+  const bool csv_;
   const Database& db_;
   std::mutex* readLock_;
+  double computedK_ = 0;
   std::vector<std::string_view> fields_;
   ComponentCache cache_;
   std::vector<const ComponentCache::Entry*> entries_;
@@ -228,6 +267,10 @@ struct BlockResult {
   long long lines = 0;
   bool stopped = false;
   LineOutcome outcome;  // of the line that stopped the batch
+  // The first line of the block computed outside the fitted range (0: none)
+  // and its temperature.
+  long long outsideLine = 0;
+  double outsideK = 0;
 };
 
 // Computes the lines of `block` (whole lines, each ending in '\n' except
@@ -241,6 +284,11 @@ void RunBlock(LineEngine& engine, std::string_view block, std::string& out, Bloc
     if (!engine.Run(block.substr(0, end), out, result.outcome)) {
       result.stopped = true;
       return;
+    }
+    if (result.outsideLine == 0 && engine.ComputedK() > 0 &&
+        OutsideFittedRange(engine.ComputedK())) {
+      result.outsideLine = result.lines;
+      result.outsideK = engine.ComputedK();
     }
     block.remove_prefix(std::min(end + 1, block.size()));
   }
@@ -296,6 +344,7 @@ struct BatchEnd {
   LineOutcome outcome;
   long long failedLine = 0;
   long long linesRead = 0;
+  FittedRangeNote fittedRange;  // over the lines written
 };
 
 void Write(std::ostream& out, std::string& text) {
@@ -444,7 +493,7 @@ class Batch {
 
   // Works as thread `thread` (0: the calling thread) until the end.
   void Work(std::size_t thread, std::mutex* readLock) {
-    LineEngine engine(request_.settings, db_, readLock);
+    LineEngine engine(request_, db_, readLock);
     std::string& output = outputs_[thread];
     BlockResult result;
     std::unique_lock<std::mutex> lock(mutex_);
@@ -480,6 +529,8 @@ class Batch {
       Write(out_, slot.output);
       lock.lock();
       slot.done = false;
+      if (slot.result.outsideLine != 0)
+        end_.fittedRange.Note(slot.result.outsideK, end_.linesRead + slot.result.outsideLine);
       if (slot.result.stopped) {
         end_.outcome = std::move(slot.result.outcome);
         end_.failedLine = end_.linesRead + slot.result.lines;
@@ -522,6 +573,14 @@ int RunBatch(const BatchRequest& request, const Database& db, std::istream& in, 
              std::ostream& err) {
   LineReader reader(in);
   BatchEnd end;
+  if (request.csv) {
+    std::string header;
+    for (std::size_t i = 1; i <= kCsvBatchComponents; ++i) {
+      header += "gamma" + std::to_string(i);
+      header += i < kCsvBatchComponents ? "," : "\r\n";
+    }
+    Write(out, header);
+  }
   std::string block;
   if (reader.Next(block)) {
     const int jobs = request.jobs > 0 ? request.jobs : UsableCores();
@@ -541,6 +600,8 @@ int RunBatch(const BatchRequest& request, const Database& db, std::istream& in, 
     Report(err, "cannot write the results");
     return kExitCannotCompute;
   }
+  if (request.fittedRange != nullptr && end.fittedRange.outsideK)
+    *request.fittedRange = end.fittedRange;
   return kExitOk;
 }
 

@@ -19,14 +19,22 @@ namespace solvexa::calc {
 
 inline constexpr int kMaxJobs = 1024;
 
+// The most components a line may have in CSV: the header names gamma1 to
+// gamma6.
+inline constexpr std::size_t kCsvBatchComponents = 6;
+
 struct BatchRequest {
   Settings settings;
-  int jobs = 0;  // threads; 0: every core the process may use
+  int jobs = 0;                            // threads; 0: every core the process may use
+  bool csv = false;                        // --format csv
+  FittedRangeNote* fittedRange = nullptr;  // the first line outside the fitted range
 };
 
 // Runs --batch over the lines of `in` and returns the exit status. Blank
 // lines and lines whose first field starts with '#' are skipped; every other
-// line prints the activity coefficients of its mixture, separated by tabs.
+// line prints the activity coefficients of its mixture, separated by tabs;
+// in CSV under the header "gamma1,...,gamma6", each row of six fields with
+// those a line does not use left empty (a line of more components is bad).
 // The first line that is bad or cannot be computed stops the batch after the
 // results of every line before it, with "line N: ..." on `err`; the output
 // is the same for any number of jobs.
@@ -37,8 +45,11 @@ struct BatchRequest {
 [[nodiscard]] int UsableCores();
 
 // The fields of a line, split at spaces, tabs and carriage returns in one
-// pass; `fields` is cleared first.
-void SplitFields(std::string_view line, std::vector<std::string_view>& fields);
+// pass; `fields` is cleared first. A field that starts with a double quote
+// runs to the next double quote and is the text between them ("methyl ethyl
+// ketone"). Returns what is wrong with the quotes, empty when nothing is.
+[[nodiscard]] std::string_view SplitFields(std::string_view line,
+                                           std::vector<std::string_view>& fields);
 
 // The pairs of the COMPONENT arguments seen before (group texts and names),
 // so that a text that comes again is not read again. Bounded: a fixed number

@@ -23,6 +23,7 @@
 #include "app/calc/component_names.h"
 #include "app/calc/diagram_commands.h"
 #include "app/calc/library_commands.h"
+#include "app/calc/table_writer.h"
 #include "app/calc/vle_commands.h"
 #include "app/info/program_info.h"
 #include "database/database_file.h"
@@ -62,11 +63,14 @@ constexpr std::string_view kUsage =
     "                   assigned to the molecule), or a library compound by name (any\n"
     "                   case) or CAS number; a database name comes first\n"
     "  FRACTION         its mole fraction (0 or more); the fractions are normalised to sum 1\n"
-    "  --unit U         unit of TEMPERATURE: K (default), C, F or R\n"
+    "  --unit U         unit of TEMPERATURE: K (default), C, F or R, in either case\n"
     "  --database FILE  the component database (default: the window program's DATABASE.SVX)\n"
     "  --precision N    significant digits of the output, 1 to 17 (default 6)\n"
+    "                   (these three are the OPTIONS of the forms above; --format and\n"
+    "                   --jobs go with the first two too)\n"
     "  --batch          read mixtures from standard input, one a line in the form\n"
-    "                   TEMPERATURE COMPONENT FRACTION ...; blank lines and lines starting\n"
+    "                   TEMPERATURE COMPONENT FRACTION ...; a name with spaces in double\n"
+    "                   quotes (\"methyl ethyl ketone\"); blank lines and lines starting\n"
     "                   with # are skipped; prints the activity coefficients of each line;\n"
     "                   stops at the first bad line\n"
     "  --jobs N         --batch computes on N threads (default: every core the program\n"
@@ -80,9 +84,12 @@ constexpr std::string_view kUsage =
     "                   solvent S for A and B (library ones marked \"(library)\"):\n"
     "                   gamma-infinity of A and of B in S, selectivity, capacity;\n"
     "                   highest selectivity first\n"
-    "  --format F       output of --sweep, --tsweep, --screen and the equilibrium\n"
-    "                   commands: tsv (default, tabs) or csv (RFC 4180: commas, quoted\n"
-    "                   where needed, CR LF line ends)\n"
+    "  --format F       output of every command: tsv (default, tabs) or csv (RFC 4180:\n"
+    "                   commas, quoted where needed, CR LF line ends), one table under a\n"
+    "                   header row: component,x,gamma for a mixture, gamma1,...,gamma6\n"
+    "                   for --batch (fields a line does not use left empty), P or T,\n"
+    "                   component, x, gamma, y on every row for the bubble and dew points,\n"
+    "                   x1,T,kind,x1_L1,x1_L2 (or P) for the azeotropes\n"
     "  --bubble-p       bubble pressure at T of the liquid x (modified Raoult's law);\n"
     "                   prints P, then COMPONENT, x, gamma, y per line\n"
     "  --bubble-t       bubble temperature at P of the liquid x; prints T, then the same\n"
@@ -96,7 +103,7 @@ constexpr std::string_view kUsage =
     "  --pxy, --txy     the binary diagram at T or at P: x1, y1 and P or T for\n"
     "                   x1 = 0, 1/STEPS, ..., 1\n"
     "  --pressure-unit U  unit of pressures read and printed: Pa (default), kPa, bar, atm,\n"
-    "                   mmHg or psia\n"
+    "                   mmHg (or torr) or psia, in any case\n"
     "                   The equilibrium commands take components with vapour-pressure data:\n"
     "                   database components with data in DATABASE.PROPS or of a library\n"
     "                   compound of the same name or groups, and library compounds\n"
@@ -106,14 +113,16 @@ constexpr std::string_view kUsage =
     "  --assign         the groups of each SMILES (from the arguments, or one a line from\n"
     "                   standard input): SMILES, group text or \"!\" and the reason;\n"
     "                   exit status 1 when any is refused\n"
-    "  --help           print this text\n"
+    "  -h, --help       print this text\n"
     "  --version        print the version\n"
     "\n"
     "Output: one line per component: COMPONENT, normalised mole fraction, activity\n"
     "coefficient, separated by tabs. The diagram commands print a header line, then\n"
     "one row per point; a point the model cannot compute shows \"-\" in its value\n"
-    "columns. Exit status: 0 success, 1 a mixture or a point the model cannot\n"
-    "compute, 2 bad input.\n";
+    "columns. A temperature below 250 K or above 450 K, outside the range the UNIFAC\n"
+    "group interactions were fitted in, is computed and warned about on standard\n"
+    "error, once a command (for --batch with the first such line). Exit status: 0\n"
+    "success, 1 a mixture or a point the model cannot compute, 2 bad input.\n";
 
 constexpr std::string_view kProgramName = "solvexa-calc";
 constexpr int kMaxPrecision = 17;
@@ -135,6 +144,18 @@ void EnsureParameters() {
 // Shared with the diagram commands (calculator_parts.h)
 
 std::string Quoted(std::string_view text) { return QuotedForMessage(text); }
+
+std::string FittedRangeWarning(const FittedRangeNote& note, int precision) {
+  if (!note.outsideK) return {};
+  std::string text = "warning: ";
+  if (note.line > 0) text += "line " + std::to_string(note.line) + ": ";
+  text += "the temperature " + FormatNumber(*note.outsideK, precision) + " K lies outside " +
+          FormatNumber(kFittedLowK, kDefaultPrecision) + "\u2013" +
+          FormatNumber(kFittedHighK, kDefaultPrecision) +
+          " K, the range the UNIFAC group interactions were fitted in: the results are "
+          "extrapolated";
+  return text;
+}
 
 // ---------------------------------------------------------------------------
 // Numbers
@@ -428,6 +449,7 @@ int ComputeMixture(double temperatureK, const Settings& settings, MixtureWorkspa
   FillGroupCountMatrix(ws.groups, ws.matrix);
   ws.modelFractions.assign(ws.fractions.begin(), ws.fractions.end());
   ws.gammas.assign(ws.fractions.size(), 0.0);
+  ws.temperatureK = temperatureK;
   if (!UnifacGamma(ws.matrix, ws.modelFractions, temperatureK, ws.gammas)) {
     error = "the UNIFAC model cannot compute this mixture at " +
             FormatNumber(temperatureK, settings.precision) + " K";
@@ -523,7 +545,11 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
       value = args[++i];
     }
     if (name == "--unit") {
-      const auto* unit = std::find(kUnitLetters.begin(), kUnitLetters.end(), value);
+      // The letter in either case: "c" is "C".
+      const auto* unit =
+          std::find_if(kUnitLetters.begin(), kUnitLetters.end(), [&](std::string_view letter) {
+            return value.size() == 1 && (value[0] == letter[0] || value[0] == letter[0] + 32);
+          });
       if (unit == kUnitLetters.end()) {
         error = "unknown unit " + Quoted(value) + " (use K, C, F or R)";
         return false;
@@ -532,7 +558,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
     } else if (name == "--pressure-unit") {
       const auto unit = PressureUnitFromName(value);
       if (!unit) {
-        error = "unknown pressure unit " + Quoted(value) + " (use Pa, kPa, bar, atm, mmHg or psia)";
+        error = "unknown pressure unit " + Quoted(value) +
+                " (use Pa, kPa, bar, atm, mmHg, torr or psia)";
         return false;
       }
       options.pressureUnit = *unit;
@@ -595,7 +622,10 @@ namespace {
 // ---------------------------------------------------------------------------
 // The two forms of a run
 
-int RunOne(const Options& options, const Database& db, std::ostream& out, std::ostream& err) {
+// One mixture: COMPONENT, x, gamma per line; in CSV under the header
+// "component,x,gamma".
+int RunOne(const Options& options, const Database& db, FittedRangeNote& fittedRange,
+           std::ostream& out, std::ostream& err) {
   MixtureWorkspace ws;
   std::string error;
   const int status = SolveMixture(options.positional, options.settings, db, ws, error);
@@ -603,16 +633,39 @@ int RunOne(const Options& options, const Database& db, std::ostream& out, std::o
     Report(err, error);
     return status;
   }
-  std::string text;
+  fittedRange.Note(ws.temperatureK);
+  TableWriter table(out, options.csv);
+  if (options.csv) table.Header({"component", "x", "gamma"});
   for (std::size_t i = 0; i < ws.gammas.size(); ++i) {
-    text += options.positional[1 + 2 * i];
-    text += '\t';
-    AppendNumber(text, ws.fractions[i], options.settings.precision);
-    text += '\t';
-    AppendNumber(text, ws.gammas[i], options.settings.precision);
-    text += '\n';
+    table.Field(options.positional[1 + 2 * i]);
+    table.Number(ws.fractions[i], options.settings.precision);
+    table.Number(ws.gammas[i], options.settings.precision);
+    table.EndRow();
   }
-  return WriteResults(out, err, text) ? kExitOk : kExitCannotCompute;
+  if (table.Flush()) return kExitOk;
+  Report(err, "cannot write the results");
+  return kExitCannotCompute;
+}
+
+// The command of `options` with its inputs read.
+int RunCommand(const Options& options, const Database& db, const std::filesystem::path& path,
+               FittedRangeNote& fittedRange, std::istream& in, std::ostream& out,
+               std::ostream& err) {
+  const CommandRequest request{options.diagram,      options.positional, options.settings,
+                               options.pressureUnit, options.csv,        &fittedRange};
+  if (IsVleCommand(options.diagram)) {
+    std::string warning;
+    const PropertiesStore properties = ReadPropertiesIn(path.parent_path(), warning);
+    if (!warning.empty()) Report(err, "warning: " + warning);
+    return RunVleCommand(request, db, VaporPressureSources{properties, LibraryCompounds()}, out,
+                         err);
+  }
+  if (!options.diagram.empty()) return RunDiagramCommand(request, db, out, err);
+  if (options.batch) {
+    return RunBatch(BatchRequest{options.settings, options.jobs, options.csv, &fittedRange}, db, in,
+                    out, err);
+  }
+  return RunOne(options, db, fittedRange, out, err);
 }
 
 }  // namespace
@@ -643,7 +696,7 @@ int RunCalculator(const std::vector<std::string>& args, std::istream& in, std::o
                       " exclude each other");
       return kExitBadInput;
     }
-    return RunLibraryCommand(options.library, options.positional, in, out, err);
+    return RunLibraryCommand(options.library, options.positional, options.csv, in, out, err);
   }
   if (options.batch && !options.diagram.empty()) {
     Report(err, "--batch and " + std::string(options.diagram) + " exclude each other");
@@ -667,20 +720,12 @@ int RunCalculator(const std::vector<std::string>& args, std::istream& in, std::o
     Report(err, error);
     return kExitBadInput;
   }
-  const CommandRequest request{options.diagram, options.positional, options.settings,
-                               options.pressureUnit, options.csv};
-  if (IsVleCommand(options.diagram)) {
-    std::string warning;
-    const PropertiesStore properties = ReadPropertiesIn(path.parent_path(), warning);
-    if (!warning.empty()) Report(err, "warning: " + warning);
-    return RunVleCommand(request, db, VaporPressureSources{properties, LibraryCompounds()}, out,
-                         err);
-  }
-  if (!options.diagram.empty()) return RunDiagramCommand(request, db, out, err);
-  if (options.batch) {
-    return RunBatch(BatchRequest{options.settings, options.jobs}, db, in, out, err);
-  }
-  return RunOne(options, db, out, err);
+  // The warning on the fitted range goes with a result only.
+  FittedRangeNote fittedRange;
+  const int status = RunCommand(options, db, path, fittedRange, in, out, err);
+  if (status == kExitOk && fittedRange.outsideK)
+    Report(err, FittedRangeWarning(fittedRange, options.settings.precision));
+  return status;
 }
 
 }  // namespace solvexa::calc

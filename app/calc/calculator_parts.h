@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <span>
 #include <string>
@@ -35,6 +36,35 @@ struct Settings {
   int precision = kDefaultPrecision;
 };
 
+// The temperatures the original UNIFAC group interactions were fitted at:
+// the equilibrium data behind the published table lie between about 250 and
+// 450 K (see the README, "Temperatures"). Results outside are extrapolated,
+// and the calculator says so.
+inline constexpr double kFittedLowK = 250.0;
+inline constexpr double kFittedHighK = 450.0;
+
+[[nodiscard]] inline bool OutsideFittedRange(double temperatureK) {
+  return temperatureK < kFittedLowK || temperatureK > kFittedHighK;
+}
+
+// The first temperature of a command outside the fitted range (and, in a
+// batch, its line), for the one warning a command gives.
+struct FittedRangeNote {
+  std::optional<double> outsideK;
+  long long line = 0;  // a --batch line; 0 for the other commands
+
+  void Note(double temperatureK, long long atLine = 0) {
+    if (!outsideK && OutsideFittedRange(temperatureK)) {
+      outsideK = temperatureK;
+      line = atLine;
+    }
+  }
+};
+
+// "warning: the temperature 1000 K lies outside 250–450 K, ...", or with
+// "line 3: " after "warning: "; empty when nothing was noted.
+[[nodiscard]] std::string FittedRangeWarning(const FittedRangeNote& note, int precision);
+
 // A command option with what the command line gives it.
 struct CommandRequest {
   std::string_view command;                      // the option, "--sweep", "--bubble-p", ...
@@ -42,7 +72,13 @@ struct CommandRequest {
   Settings settings;
   PressureUnit pressureUnit = PressureUnit::kPa;  // --pressure-unit
   bool csv = false;                               // --format csv
+  FittedRangeNote* fittedRange = nullptr;         // where the temperatures computed at go
 };
+
+// Notes a temperature the command computed at, when the request keeps them.
+inline void NoteTemperature(const CommandRequest& request, double temperatureK) {
+  if (request.fittedRange != nullptr) request.fittedRange->Note(temperatureK);
+}
 
 // The component database as the calculator reads it.
 struct Database {
@@ -110,6 +146,7 @@ struct MixtureWorkspace {
   std::vector<double> modelFractions;  // handed to the model, which may change them
   std::vector<double> gammas;
   GroupCountMatrix matrix;
+  double temperatureK = 0.0;  // of the mixture computed last
 };
 
 // Computes one mixture from its tokens: TEMPERATURE COMPONENT FRACTION ...

@@ -64,6 +64,7 @@ int RunSweep(const CommandRequest& request, const Database& db, std::ostream& ou
   }
   const GroupCountMatrix matrix = MatrixOfPairs(components);
   const int nc = matrix.Components();
+  NoteTemperature(request, kelvin);
   const int precision = request.settings.precision;
 
   TableWriter table(out, request.csv);
@@ -120,6 +121,10 @@ int RunTemperatureSweep(const CommandRequest& request, const Database& db, std::
   }
   const GroupCountMatrix matrix = MatrixOfPairs(components);
   const Section whole = WholeMixture(2);
+  // The temperatures lie between T1 and T2: the ends say whether any lies
+  // outside the fitted range.
+  NoteTemperature(request, ToKelvin(t1, request.settings.unit));
+  NoteTemperature(request, ToKelvin(t2, request.settings.unit));
   const int precision = request.settings.precision;
 
   TableWriter table(out, request.csv);
@@ -183,6 +188,7 @@ int RunScreen(const CommandRequest& request, const Database& db, std::ostream& o
   }
 
   const Screening screening = ScreenSolvents(a, b, candidates, kelvin);
+  NoteTemperature(request, kelvin);
   const int precision = request.settings.precision;
   TableWriter table(out, request.csv);
   for (const std::string_view name :

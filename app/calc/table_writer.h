@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -35,10 +36,16 @@ class TableWriter {
       block_ += text;
     }
   }
+  // A row of field names.
+  void Header(std::initializer_list<std::string_view> names) {
+    for (const std::string_view name : names) Field(name);
+    EndRow();
+  }
   void Number(double value, int precision) {
     Separate();
     AppendNumber(block_, value, precision);
   }
+  [[nodiscard]] bool Csv() const { return csv_; }
   void EndRow() {
     block_ += csv_ ? "\r\n" : "\n";
     first_ = true;

@@ -220,12 +220,21 @@ int RunPoint(Command command, const CommandRequest& request, const Database& db,
   ReportExcursions(err, mixture, p.excursions);
   ReportSupercritical(err, mixture, p.supercritical, p.temperatureK);
   if (p.liquids) Report(err, CoexistingLiquidsText(mixture, *p.liquids));
+  NoteTemperature(request, p.temperatureK);
   const int precision = request.settings.precision;
   TableWriter table(out, request.csv);
-  table.Field(atTemperature ? "P" : "T");
-  AddComputed(table, atTemperature, p.pressurePa, p.temperatureK, request);
-  table.EndRow();
+  // Tab-separated: the computed quantity on a line of its own, then a line
+  // per component. CSV: one table, the computed quantity on every row.
+  if (request.csv) {
+    table.Header(
+        {atTemperature ? "P" : "T", "component", bubble ? "x" : "y", "gamma", bubble ? "y" : "x"});
+  } else {
+    table.Field(atTemperature ? "P" : "T");
+    AddComputed(table, atTemperature, p.pressurePa, p.temperatureK, request);
+    table.EndRow();
+  }
   for (std::size_t i = 0; i < nc; ++i) {
+    if (request.csv) AddComputed(table, atTemperature, p.pressurePa, p.temperatureK, request);
     table.Field(names[i]);
     for (const double v : {bubble ? p.x[i] : p.y[i], p.gamma[i], bubble ? p.y[i] : p.x[i]})
       table.Number(v, precision);
@@ -257,9 +266,14 @@ int RunAzeotrope(Command command, const CommandRequest& request, const Database&
     return kExitCannotCompute;
   }
   ReportExcursions(err, mixture, search.excursions);
+  if (atTemperature) NoteTemperature(request, fixed);
   const int precision = request.settings.precision;
   TableWriter table(out, request.csv);
+  // CSV: one table under a header, the two liquids' fields empty for a
+  // homogeneous azeotrope, no row when there is none.
+  if (request.csv) table.Header({"x1", atTemperature ? "P" : "T", "kind", "x1_L1", "x1_L2"});
   for (const Azeotrope& a : search.azeotropes) {
+    if (!atTemperature) NoteTemperature(request, a.temperatureK);
     table.Number(a.x1, precision);
     AddComputed(table, atTemperature, a.pressurePa, a.temperatureK, request);
     switch (a.kind) {
@@ -275,9 +289,13 @@ int RunAzeotrope(Command command, const CommandRequest& request, const Database&
         table.Number(a.liquidX1Second, precision);
         break;
     }
+    if (request.csv && a.kind != AzeotropeKind::kHeterogeneous) {
+      table.Field("");
+      table.Field("");
+    }
     table.EndRow();
   }
-  if (search.azeotropes.empty()) {
+  if (search.azeotropes.empty() && !request.csv) {
     table.Field("none");
     table.EndRow();
   }
@@ -316,6 +334,7 @@ int RunDiagram(Command command, const CommandRequest& request, const Database& d
     table.Field(name);
   table.EndRow();
   for (const BinaryPoint& p : curve.points) {
+    if (p.computed) NoteTemperature(request, p.temperatureK);
     table.Number(p.x1, precision);
     if (!p.computed) {
       table.Field("-");

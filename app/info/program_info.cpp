@@ -8,7 +8,7 @@ namespace solvexa {
 InfoOption FindInfoOption(const std::vector<std::string>& args) {
   for (const std::string& arg : args) {
     if (arg == "--") break;
-    if (arg == "--help") return InfoOption::kHelp;
+    if (arg == "--help" || arg == "-h") return InfoOption::kHelp;
     if (arg == "--version") return InfoOption::kVersion;
   }
   return InfoOption::kNone;
@@ -31,12 +31,16 @@ std::string_view WindowProgramUsage() {
          "\n"
          "Liquid-phase activity coefficients of mixtures of up to six components by\n"
          "the original UNIFAC group-contribution method, in a window: a component\n"
-         "database, a two-step component builder and a database manager.\n"
+         "database with a builder and a manager, a library of 431 compounds, the\n"
+         "groups of a structure from its SMILES, diagrams of the activity\n"
+         "coefficients over composition and temperature, solvent screening, and\n"
+         "vapour-liquid equilibria (bubble and dew points, Txy, Pxy and xy diagrams,\n"
+         "azeotropes, liquid splits).\n"
          "Only one copy runs at a time: starting a second one brings the first forward.\n"
          "\n"
          "Options:\n"
-         "  --help     print this text and end\n"
-         "  --version  print the version and end\n"
+         "  -h, --help  print this text and end\n"
+         "  --version   print the version and end\n"
          "\n"
          "Other arguments are those of the Qt toolkit (such as -display or -platform).\n"
          "\n"

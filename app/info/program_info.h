@@ -15,7 +15,7 @@ enum class InfoOption {
   kVersion,  // print the version text and end
 };
 
-// The first of --help and --version among `args` (without the program
+// The first of --help (or -h) and --version among `args` (without the program
 // name), up to a "--" that ends the options; kNone when neither is there.
 [[nodiscard]] InfoOption FindInfoOption(const std::vector<std::string>& args);
 

@@ -159,11 +159,18 @@ TEST(BatchFields, SplitAtSpacesTabsAndCarriageReturns) {
       {"300 1,2;2,6; 0.5", {"300", "1,2;2,6;", "0.5"}},
       {"\t300\t\ta  b\r", {"300", "a", "b"}},
       {"x", {"x"}},
+      // A name in double quotes, spaces and all; the quotes are not part of it.
+      {"300 \"methyl ethyl ketone\" 0.5\t\"a\"\r", {"300", "methyl ethyl ketone", "0.5", "a"}},
+      {"\"\" 1", {"", "1"}},
   };
   std::vector<std::string_view> fields;
   for (const Case& c : cases) {
-    solvexa::calc::SplitFields(c.line, fields);
+    EXPECT_EQ(solvexa::calc::SplitFields(c.line, fields), "") << c.line;
     EXPECT_EQ(fields, c.fields) << '"' << c.line << '"';
+  }
+  const Case errors[] = {{"300 \"water 1", {}}, {"300 \"water\"x 1", {}}};
+  for (const Case& c : errors) {
+    EXPECT_NE(solvexa::calc::SplitFields(c.line, fields), "") << c.line;
   }
 }
 

@@ -441,3 +441,118 @@ TEST_F(CalculatorTest, BatchKeepsUpOverManyLines) {
 }
 
 }  // namespace
+
+namespace {
+
+using solvexa::testsupport::CsvRecords;
+using Records = std::vector<std::vector<std::string>>;
+
+TEST_F(CalculatorTest, CsvOfAMixtureABatchAndTheLibraryIsOneTableUnderAHeader) {
+  const Result one = Calc({"--format", "csv", "298.15", "1,2;2,6;", "1", "10,5;12,1;", "1"});
+  ASSERT_EQ(one.status, 0) << one.err;
+  EXPECT_EQ(CsvRecords(one.out), (Records{{"component", "x", "gamma"},
+                                          {"1,2;2,6;", "0.5", "1.10371"},
+                                          {"10,5;12,1;", "0.5", "1.12461"}}));
+
+  // A batch: six gamma columns whatever a line uses; threads change nothing.
+  const std::string input =
+      "298.15 1,2;2,6; 0.5 10,5;12,1; 0.5\n"
+      "# a comment\n"
+      "298.15 17,1; 0.999 10,6; 0.001 1,2;2,6; 0\n";
+  for (const char* jobs : {"1", "4"}) {
+    const Result batch = Calc({"--batch", "--format=csv", "--jobs", jobs}, input);
+    ASSERT_EQ(batch.status, 0) << batch.err;
+    const Records rows = CsvRecords(batch.out);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"gamma1", "gamma2", "gamma3", "gamma4", "gamma5",
+                                                 "gamma6"}));
+    EXPECT_EQ(rows[1], (std::vector<std::string>{"1.10371", "1.12461", "", "", "", ""}));
+    EXPECT_EQ(rows[2].size(), 6u);
+    EXPECT_EQ(rows[2][3], "");
+  }
+  // A line of seven components has no place in six columns.
+  std::string seven = "300";
+  for (int i = 0; i < 7; ++i) seven += " 10,6; 1";
+  const Result wide = Calc({"--batch", "--format", "csv"}, "300 10,6; 1\n" + seven + "\n");
+  EXPECT_EQ(wide.status, solvexa::calc::kExitBadInput);
+  EXPECT_EQ(wide.err,
+            "solvexa-calc: line 2: more than six components (--format csv has the columns gamma1 "
+            "to gamma6)\n");
+  // The tab-separated form takes it.
+  EXPECT_EQ(Calc({"--batch"}, seven + "\n").status, 0);
+
+  const Result library = Calc({"--format", "csv", "--library", "108-88-3"});
+  ASSERT_EQ(library.status, 0) << library.err;
+  EXPECT_EQ(CsvRecords(library.out), (Records{{"name", "CAS", "formula", "groups"},
+                                              {"Toluene", "108-88-3", "C7H8", "10,5;12,1;"}}));
+}
+
+TEST_F(CalculatorTest, ConventionsOfOtherCommandLineProgramsAreKept) {
+  EXPECT_EQ(Calc({"-h"}).out, Calc({"--help"}).out);
+  EXPECT_EQ(Calc({"-h"}).status, 0);
+  // Unit letters in either case.
+  const Result upper = Calc({"--unit", "C", "25", "10,6;", "1", "17,1;", "1"});
+  ASSERT_EQ(upper.status, 0) << upper.err;
+  for (const char* unit : {"c", "--unit=c"}) {
+    const std::vector<std::string> args =
+        std::string(unit) == "c"
+            ? std::vector<std::string>{"--unit", unit, "25", "10,6;", "1", "17,1;", "1"}
+            : std::vector<std::string>{unit, "25", "10,6;", "1", "17,1;", "1"};
+    EXPECT_EQ(Calc(args).out, upper.out) << unit;
+  }
+  EXPECT_EQ(Calc({"--unit", "x", "25", "10,6;", "1"}).err,
+            "solvexa-calc: unknown unit 'x' (use K, C, F or R)\n");
+
+  // A name with spaces in double quotes in a batch line, as on the command line.
+  const Result quoted = Calc({"--batch"}, "333.15 \"methyl ethyl ketone\" 0.5 \"N-hexane\" 0.5\n");
+  ASSERT_EQ(quoted.status, 0) << quoted.err;
+  const Result args = Calc({"333.15", "methyl ethyl ketone", "0.5", "N-hexane", "0.5"});
+  EXPECT_EQ(quoted.out, Table(args.out)[0][2] + "\t" + Table(args.out)[1][2] + "\n");
+  const Result open = Calc({"--batch"}, "300 10,6; 1\n300 \"water 1\n");
+  EXPECT_EQ(open.status, solvexa::calc::kExitBadInput);
+  EXPECT_EQ(open.err, "solvexa-calc: line 2: a double quote is not closed\n");
+}
+
+TEST_F(CalculatorTest, TemperaturesOutsideTheFittedRangeAreWarnedOnce) {
+  const std::string warning1000 =
+      "solvexa-calc: warning: the temperature 1000 K lies outside 250\u2013450 K, the range the "
+      "UNIFAC group interactions were fitted in: the results are extrapolated\n";
+  EXPECT_EQ(warning1000.find("parameter"), std::string::npos);
+  struct Case {
+    std::vector<std::string> args;
+    std::string input;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"298.15", "10,6;", "1", "17,1;", "1"}, "", ""},
+      {{"250", "10,6;", "1", "17,1;", "1"}, "", ""},  // the ends belong to the range
+      {{"450", "10,6;", "1", "17,1;", "1"}, "", ""},
+      {{"1000", "10,6;", "1", "17,1;", "1"}, "", warning1000},
+      {{"--unit", "C", "726.85", "10,6;", "1", "17,1;", "1"}, "", warning1000},
+      {{"--sweep", "4", "1000", "10,6;", "17,1;"}, "", warning1000},
+      {{"--tsweep", "4", "300", "1000", "10,6;", "17,1;"}, "", warning1000},
+      {{"--tsweep", "4", "300", "400", "10,6;", "17,1;"}, "", ""},
+      // Once per batch, at its first line outside, whatever the threads.
+      {{"--batch", "--jobs", "1"},
+       "300 10,6; 1 17,1; 1\n#\n25 10,6; 1 17,1; 1\n1000 10,6; 1 17,1; 1\n",
+       "solvexa-calc: warning: line 3: the temperature 25 K lies outside 250\u2013450 K, the range "
+       "the UNIFAC group interactions were fitted in: the results are extrapolated\n"},
+      {{"--batch", "--jobs", "3"},
+       "300 10,6; 1 17,1; 1\n1000 10,6; 1 17,1; 1\n",
+       "solvexa-calc: warning: line 2: the temperature 1000 K lies outside 250\u2013450 K, the "
+       "range the UNIFAC group interactions were fitted in: the results are extrapolated\n"},
+      // A command that fails says only why.
+      {{"1000", "10,6;", "1", "99,1;", "1"},
+       "",
+       "solvexa-calc: group text '99,1;' names subgroup 99, outside 1..84\n"},
+      {{"--batch"},
+       "1000 10,6; 1 17,1; 1\n300 10,6;\n",
+       "solvexa-calc: line 2: component '10,6;' has no FRACTION\n"},
+  };
+  for (const Case& c : cases) {
+    const Result r = Calc(c.args, c.input);
+    EXPECT_EQ(r.err, c.err) << c.args[0] << ' ' << c.args[1];
+  }
+}
+
+}  // namespace

@@ -242,40 +242,70 @@ TEST_F(VleCommandsTest, LiquidsThatSplitGiveTheStableAnswer) {
   EXPECT_EQ(rows[5][3], "L");
 }
 
-TEST_F(VleCommandsTest, CsvHasTheRowsAndFieldsOfTheTabSeparatedOutput) {
+TEST_F(VleCommandsTest, CsvIsOneTableUnderAHeader) {
+  // How the tab-separated rows become the CSV rows below the header.
+  enum class Shape { kPoint, kAzeotrope, kSame };
   struct Case {
     const char* command;
     std::vector<std::string_view> args;
+    std::vector<std::string> header;
+    Shape shape;
   };
   const Case cases[] = {
-      {"--bubble-p", {"350", "spirit, \"rectified\"", "1", "Water", "3"}},
-      {"--dew-t", {"101325", "Ethanol", "0.4", "Water", "0.6"}},
-      {"--azeotrope", {"101325", "Ethanol", "Water"}},
-      {"--azeotrope-t", {"350", "N-hexane", "N-octane"}},  // "none"
-      {"--txy", {"2", "7e6", "Ethanol", "Water"}},         // points shown as "-"
+      {"--bubble-p",
+       {"350", "spirit, \"rectified\"", "1", "Water", "3"},
+       {"P", "component", "x", "gamma", "y"},
+       Shape::kPoint},
+      {"--bubble-t",
+       {"101325", "Ethanol", "0.4", "Water", "0.6"},
+       {"T", "component", "x", "gamma", "y"},
+       Shape::kPoint},
+      {"--dew-t",
+       {"101325", "Ethanol", "0.4", "Water", "0.6"},
+       {"T", "component", "y", "gamma", "x"},
+       Shape::kPoint},
+      {"--azeotrope",
+       {"101325", "Ethanol", "Water"},
+       {"x1", "T", "kind", "x1_L1", "x1_L2"},
+       Shape::kAzeotrope},
+      {"--azeotrope",
+       {"101325", "Benzene", "Water"},  // heterogeneous
+       {"x1", "T", "kind", "x1_L1", "x1_L2"},
+       Shape::kAzeotrope},
+      {"--azeotrope-t",
+       {"350", "N-hexane", "N-octane"},  // none: no row
+       {"x1", "P", "kind", "x1_L1", "x1_L2"},
+       Shape::kAzeotrope},
+      {"--txy", {"2", "7e6", "Ethanol", "Water"}, {}, Shape::kSame},  // points shown as "-"
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.command);
+    SCOPED_TRACE(c.command + (" " + std::string(c.args[1])));
     const Result tsv = Run(c.command, c.args);
     const Result csv = Run(c.command, c.args, 0, PressureUnit::kPa, 6, true);
     EXPECT_EQ(csv.status, tsv.status);
     EXPECT_EQ(csv.err, tsv.err);
     ASSERT_FALSE(tsv.out.empty());
-    std::string expected;
-    for (const char ch : tsv.out) {
-      if (ch == '\t') {
-        expected += ',';
-      } else if (ch == '\n') {
-        expected += "\r\n";
-      } else {
-        expected += ch;
+    const auto rows = testsupport::CsvRecords(csv.out);
+    ASSERT_FALSE(rows.empty());
+    for (const auto& row : rows) EXPECT_EQ(row.size(), rows[0].size());
+    auto expected = Table(tsv.out);
+    switch (c.shape) {
+      case Shape::kPoint: {
+        const std::string computed = expected[0][1];
+        expected.erase(expected.begin());
+        for (auto& row : expected) row.insert(row.begin(), computed);
+        expected.insert(expected.begin(), c.header);
+        break;
       }
+      case Shape::kAzeotrope:
+        if (expected == std::vector<std::vector<std::string>>{{"none"}}) expected.clear();
+        for (auto& row : expected) row.resize(5);
+        expected.insert(expected.begin(), c.header);
+        break;
+      case Shape::kSame:
+        break;
     }
-    // A field with a comma or a quote is quoted, its quotes doubled.
-    const std::string name = "spirit, \"rectified\"";
-    if (const auto at = expected.find(name); at != std::string::npos)
-      expected.replace(at, name.size(), "\"spirit, \"\"rectified\"\"\"");
-    EXPECT_EQ(csv.out, expected);
+    EXPECT_EQ(rows, expected);
   }
 }
 
@@ -423,10 +453,19 @@ TEST_F(VleProgramTest, PressureUnitOptionAndPropertiesFile) {
   std::ifstream file(dir_ / "DATABASE.PROPS", std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), props);
 
-  EXPECT_EQ(run({"--pressure-unit=torr", "--bubble-t", "1", "boiler", "1"}, out, err),
+  // Units in any case; the torr is the mmHg.
+  std::string mmHg;
+  ASSERT_EQ(run({"--pressure-unit=mmHg", "--bubble-t", "760", "boiler", "1"}, mmHg, err), kExitOk);
+  for (const char* unit : {"torr", "TORR", "MMHG"}) {
+    EXPECT_EQ(run({"--pressure-unit", unit, "--bubble-t", "760", "boiler", "1"}, out, err),
+              kExitOk);
+    EXPECT_EQ(out, mmHg) << unit;
+  }
+  EXPECT_EQ(run({"--pressure-unit=inHg", "--bubble-t", "1", "boiler", "1"}, out, err),
             kExitBadInput);
   EXPECT_EQ(err,
-            "solvexa-calc: unknown pressure unit 'torr' (use Pa, kPa, bar, atm, mmHg or psia)\n");
+            "solvexa-calc: unknown pressure unit 'inHg' (use Pa, kPa, bar, atm, mmHg, torr or "
+            "psia)\n");
   EXPECT_EQ(run({"--bubble-t", "1", "boiler", "1", "--sweep"}, out, err), kExitBadInput);
 }
 

@@ -79,7 +79,7 @@ TEST(VaporPressureTest, PressureUnits) {
   }
   EXPECT_EQ(PressureUnitFromName("KPA"), PressureUnit::kKPa);
   EXPECT_EQ(PressureUnitFromName("MMHG"), PressureUnit::kMmHg);
-  EXPECT_FALSE(PressureUnitFromName("torr"));
+  EXPECT_EQ(PressureUnitFromName("Torr"), PressureUnit::kMmHg);  // 1/760 atm, as mmHg
   EXPECT_FALSE(PressureUnitFromName(""));
   EXPECT_DOUBLE_EQ(ToPascal(760, PressureUnit::kMmHg), kAtmPa);
   EXPECT_DOUBLE_EQ(ToPascal(1.01325, PressureUnit::kBar), kAtmPa);

@@ -89,4 +89,55 @@ inline std::vector<std::vector<std::string>> Table(const std::string& text, char
   return rows;
 }
 
+// The records of RFC 4180 CSV text: fields separated by commas, quoted
+// fields with their quotes doubled, every record ending in CR LF. A text
+// that breaks those rules is a test failure.
+inline std::vector<std::vector<std::string>> CsvRecords(const std::string& text) {
+  std::vector<std::vector<std::string>> records;
+  std::vector<std::string> record;
+  std::string field;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] == '"') {
+      for (++i; i < text.size(); ++i) {
+        if (text[i] != '"') {
+          field += text[i];
+        } else if (i + 1 < text.size() && text[i + 1] == '"') {
+          field += '"';
+          ++i;
+        } else {
+          break;
+        }
+      }
+      if (i >= text.size()) {
+        ADD_FAILURE() << "a quoted field is not closed: " << text;
+        return records;
+      }
+      ++i;
+    }
+    while (i < text.size() && text[i] != ',' && text[i] != '\r' && text[i] != '\n') {
+      if (text[i] == '"') ADD_FAILURE() << "a quote inside an unquoted field: " << text;
+      field += text[i++];
+    }
+    if (i >= text.size()) {
+      ADD_FAILURE() << "the last record has no CR LF: " << text;
+      return records;
+    }
+    record.push_back(std::move(field));
+    field.clear();
+    if (text[i] == ',') {
+      ++i;
+      continue;
+    }
+    if (text.compare(i, 2, "\r\n") != 0) {
+      ADD_FAILURE() << "a line end that is not CR LF: " << text;
+      return records;
+    }
+    i += 2;
+    records.push_back(std::move(record));
+    record.clear();
+  }
+  return records;
+}
+
 }  // namespace solvexa::testsupport
