@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <system_error>
 
@@ -18,15 +19,8 @@ struct LoadedModule {
   std::string problem;  // why it could not be loaded
 };
 
-LoadedModule Load() {
+LoadedModule LoadFrom(const std::filesystem::path& path) {
   LoadedModule loaded;
-  std::error_code ec;
-  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec || program.empty()) {
-    loaded.problem = "the structure module cannot be found: the program's folder is unknown";
-    return loaded;
-  }
-  const std::filesystem::path path = program.parent_path() / kModuleFolder / kModuleFileName;
   // Never unloaded: RDKit's singletons live until the program ends.
   void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   if (handle == nullptr) {
@@ -44,7 +38,39 @@ LoadedModule Load() {
   return loaded;
 }
 
+// The folder UseModuleFolder chose; empty: beside the program.
+struct ChosenFolder {
+  std::mutex lock;
+  std::filesystem::path folder;
+};
+ChosenFolder& Chosen() {
+  static ChosenFolder chosen;
+  return chosen;
+}
+
+LoadedModule Load() {
+  LoadedModule loaded;
+  std::filesystem::path chosen;
+  {
+    const std::lock_guard<std::mutex> lock(Chosen().lock);
+    chosen = Chosen().folder;
+  }
+  if (!chosen.empty()) return LoadFrom(chosen / kModuleFileName);
+  std::error_code ec;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec || program.empty()) {
+    loaded.problem = "the structure module cannot be found: the program's folder is unknown";
+    return loaded;
+  }
+  return LoadFrom(program.parent_path() / kModuleFolder / kModuleFileName);
+}
+
 }  // namespace
+
+void UseModuleFolder(const std::filesystem::path& folder) {
+  const std::lock_guard<std::mutex> lock(Chosen().lock);
+  Chosen().folder = folder;
+}
 
 Assignment AssignGroupsInModule(std::string_view smiles) {
   static const LoadedModule module = Load();

@@ -85,50 +85,12 @@ bool Finish(TableWriter& table, std::ostream& err) {
   return false;
 }
 
-// One COMPONENT of an equilibrium command: its groups and its vapour
-// pressure, or why it cannot take part.
-bool ReadComponent(std::string_view token, const Database& db, const VaporPressureSources& sources,
-                   std::vector<GroupPair>& pairs, VleComponent& component, std::string& error) {
-  const std::string_view trimmed = Trim(token);
-  pairs.clear();
-  if (trimmed.starts_with(kSmilesPrefix) || LooksLikeGroupText(trimmed)) {
-    error = "component " + Quoted(token) +
-            " has no vapour pressure of its own: give the name of a component in the database "
-            "or of a library compound";
-    return false;
-  }
-  NamedComponent named;
-  std::vector<GroupPair> parsed;
-  if (!ResolveComponentName(token, db, sources.library, named, error) ||
-      !AddGroupTextPairs(named.groups, named.origin, parsed, pairs, error))
-    return false;
-  const ComponentVaporPressure data =
-      named.compound != nullptr
-          ? VaporPressureOf(*named.compound)
-          : VaporPressureOf(*named.databaseName, named.groups, sources.properties, sources.library);
-  component.name = std::string(trimmed);
-  component.vaporPressure = data.correlation;
-  component.criticalTemperatureK = data.CriticalTemperatureK();
-  if (data.origin == VaporPressureOrigin::kNone) {
-    error = "component " + Quoted(token) +
-            " has no vapour-pressure data: no entry of DATABASE.PROPS gives it one, and no "
-            "library compound has its name or, alone, its groups";
-    return false;
-  }
-  if (!HasVaporPressure(data.correlation)) {
-    error = "component " + Quoted(token) + ": " +
-            MissingVaporPressureText(data.correlation, component.name);
-    return false;
-  }
-  return true;
-}
-
 bool ReadMixture(std::span<const std::string_view> tokens, const Database& db,
                  const VaporPressureSources& sources, VleMixture& mixture, std::string& error) {
   std::vector<std::vector<GroupPair>> groups(tokens.size());
   mixture.components.assign(tokens.size(), VleComponent{});
   for (std::size_t i = 0; i < tokens.size(); ++i) {
-    if (!ReadComponent(tokens[i], db, sources, groups[i], mixture.components[i], error))
+    if (!ReadVleComponent(tokens[i], db, sources, groups[i], mixture.components[i], error))
       return false;
   }
   mixture.groups = MatrixOfPairs(groups);
@@ -363,16 +325,6 @@ int RunDiagram(Command command, const CommandRequest& request, const Database& d
 bool IsVleCommand(std::string_view arg) {
   return std::any_of(std::begin(kCommands), std::end(kCommands),
                      [&](const CommandName& c) { return c.option == arg; });
-}
-
-PropertiesStore ReadPropertiesIn(const std::filesystem::path& folder, std::string& warning) {
-  PropertiesReading reading = ReadPropertiesFile(folder);
-  if (!reading.status.ok() && !reading.status.IsNotFound()) {
-    warning = reading.status.message() + (reading.properties.Entries().empty()
-                                              ? " Its vapour pressures are not used."
-                                              : " The other lines are used.");
-  }
-  return std::move(reading.properties);
 }
 
 int RunVleCommand(const CommandRequest& request, const Database& db,

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "app/calc/calculator_parts.h"
+#include "app/calc/component_input.h"
 #include "database/component_properties.h"
 #include "database/library.h"
 #include "model/vapour_pressure.h"
@@ -20,20 +21,6 @@ namespace solvexa::calc {
 
 // True for the eight command options above.
 [[nodiscard]] bool IsVleCommand(std::string_view arg);
-
-// Where the components' vapour pressures come from: the entries of the
-// properties file beside the database, and the compound library.
-struct VaporPressureSources {
-  const PropertiesStore& properties;
-  std::span<const LibraryCompound> library;
-};
-
-// Reads DATABASE.PROPS in `folder` (ReadPropertiesFile: nothing is ever
-// written); a missing file gives no entries and no word. Any other file that
-// cannot be read whole gives the entries of its good lines, if any, and a
-// warning for the user, naming DATABASE.PROPS, in `warning`.
-[[nodiscard]] PropertiesStore ReadPropertiesIn(const std::filesystem::path& folder,
-                                               std::string& warning);
 
 // Runs one command. Results go to `out`; warnings (a temperature outside the
 // range of a correlation) and messages to `err`. Returns kExitOk (also when
