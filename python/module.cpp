@@ -1,0 +1,574 @@
+// solvexa._solvexa, the compiled part of the Python module: the calculator's
+// reading of components (app/calc/component_input.h) and the core's model
+// and equilibria behind a few functions of plain values and NumPy arrays.
+// The public interface, its docstrings and its result types are in
+// solvexa/__init__.py; what is here raises ValueError with the calculator's
+// messages for bad input, NoSolution where the model finds no answer, and
+// hands warnings back as texts for __init__.py to issue.
+//
+// A call over m mixtures reads its components once, holding the GIL, then
+// releases it and computes the rows on up to `threads` threads, each row
+// exactly as solvexa-calc --batch computes its line: the fractions
+// normalised by NormaliseToUnitSum, the model called on a copy.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "app/calc/batch.h"
+#include "app/calc/calculator_parts.h"
+#include "app/calc/component_input.h"
+#include "app/calc/component_names.h"
+#include "database/library.h"
+#include "database/mixture.h"
+#include "model/mixture_input.h"
+#include "model/parameter_set.h"
+#include "model/parameter_tables.h"
+#include "model/phase_equilibrium.h"
+#include "model/unifac.h"
+#include "structure/structure_module.h"
+
+namespace py = pybind11;
+
+namespace solvexa::python {
+namespace {
+
+// Raised as solvexa.NoSolution (a subclass of ArithmeticError).
+class NoSolutionError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The most threads a call may ask for, as --jobs.
+constexpr int kMaxThreads = 1024;
+// Rows below this many per thread are not worth a thread of their own.
+constexpr std::size_t kRowsPerThread = 512;
+
+// A database file and the properties beside it, read once; or, made
+// without a path, no database (names come from the library alone). The
+// component texts read before are kept with their pairs. Used only while
+// the GIL is held.
+class DatabaseHandle {
+ public:
+  DatabaseHandle() { db_.present = true; }  // no file: nothing to say about one
+  explicit DatabaseHandle(const std::string& path) {
+    std::string error;
+    if (!calc::ReadDatabase(path, true, db_, error)) throw py::value_error(error);
+    properties_ = calc::ReadPropertiesIn(db_.path.parent_path(), propertiesWarning_);
+  }
+
+  [[nodiscard]] const calc::Database& Db() const { return db_; }
+  [[nodiscard]] std::string Path() const { return db_.path.string(); }
+  [[nodiscard]] const std::string& PropertiesWarning() const { return propertiesWarning_; }
+  [[nodiscard]] calc::VaporPressureSources Sources() const {
+    return calc::VaporPressureSources{properties_, LibraryCompounds()};
+  }
+
+  // The pairs of one COMPONENT, as the calculator reads it.
+  const std::vector<GroupPair>& PairsOf(const std::string& component) {
+    if (const auto found = pairs_.find(component); found != pairs_.end()) return found->second;
+    std::vector<GroupPair> pairs;
+    std::vector<GroupPair> parsed;
+    std::string error;
+    if (!calc::AddComponentPairs(component, db_, parsed, pairs, error))
+      throw py::value_error(error);
+    return pairs_.emplace(component, std::move(pairs)).first->second;
+  }
+
+ private:
+  calc::Database db_;
+  PropertiesStore properties_;
+  std::string propertiesWarning_;
+  std::unordered_map<std::string, std::vector<GroupPair>> pairs_;
+};
+
+DatabaseHandle& NoDatabase() {
+  static DatabaseHandle none;
+  return none;
+}
+
+DatabaseHandle& HandleOf(DatabaseHandle* database) {
+  return database != nullptr ? *database : NoDatabase();
+}
+
+// The parameter set of a name.
+const ParameterSet& ParametersNamed(const std::string& name) {
+  if (name == StandardParameters().name) return StandardParameters();
+  throw py::value_error("unknown parameter set " + calc::Quoted(name) + " (use standard)");
+}
+
+// The texts of the pairs of main groups the set never published that the
+// mixture brings together.
+std::vector<std::string> MissingPairTexts(const ParameterSet& parameters,
+                                          const GroupCountMatrix& matrix) {
+  std::vector<std::string> texts;
+  for (const MainGroupPair& pair : MissingPairs(parameters, matrix)) {
+    texts.push_back("the parameter set " + calc::Quoted(parameters.name) +
+                    " has no published interaction parameters between main groups " +
+                    std::to_string(pair.first) + " and " + std::to_string(pair.second) +
+                    "; the model takes them as 0");
+  }
+  return texts;
+}
+
+int ThreadsOf(const py::object& threads) {
+  if (threads.is_none()) return calc::UsableCores();
+  const int count = threads.cast<int>();
+  if (count < 1 || count > kMaxThreads) {
+    throw py::value_error("threads " + std::to_string(count) + " is not a whole number from 1 to " +
+                          std::to_string(kMaxThreads));
+  }
+  return count;
+}
+
+// Runs body(first, last) over the rows [0, rows) on up to `threads` threads,
+// without the GIL.
+template <typename Body>
+void ForRows(std::size_t rows, int threads, Body body) {
+  const std::size_t wanted = std::max<std::size_t>(1, (rows + kRowsPerThread - 1) / kRowsPerThread);
+  const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(threads), wanted);
+  const py::gil_scoped_release release;
+  if (count <= 1) {
+    body(std::size_t{0}, rows);
+    return;
+  }
+  std::vector<std::thread> workers;
+  workers.reserve(count - 1);
+  const std::size_t share = rows / count;
+  const std::size_t extra = rows % count;
+  std::size_t first = 0;
+  std::size_t ownFirst = 0;
+  std::size_t ownLast = 0;
+  for (std::size_t t = 0; t < count; ++t) {
+    const std::size_t last = first + share + (t < extra ? 1 : 0);
+    if (t + 1 == count) {
+      ownFirst = first;
+      ownLast = last;
+    } else {
+      workers.emplace_back([&body, first, last] { body(first, last); });
+    }
+    first = last;
+  }
+  body(ownFirst, ownLast);
+  for (std::thread& worker : workers) worker.join();
+}
+
+// Why a row of fractions or a temperature cannot be used, found on any
+// thread, told after the threads end; the lowest row wins.
+struct RowProblem {
+  enum class Kind { kNone, kTemperature, kFraction, kZeroSum, kModel, kNoPoint };
+  Kind kind = Kind::kNone;
+  std::size_t row = 0;
+  std::size_t component = 0;
+  double value = 0.0;
+  std::string reason;  // kNoPoint
+};
+
+void KeepFirst(RowProblem& kept, RowProblem found) {
+  if (found.kind == RowProblem::Kind::kNone) return;
+  if (kept.kind == RowProblem::Kind::kNone || found.row < kept.row) kept = std::move(found);
+}
+
+[[noreturn]] void Raise(const RowProblem& problem, std::size_t rows,
+                        const std::vector<std::string>& components, std::string_view quantity) {
+  std::string text = rows > 1 ? "row " + std::to_string(problem.row) + ": " : std::string();
+  const std::string value = calc::FormatNumber(problem.value, 17);
+  switch (problem.kind) {
+    case RowProblem::Kind::kTemperature:
+      text += std::string(quantity) + " " + value +
+              (std::isfinite(problem.value) ? " is not positive" : " is not a finite number");
+      throw py::value_error(text);
+    case RowProblem::Kind::kFraction:
+      text += "fraction " + value + " of component " +
+              calc::Quoted(components[problem.component]) +
+              (std::isfinite(problem.value) ? " is negative" : " is not a finite number");
+      throw py::value_error(text);
+    case RowProblem::Kind::kZeroSum:
+      throw py::value_error(text + "the fractions sum to 0");
+    case RowProblem::Kind::kModel:
+      throw NoSolutionError(text + "the UNIFAC model cannot compute this mixture at " + value +
+                            " K");
+    case RowProblem::Kind::kNoPoint:
+    case RowProblem::Kind::kNone:
+      break;
+  }
+  throw NoSolutionError(text + problem.reason);
+}
+
+// The fractions of one row, checked and normalised as the calculator reads
+// them; false with `problem` set.
+bool ReadFractions(const double* given, std::size_t n, std::size_t row, std::vector<double>& x,
+                   RowProblem& problem) {
+  x.resize(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const double v = given[i];
+    if (!std::isfinite(v) || v < 0) {
+      problem = {RowProblem::Kind::kFraction, row, i, v, {}};
+      return false;
+    }
+    x[i] = v == 0 ? 0.0 : v;  // "-0" is 0
+  }
+  if (!NormaliseToUnitSum(x)) {
+    problem = {RowProblem::Kind::kZeroSum, row, 0, 0.0, {}};
+    return false;
+  }
+  return true;
+}
+
+bool GoodFixed(double value, std::size_t row, RowProblem& problem) {
+  if (std::isfinite(value) && value > 0) return true;
+  problem = {RowProblem::Kind::kTemperature, row, 0, value, {}};
+  return false;
+}
+
+using Array = py::array_t<double, py::array::c_style | py::array::forcecast>;
+
+// x as rows of n fractions: (n,) is one row, (m, n) m rows.
+struct Rows {
+  Array array;
+  std::size_t rows = 0;
+  bool single = false;
+};
+
+Rows RowsOf(const py::object& x, std::size_t n, std::string_view what) {
+  Rows rows;
+  rows.array = Array::ensure(x);
+  if (!rows.array) throw py::value_error(std::string(what) + " is not an array of numbers");
+  const py::ssize_t ndim = rows.array.ndim();
+  const auto columns = ndim == 1 ? rows.array.shape(0) : ndim == 2 ? rows.array.shape(1) : -1;
+  if (columns != static_cast<py::ssize_t>(n)) {
+    throw py::value_error(std::string(what) + " must have the shape (" + std::to_string(n) +
+                          ",) or (m, " + std::to_string(n) + ") for " + std::to_string(n) +
+                          " components");
+  }
+  rows.single = ndim == 1;
+  rows.rows = ndim == 1 ? 1 : static_cast<std::size_t>(rows.array.shape(0));
+  return rows;
+}
+
+// A temperature or pressure: a number for every row, or one per row.
+struct Fixed {
+  Array array;
+  bool scalar = true;
+  double At(std::size_t row) const { return array.data()[scalar ? 0 : row]; }
+};
+
+Fixed FixedOf(const py::object& value, const Rows& rows, std::string_view what) {
+  Fixed fixed;
+  fixed.array = Array::ensure(value);
+  if (!fixed.array) throw py::value_error(std::string(what) + " is not a number");
+  if (fixed.array.ndim() == 0) return fixed;
+  if (fixed.array.ndim() == 1 && !rows.single &&
+      fixed.array.shape(0) == static_cast<py::ssize_t>(rows.rows)) {
+    fixed.scalar = false;
+    return fixed;
+  }
+  throw py::value_error(std::string(what) + " must be a number or, for m mixtures, an array (m,)");
+}
+
+// ---------------------------------------------------------------------------
+// Activity coefficients
+
+GroupCountMatrix MatrixOf(DatabaseHandle& handle, const std::vector<std::string>& components) {
+  if (components.empty()) throw py::value_error("no components");
+  MixtureGroups groups;
+  for (const std::string& component : components) {
+    const std::vector<GroupPair>& pairs = handle.PairsOf(component);
+    groups.StartComponent();
+    for (const GroupPair& pair : pairs) groups.Add(pair);
+  }
+  GroupCountMatrix matrix;
+  FillGroupCountMatrix(groups, matrix);
+  return matrix;
+}
+
+py::tuple Gamma(const py::object& temperature, const std::vector<std::string>& components,
+                const py::object& x, const std::string& parameters, const py::object& threads,
+                DatabaseHandle* database) {
+  const ParameterSet& set = ParametersNamed(parameters);
+  const int threadCount = ThreadsOf(threads);
+  const GroupCountMatrix matrix = MatrixOf(HandleOf(database), components);
+  const std::size_t n = components.size();
+  const Rows rows = RowsOf(x, n, "x");
+  const Fixed t = FixedOf(temperature, rows, "T");
+  Array result(rows.array.request().shape);
+  const double* in = rows.array.data();
+  double* out = result.mutable_data();
+  RowProblem problem;
+  std::mutex problemLock;
+  ForRows(rows.rows, threadCount, [&](std::size_t first, std::size_t last) {
+    std::vector<double> fractions;
+    RowProblem found;
+    for (std::size_t r = first; r < last && found.kind == RowProblem::Kind::kNone; ++r) {
+      const double temperatureK = t.At(r);
+      if (!GoodFixed(temperatureK, r, found) || !ReadFractions(in + r * n, n, r, fractions, found))
+        break;
+      if (!UnifacGamma(set, matrix, fractions, temperatureK, std::span<double>(out + r * n, n)))
+        found = {RowProblem::Kind::kModel, r, 0, temperatureK, {}};
+    }
+    const std::lock_guard<std::mutex> lock(problemLock);
+    KeepFirst(problem, std::move(found));
+  });
+  if (problem.kind != RowProblem::Kind::kNone) Raise(problem, rows.rows, components, "T");
+  return py::make_tuple(result, MissingPairTexts(set, matrix));
+}
+
+// ---------------------------------------------------------------------------
+// Bubble and dew points
+
+enum class PointKind { kBubbleP, kBubbleT, kDewP, kDewT };
+
+VleMixture VleMixtureOf(DatabaseHandle& handle, const std::vector<std::string>& components,
+                        const ParameterSet& set) {
+  if (components.empty() || components.size() > static_cast<std::size_t>(kMaxEquilibriumComponents))
+    throw py::value_error("an equilibrium takes one to six components");
+  VleMixture mixture;
+  std::vector<std::vector<GroupPair>> groups(components.size());
+  mixture.components.assign(components.size(), VleComponent{});
+  std::string error;
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    if (!calc::ReadVleComponent(components[i], handle.Db(), handle.Sources(), groups[i],
+                                mixture.components[i], error))
+      throw py::value_error(error);
+  }
+  mixture.groups = MatrixOfPairs(groups);
+  mixture.parameters = &set;
+  return mixture;
+}
+
+std::vector<std::string> Warnings(const DatabaseHandle& handle, const VleMixture& mixture,
+                                  std::span<const RangeExcursion> excursions) {
+  std::vector<std::string> texts;
+  if (!handle.PropertiesWarning().empty()) texts.push_back(handle.PropertiesWarning());
+  for (const RangeExcursion& e : excursions) texts.push_back(RangeExcursionText(mixture, e));
+  for (std::string& text : MissingPairTexts(ParametersOf(mixture), mixture.groups))
+    texts.push_back(std::move(text));
+  return texts;
+}
+
+// (T, P, x, y, gamma, Psat, warnings): numbers and (n,) arrays for one
+// composition given as (n,), (m,) and (m, n) arrays for m.
+py::tuple Point(int kind, const py::object& fixedValue, const std::vector<std::string>& components,
+                const py::object& composition, const std::string& parameters,
+                const py::object& threads, DatabaseHandle* database) {
+  const auto pointKind = static_cast<PointKind>(kind);
+  const bool atTemperature = pointKind == PointKind::kBubbleP || pointKind == PointKind::kDewP;
+  const ParameterSet& set = ParametersNamed(parameters);
+  const int threadCount = ThreadsOf(threads);
+  DatabaseHandle& handle = HandleOf(database);
+  const VleMixture mixture = VleMixtureOf(handle, components, set);
+  const std::size_t n = components.size();
+  const bool bubble = pointKind == PointKind::kBubbleP || pointKind == PointKind::kBubbleT;
+  const Rows rows = RowsOf(composition, n, bubble ? "x" : "y");
+  const Fixed fixed = FixedOf(fixedValue, rows, atTemperature ? "T" : "P");
+  const std::size_t m = rows.rows;
+  std::vector<EquilibriumPoint> points(m);
+  RowProblem problem;
+  std::mutex problemLock;
+  const double* in = rows.array.data();
+  ForRows(m, threadCount, [&](std::size_t first, std::size_t last) {
+    std::vector<double> fractions;
+    RowProblem found;
+    for (std::size_t r = first; r < last && found.kind == RowProblem::Kind::kNone; ++r) {
+      const double value = fixed.At(r);
+      if (!GoodFixed(value, r, found) || !ReadFractions(in + r * n, n, r, fractions, found)) break;
+      EquilibriumOutcome outcome;
+      switch (pointKind) {
+        case PointKind::kBubbleP:
+          outcome = BubblePressure(mixture, fractions, value);
+          break;
+        case PointKind::kBubbleT:
+          outcome = BubbleTemperature(mixture, fractions, value);
+          break;
+        case PointKind::kDewP:
+          outcome = DewPressure(mixture, fractions, value);
+          break;
+        case PointKind::kDewT:
+          outcome = DewTemperature(mixture, fractions, value);
+          break;
+      }
+      if (!outcome.point) {
+        found = {RowProblem::Kind::kNoPoint, r, 0, value, outcome.reason};
+        break;
+      }
+      points[r] = std::move(*outcome.point);
+    }
+    const std::lock_guard<std::mutex> lock(problemLock);
+    KeepFirst(problem, std::move(found));
+  });
+  if (problem.kind != RowProblem::Kind::kNone)
+    Raise(problem, m, components, atTemperature ? "T" : "P");
+
+  std::vector<RangeExcursion> excursions;
+  for (const EquilibriumPoint& p : points) MergeExcursions(excursions, p.excursions);
+  std::vector<py::ssize_t> shape = rows.single ? std::vector<py::ssize_t>{static_cast<py::ssize_t>(n)}
+                                               : std::vector<py::ssize_t>{static_cast<py::ssize_t>(m),
+                                                                          static_cast<py::ssize_t>(n)};
+  Array x(shape);
+  Array y(shape);
+  Array gamma(shape);
+  Array psat(shape);
+  Array t(std::vector<py::ssize_t>{static_cast<py::ssize_t>(m)});
+  Array p(std::vector<py::ssize_t>{static_cast<py::ssize_t>(m)});
+  for (std::size_t r = 0; r < m; ++r) {
+    const EquilibriumPoint& point = points[r];
+    t.mutable_data()[r] = point.temperatureK;
+    p.mutable_data()[r] = point.pressurePa;
+    std::copy(point.x.begin(), point.x.end(), x.mutable_data() + r * n);
+    std::copy(point.y.begin(), point.y.end(), y.mutable_data() + r * n);
+    std::copy(point.gamma.begin(), point.gamma.end(), gamma.mutable_data() + r * n);
+    std::copy(point.vaporPressurePa.begin(), point.vaporPressurePa.end(),
+              psat.mutable_data() + r * n);
+  }
+  const std::vector<std::string> warnings = Warnings(handle, mixture, excursions);
+  if (rows.single) {
+    return py::make_tuple(points[0].temperatureK, points[0].pressurePa, x, y, gamma, psat,
+                          warnings);
+  }
+  return py::make_tuple(t, p, x, y, gamma, psat, warnings);
+}
+
+// ---------------------------------------------------------------------------
+// Azeotropes
+
+std::string_view KindName(AzeotropeKind kind) {
+  switch (kind) {
+    case AzeotropeKind::kMinimumBoiling:
+      return "minimum-boiling";
+    case AzeotropeKind::kMaximumBoiling:
+      return "maximum-boiling";
+    case AzeotropeKind::kHeterogeneous:
+      return "heterogeneous";
+  }
+  return "";
+}
+
+// ([(x1, T, P, kind, x1' or None, x1'' or None), ...], warnings)
+py::tuple Azeotropes(const std::vector<std::string>& components, const py::object& pressure,
+                     const py::object& temperature, const std::string& parameters,
+                     DatabaseHandle* database) {
+  if (pressure.is_none() == temperature.is_none())
+    throw py::value_error("azeotropes takes either P or T");
+  const ParameterSet& set = ParametersNamed(parameters);
+  DatabaseHandle& handle = HandleOf(database);
+  if (components.size() != 2) throw py::value_error("azeotropes takes two components");
+  const VleMixture mixture = VleMixtureOf(handle, components, set);
+  const bool atTemperature = !temperature.is_none();
+  const double fixed = (atTemperature ? temperature : pressure).cast<double>();
+  RowProblem problem;
+  if (!GoodFixed(fixed, 0, problem)) Raise(problem, 1, components, atTemperature ? "T" : "P");
+  AzeotropeSearch search;
+  {
+    const py::gil_scoped_release release;
+    search = atTemperature ? AzeotropesAtTemperature(mixture, fixed)
+                           : AzeotropesAtPressure(mixture, fixed);
+  }
+  if (!search.completed) throw NoSolutionError(search.reason);
+  py::list found;
+  for (const Azeotrope& a : search.azeotropes) {
+    const bool heterogeneous = a.kind == AzeotropeKind::kHeterogeneous;
+    found.append(py::make_tuple(a.x1, a.temperatureK, a.pressurePa, std::string(KindName(a.kind)),
+                                heterogeneous ? py::object(py::float_(a.liquidX1First)) : py::none(),
+                                heterogeneous ? py::object(py::float_(a.liquidX1Second))
+                                              : py::none()));
+  }
+  return py::make_tuple(found, Warnings(handle, mixture, search.excursions));
+}
+
+// ---------------------------------------------------------------------------
+// The library, the assignment, the parameter sets
+
+py::object NumberOrNone(double value) {
+  return std::isfinite(value) ? py::object(py::float_(value)) : py::none();
+}
+py::object TextOrNone(std::string_view text) {
+  return text.empty() ? py::none() : py::object(py::str(std::string(text)));
+}
+
+py::list Library(const std::optional<std::string>& query) {
+  py::list compounds;
+  for (const LibraryCompound& c : LibraryCompounds()) {
+    if (query && !LibraryCompoundMatches(c, *query)) continue;
+    py::dict entry;
+    entry["name"] = std::string(c.name);
+    entry["CAS"] = TextOrNone(c.cas);
+    entry["formula"] = TextOrNone(c.formula);
+    entry["structural_formula"] = TextOrNone(c.structuralFormula);
+    entry["SMILES"] = TextOrNone(c.smiles);
+    entry["groups"] = TextOrNone(c.groups);
+    entry["MW"] = NumberOrNone(c.molecularWeight);
+    entry["Tb"] = NumberOrNone(c.normalBoilingPointK);
+    entry["Tc"] = NumberOrNone(c.criticalTemperatureK);
+    entry["Pc"] = NumberOrNone(c.criticalPressurePa);
+    entry["vapour_pressure"] = HasVaporPressure(c.vaporPressure);
+    compounds.append(std::move(entry));
+  }
+  return compounds;
+}
+
+std::string Assign(const std::string& smiles) {
+  structure::Assignment assignment;
+  {
+    const py::gil_scoped_release release;
+    assignment = structure::AssignGroupsInModule(smiles);
+  }
+  if (!assignment.ok())
+    throw py::value_error("SMILES " + calc::Quoted(smiles) + ": " + assignment.problem);
+  return assignment.groupText;
+}
+
+py::list ParameterSets() {
+  py::list sets;
+  py::dict standard;
+  standard["name"] = StandardParameters().name;
+  standard["source"] = StandardParameters().source;
+  sets.append(std::move(standard));
+  return sets;
+}
+
+}  // namespace
+}  // namespace solvexa::python
+
+PYBIND11_MODULE(_solvexa, m) {
+  using namespace solvexa::python;
+  solvexa::InitParameters();
+  m.doc() = "The compiled core of the solvexa package (use the package, not this module).";
+  py::register_exception<NoSolutionError>(m, "NoSolution", PyExc_ArithmeticError);
+
+  py::class_<DatabaseHandle>(m, "_Database")
+      .def(py::init<const std::string&>(), py::arg("path"))
+      .def_property_readonly("path", &DatabaseHandle::Path)
+      .def_property_readonly("names", [](const DatabaseHandle& h) { return h.Db().names; })
+      .def_property_readonly("group_texts", [](const DatabaseHandle& h) { return h.Db().groups; })
+      .def_property_readonly("warning", &DatabaseHandle::PropertiesWarning);
+
+  m.def("_gamma", &Gamma, py::arg("T"), py::arg("components"), py::arg("x"),
+        py::arg("parameters"), py::arg("threads"), py::arg("database").none(true));
+  m.def("_point", &Point, py::arg("kind"), py::arg("fixed"), py::arg("components"),
+        py::arg("composition"), py::arg("parameters"), py::arg("threads"),
+        py::arg("database").none(true));
+  m.def("_azeotropes", &Azeotropes, py::arg("components"), py::arg("P"), py::arg("T"),
+        py::arg("parameters"), py::arg("database").none(true));
+  m.def("_library", &Library, py::arg("query"));
+  m.def("_assign", &Assign, py::arg("smiles"));
+  m.def("_parameter_sets", &ParameterSets);
+  m.def("_use_structure_folder", [](const std::string& folder) {
+    solvexa::structure::UseModuleFolder(folder);
+  });
+  // The structure module's folder relative to the installed package.
+  m.attr("_installed_modules") = SOLVEXA_INSTALLED_MODULES;
+  m.def("_library_version", [] { return std::string(solvexa::LibraryVersion()); });
+}
