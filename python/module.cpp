@@ -192,8 +192,7 @@ void KeepFirst(RowProblem& kept, RowProblem found) {
               (std::isfinite(problem.value) ? " is not positive" : " is not a finite number");
       throw py::value_error(text);
     case RowProblem::Kind::kFraction:
-      text += "fraction " + value + " of component " +
-              calc::Quoted(components[problem.component]) +
+      text += "fraction " + value + " of component " + calc::Quoted(components[problem.component]) +
               (std::isfinite(problem.value) ? " is negative" : " is not a finite number");
       throw py::value_error(text);
     case RowProblem::Kind::kZeroSum:
@@ -414,9 +413,10 @@ py::tuple Point(int kind, const py::object& fixedValue, const std::vector<std::s
 
   std::vector<RangeExcursion> excursions;
   for (const EquilibriumPoint& p : points) MergeExcursions(excursions, p.excursions);
-  std::vector<py::ssize_t> shape = rows.single ? std::vector<py::ssize_t>{static_cast<py::ssize_t>(n)}
-                                               : std::vector<py::ssize_t>{static_cast<py::ssize_t>(m),
-                                                                          static_cast<py::ssize_t>(n)};
+  std::vector<py::ssize_t> shape =
+      rows.single
+          ? std::vector<py::ssize_t>{static_cast<py::ssize_t>(n)}
+          : std::vector<py::ssize_t>{static_cast<py::ssize_t>(m), static_cast<py::ssize_t>(n)};
   Array x(shape);
   Array y(shape);
   Array gamma(shape);
@@ -480,10 +480,10 @@ py::tuple Azeotropes(const std::vector<std::string>& components, const py::objec
   py::list found;
   for (const Azeotrope& a : search.azeotropes) {
     const bool heterogeneous = a.kind == AzeotropeKind::kHeterogeneous;
-    found.append(py::make_tuple(a.x1, a.temperatureK, a.pressurePa, std::string(KindName(a.kind)),
-                                heterogeneous ? py::object(py::float_(a.liquidX1First)) : py::none(),
-                                heterogeneous ? py::object(py::float_(a.liquidX1Second))
-                                              : py::none()));
+    found.append(
+        py::make_tuple(a.x1, a.temperatureK, a.pressurePa, std::string(KindName(a.kind)),
+                       heterogeneous ? py::object(py::float_(a.liquidX1First)) : py::none(),
+                       heterogeneous ? py::object(py::float_(a.liquidX1Second)) : py::none()));
   }
   return py::make_tuple(found, Warnings(handle, mixture, search.excursions));
 }
@@ -555,8 +555,8 @@ PYBIND11_MODULE(_solvexa, m) {
       .def_property_readonly("group_texts", [](const DatabaseHandle& h) { return h.Db().groups; })
       .def_property_readonly("warning", &DatabaseHandle::PropertiesWarning);
 
-  m.def("_gamma", &Gamma, py::arg("T"), py::arg("components"), py::arg("x"),
-        py::arg("parameters"), py::arg("threads"), py::arg("database").none(true));
+  m.def("_gamma", &Gamma, py::arg("T"), py::arg("components"), py::arg("x"), py::arg("parameters"),
+        py::arg("threads"), py::arg("database").none(true));
   m.def("_point", &Point, py::arg("kind"), py::arg("fixed"), py::arg("components"),
         py::arg("composition"), py::arg("parameters"), py::arg("threads"),
         py::arg("database").none(true));
@@ -565,9 +565,8 @@ PYBIND11_MODULE(_solvexa, m) {
   m.def("_library", &Library, py::arg("query"));
   m.def("_assign", &Assign, py::arg("smiles"));
   m.def("_parameter_sets", &ParameterSets);
-  m.def("_use_structure_folder", [](const std::string& folder) {
-    solvexa::structure::UseModuleFolder(folder);
-  });
+  m.def("_use_structure_folder",
+        [](const std::string& folder) { solvexa::structure::UseModuleFolder(folder); });
   // The structure module's folder relative to the installed package.
   m.attr("_installed_modules") = SOLVEXA_INSTALLED_MODULES;
   m.def("_library_version", [] { return std::string(solvexa::LibraryVersion()); });

@@ -171,8 +171,9 @@ bool AddGroupTextPairs(std::string_view text, std::string_view origin,
 
 // One COMPONENT of an equilibrium command: its groups and its vapour
 // pressure, or why it cannot take part.
-bool ReadVleComponent(std::string_view token, const Database& db, const VaporPressureSources& sources,
-                   std::vector<GroupPair>& pairs, VleComponent& component, std::string& error) {
+bool ReadVleComponent(std::string_view token, const Database& db,
+                      const VaporPressureSources& sources, std::vector<GroupPair>& pairs,
+                      VleComponent& component, std::string& error) {
   const std::string_view trimmed = Trim(token);
   pairs.clear();
   if (trimmed.starts_with(kSmilesPrefix) || LooksLikeGroupText(trimmed)) {

@@ -1,0 +1,29 @@
+"""The library, the assignment and the parameter sets against the calculator."""
+
+import pytest
+
+import solvexa
+
+
+def test_the_library_lists_what_the_calculator_lists(calc):
+    every = solvexa.library()
+    lines = calc("--library").stdout.splitlines()
+    assert [c["name"] for c in every] == [line.split("\t")[0] for line in lines]
+    water = solvexa.library("7732-18-5")
+    assert [c["name"] for c in water] == ["Water"]
+    assert water[0]["groups"] == "17,1;" and water[0]["Tb"] == pytest.approx(373.15, abs=0.1)
+    outside = [c for c in every if c["groups"] is None]
+    assert all(line.split("\t")[3] == "-" for line in lines if line.split("\t")[0] in {c["name"] for c in outside})
+    assert solvexa.library("no compound has this name") == []
+
+
+def test_assign_gives_the_calculators_groups_and_refuses_with_its_reason(calc):
+    assert solvexa.assign("CCO") == "1,1;2,1;15,1;"
+    assert solvexa.assign(["CCO", "O"]) == ["1,1;2,1;15,1;", calc("--assign", "O").stdout.split("\t")[1].strip()]
+    with pytest.raises(ValueError, match="SMILES 'C\\(': .*Parse Error"):
+        solvexa.assign("C(")
+
+
+def test_parameter_sets_name_the_standard_one():
+    sets = solvexa.parameter_sets()
+    assert sets[0]["name"] == "standard" and sets[0]["source"]

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The Debian package as Debian's own tools see it: lintian on the .deb (no
-# error, no warning), and desktop-file-validate and appstreamcli on the
+# The Debian package as Debian's own tools see it: lintian on the .deb and on
+# the Python module's python3-solvexa (no error, no warning), and desktop-file-validate and appstreamcli on the
 # desktop entry and the AppStream metadata it installs, which must agree
 # with the package's version.
 # Usage: package_checks.sh PACKAGE_DIR
@@ -18,6 +18,10 @@ done
 # (lintian warns on stderr that it runs as root; that says nothing of the package.)
 lintian --fail-on error,warning --display-info "$deb" 2>"$work/lintian.err" \
   || { cat "$work/lintian.err"; fail "lintian"; }
+# The Python module's package beside it.
+python_deb=$(ls "$1"/python3-solvexa_*.deb)
+lintian --fail-on error,warning --display-info "$python_deb" 2>"$work/lintian.err" \
+  || { cat "$work/lintian.err"; fail "lintian of $python_deb"; }
 
 dpkg-deb -x "$deb" "$work/root"
 desktop=$work/root/usr/share/applications/solvexa.desktop

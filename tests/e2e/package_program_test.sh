@@ -32,6 +32,8 @@ done
 
 chmod 755 "$work"
 dpkg-deb -x "$deb" "$work/root"
+# The Python module's package beside it (checked below).
+dpkg-deb -x "$(ls "$1"/python3-solvexa_*.deb)" "$work/root"
 program_dir=$work/root/usr/lib/solvexa
 home=$work/home
 mkdir -m 700 "$home" "$work/runtime"
@@ -59,6 +61,17 @@ exec_as_user() {
 }
 
 start_x_server "$work/xvfb.log" || fail "no X server could be started"
+
+# The Python module of python3-solvexa, for Debian's interpreter: it computes, and finds the programs' structure module.
+site=$work/root/usr/lib/python3/dist-packages
+python_out=$(run_as_user PYTHONDONTWRITEBYTECODE=1 PYTHONPATH="$site" /usr/bin/python3 -c '
+import solvexa
+print(solvexa.__file__)
+print(solvexa.assign("CCO"))
+print(repr(float(solvexa.gamma(298.15, ["1,2;2,6;", "10,5;12,1;"], [0.5, 0.5])[0])))' 2>&1) ||
+  fail "the packaged Python module does not work: $python_out"
+[[ "$python_out" == "$site/solvexa/__init__.py"$'\n'"1,1;2,1;15,1;"$'\n'"1.1037128225724584" ]] ||
+  fail "the packaged Python module gives: $python_out"
 
 database=$home/.local/share/solvexa/DATABASE.SVX
 name="Packaged ethane"
