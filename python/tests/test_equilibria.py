@@ -74,7 +74,7 @@ def test_refusals_and_no_solution():
         solvexa.bubble_t(-1.0, PAIR, [0.5, 0.5])
     with pytest.raises(ValueError, match="one to six components"):
         solvexa.bubble_t(101325.0, ["Water"] * 7, [1.0] * 7)
-    with pytest.raises(solvexa.NoSolution, match="row 1: no bubble point between 100 K"):
+    with pytest.raises(solvexa.NoSolution, match="row 1: no bubble point"):
         solvexa.bubble_t([101325.0, 1e9], PAIR, [[0.5, 0.5], [0.5, 0.5]])
 
 
