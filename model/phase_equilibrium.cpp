@@ -490,6 +490,28 @@ bool PointResidual(Evaluator& ev, const EquilibriumPoint& p, bool bubble, double
   return std::isfinite(residual);
 }
 
+// Why `p` cannot be given as it stands: the first of its components'
+// vapour pressures, their activity coefficients and its pressure that
+// overflows a double (or underflows to 0), though its logarithm was finite;
+// empty when every one is finite and positive.
+std::string UnrepresentableText(const VleMixture& mixture, const EquilibriumPoint& p) {
+  const auto bad = [](double v) { return !(v > 0) || !std::isfinite(v); };
+  const auto what = [](double v) { return v > 0 ? " overflows" : " underflows to 0"; };
+  const std::string at = " at " + Kelvin(p.temperatureK);
+  for (std::size_t i = 0; i < p.gamma.size(); ++i) {
+    if (bad(p.vaporPressurePa[i])) {
+      return "the vapour pressure of " + mixture.components[i].name + at +
+             what(p.vaporPressurePa[i]);
+    }
+  }
+  for (std::size_t i = 0; i < p.gamma.size(); ++i) {
+    if (bad(p.gamma[i]))
+      return "the activity coefficient of " + mixture.components[i].name + at + what(p.gamma[i]);
+  }
+  if (bad(p.pressurePa)) return "the pressure" + at + what(p.pressurePa);
+  return {};
+}
+
 bool BadTemperature(double temperatureK) {
   return !(temperatureK > 0) || !std::isfinite(temperatureK);
 }
@@ -555,6 +577,10 @@ EquilibriumOutcome OneLiquidPoint(const VleMixture& mixture, std::span<const dou
     pressurePa = value;
   }
   EquilibriumPoint point = MakePoint(mixture, temperatureK, pressurePa, s);
+  if (outcome.reason = UnrepresentableText(mixture, point); !outcome.reason.empty()) {
+    outcome.report = {Stop::kNotFinite, ev.Calls(), 0.0};
+    return outcome;
+  }
   double residual = 0;
   if (!PointResidual(ev, point, bubble, residual, outcome.reason)) {
     outcome.report = {Stop::kNotFinite, ev.Calls(), residual};
@@ -953,7 +979,12 @@ AzeotropeSearch Azeotropes(const VleMixture& mixture, bool isothermal, double fi
       return kNaN;
     }
     MergeExcursions(excursions, o.point->excursions);
-    return std::log(RelativeVolatility(*o.point, 0, 1));
+    const double lnAlpha12 = std::log(RelativeVolatility(*o.point, 0, 1));
+    if (!std::isfinite(lnAlpha12)) {
+      failure = "the relative volatility at x1 = " + Number(x1) + " cannot be computed";
+      return kNaN;
+    }
+    return lnAlpha12;
   };
   std::vector<double> grid(kAzeotropeGridSteps + 1);
   for (int i = 0; i <= kAzeotropeGridSteps; ++i) {

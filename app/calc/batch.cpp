@@ -6,10 +6,13 @@
 // size) goes through SolveMixture, which gives the result or the message, so
 // that no message text is ever built for a line that is fine.
 //
-// The input is read in blocks of whole lines. With several jobs, the calling
-// thread reads the blocks, worker threads compute them, and each finished
-// block is written, in input order, by the worker that finds it next in
-// line; a fixed number of blocks is in flight at any time.
+// The input is read in blocks of whole lines into a ring of slots. With
+// several jobs every thread, the calling one included, does everything in
+// turn: it takes the oldest block not yet taken, reads one more ahead while
+// few wait, computes its block, and writes, in input order, every finished
+// block that is next in line. The ring bounds the blocks in flight, and so
+// the memory. The first bad line and the first failed write each stop every
+// thread: nothing more is read, computed or written.
 #include "app/calc/batch.h"
 
 #include <sched.h>
@@ -342,6 +345,7 @@ class LineReader {
 // What the batch came to: where it stopped, if it did.
 struct BatchEnd {
   LineOutcome outcome;
+  bool writeFailed = false;  // the output refused a block
   long long failedLine = 0;
   long long linesRead = 0;
   FittedRangeNote fittedRange;  // over the lines written
@@ -531,6 +535,12 @@ class Batch {
       slot.done = false;
       if (slot.result.outsideLine != 0)
         end_.fittedRange.Note(slot.result.outsideK, end_.linesRead + slot.result.outsideLine);
+      if (!out_) {
+        end_.writeFailed = true;
+        stop_ = true;
+        Changed(true);
+        break;
+      }
       if (slot.result.stopped) {
         end_.outcome = std::move(slot.result.outcome);
         end_.failedLine = end_.linesRead + slot.result.lines;
@@ -588,6 +598,10 @@ int RunBatch(const BatchRequest& request, const Database& db, std::istream& in, 
     Batch(request, db, reader, out, end, reader.Ended() ? 1 : jobs).Run(block);
   }
   out.flush();
+  if (end.writeFailed || !out) {
+    Report(err, "cannot write the results after line " + std::to_string(end.linesRead));
+    return kExitCannotWrite;
+  }
   if (end.outcome.failed) {
     Report(err, "line " + std::to_string(end.failedLine) + ": " + end.outcome.error);
     return end.outcome.status;
@@ -595,10 +609,6 @@ int RunBatch(const BatchRequest& request, const Database& db, std::istream& in, 
   if (reader.Bad()) {
     Report(err, "cannot read the mixtures after line " + std::to_string(end.linesRead));
     return kExitBadInput;
-  }
-  if (!out) {
-    Report(err, "cannot write the results");
-    return kExitCannotCompute;
   }
   if (request.fittedRange != nullptr && end.fittedRange.outsideK)
     *request.fittedRange = end.fittedRange;

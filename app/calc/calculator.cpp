@@ -122,7 +122,8 @@ constexpr std::string_view kUsage =
     "columns. A temperature below 250 K or above 450 K, outside the range the UNIFAC\n"
     "group interactions were fitted in, is computed and warned about on standard\n"
     "error, once a command (for --batch with the first such line). Exit status: 0\n"
-    "success, 1 a mixture or a point the model cannot compute, 2 bad input.\n";
+    "success, 1 a mixture or a point the model cannot compute, 2 bad input, 3 the\n"
+    "results could not be written.\n";
 
 constexpr std::string_view kProgramName = "solvexa-calc";
 constexpr int kMaxPrecision = 17;
@@ -501,7 +502,7 @@ int RunOne(const Options& options, const Database& db, FittedRangeNote& fittedRa
   }
   if (table.Flush()) return kExitOk;
   Report(err, "cannot write the results");
-  return kExitCannotCompute;
+  return kExitCannotWrite;
 }
 
 // The command of `options` with its inputs read.

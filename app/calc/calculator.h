@@ -16,6 +16,8 @@ namespace solvexa::calc {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitCannotCompute = 1;  // the model could not compute a mixture
 inline constexpr int kExitBadInput = 2;       // bad arguments, bad batch line, unreadable database
+inline constexpr int kExitCannotWrite = 3;    // the results could not be written (a full disk,
+                                              // a reader that has gone)
 
 // Runs the calculator on `args` (without the program name) and returns its
 // exit status. Results go to `out`, one-line messages to `err`; --batch reads
@@ -26,7 +28,8 @@ inline constexpr int kExitBadInput = 2;       // bad arguments, bad batch line, 
 //
 // A batch stops at its first bad line or mixture that cannot be computed:
 // the results of the lines before it are written, the message names the line
-// number, and the status is that of the failing line.
+// number, and the status is that of the failing line. It stops as well at
+// the first write that fails, on every thread, with kExitCannotWrite.
 int RunCalculator(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
                   std::ostream& err, const std::filesystem::path& databaseDirectory);
 

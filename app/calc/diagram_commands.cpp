@@ -4,8 +4,11 @@
 // digits), grid fractions exactly as the grid makes them.
 #include "app/calc/diagram_commands.h"
 
+#include <cmath>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/calc/calculator.h"
@@ -13,6 +16,7 @@
 #include "database/library.h"
 #include "database/mixture.h"
 #include "database/screening.h"
+#include "model/reason_text.h"
 #include "model/sweeps.h"
 
 namespace solvexa::calc {
@@ -31,14 +35,28 @@ bool ReadComponents(std::span<const std::string_view> tokens, const Database& db
   return true;
 }
 
-int Finish(TableWriter& table, std::ostream& err, long long refused, long long points) {
+// Why `value`, the quantity `name`, cannot be printed: it overflows a double
+// (or is no number), or, for a quantity that must be positive, underflows
+// to 0. Empty when it is fine.
+std::string Unrepresentable(std::string_view name, double value, bool positive) {
+  if (std::isnan(value)) return std::string(name) + " is not a number";
+  if (!std::isfinite(value)) return std::string(name) + " overflows";
+  if (positive && !(value > 0)) return std::string(name) + " underflows to 0";
+  return {};
+}
+
+// `rows` of `total` could not be computed or printed, the first for the
+// reason `first` (empty when the model refused it without one).
+int Finish(TableWriter& table, std::ostream& err, long long refused, long long points,
+           const std::string& first = {}, std::string_view what = "points") {
   if (!table.Flush()) {
     Report(err, "cannot write the results");
-    return kExitCannotCompute;
+    return kExitCannotWrite;
   }
   if (refused > 0) {
-    Report(err, std::to_string(refused) + " of " + std::to_string(points) +
-                    " points cannot be computed (shown as \"-\")");
+    Report(err, std::to_string(refused) + " of " + std::to_string(points) + " " +
+                    std::string(what) + " cannot be computed (shown as \"-\")" +
+                    (first.empty() ? std::string() : "; the first: " + first));
     return kExitCannotCompute;
   }
   return kExitOk;
@@ -73,20 +91,32 @@ int RunSweep(const CommandRequest& request, const Database& db, std::ostream& ou
   static constexpr std::string_view kTernary[] = {"x1",        "x2",     "x3",        "gamma1",
                                                   "gamma2",    "gamma3", "ln_gamma1", "ln_gamma2",
                                                   "ln_gamma3", "gE_RT"};
-  const std::span<const std::string_view> header =
-      nc == 2 ? std::span<const std::string_view>(kBinary)
-              : std::span<const std::string_view>(kTernary);
-  for (const std::string_view name : header) table.Field(name);
+  for (const std::string_view name : nc == 2 ? std::span<const std::string_view>(kBinary)
+                                             : std::span<const std::string_view>(kTernary))
+    table.Field(name);
   table.EndRow();
 
   long long refused = 0;
   long long points = 0;
+  std::string first;
+  const auto header = nc == 2 ? std::span<const std::string_view>(kBinary)
+                              : std::span<const std::string_view>(kTernary);
   const SectionStatus status =
       VisitSection(matrix, WholeMixture(nc), kelvin, steps, [&](const MixturePoint& p) {
         ++points;
         for (const double x : p.x) table.Number(x, precision);
-        if (!p.computed) {
-          ++refused;
+        std::string why;
+        if (p.computed) {
+          const auto n = static_cast<std::size_t>(nc);
+          for (std::size_t i = 0; i < n && why.empty(); ++i) {
+            why = Unrepresentable(header[n + i], p.gamma[i], true);
+            if (why.empty()) why = Unrepresentable(header[2 * n + i], p.lnGamma[i], false);
+          }
+          if (why.empty()) why = Unrepresentable(header[3 * n], p.gERT, false);
+        }
+        if (!p.computed || !why.empty()) {
+          if (++refused == 1 && !why.empty())
+            first = why + " at x1 = " + reason_text::Number(p.x[0]);
           for (int k = 0; k < 2 * nc + 1; ++k) table.Field("-");
         } else {
           for (const double g : p.gamma) table.Number(g, precision);
@@ -96,7 +126,7 @@ int RunSweep(const CommandRequest& request, const Database& db, std::ostream& ou
         table.EndRow();
       });
   (void)status;  // always kOk: two or three components, all varied, steps >= 1
-  return Finish(table, err, refused, points);
+  return Finish(table, err, refused, points, first);
 }
 
 int RunTemperatureSweep(const CommandRequest& request, const Database& db, std::ostream& out,
@@ -131,23 +161,30 @@ int RunTemperatureSweep(const CommandRequest& request, const Database& db, std::
   for (const std::string_view name : {"T", "gamma1_inf", "gamma2_inf"}) table.Field(name);
   table.EndRow();
   long long refused = 0;
+  std::string first;
   for (int i = 0; i <= steps; ++i) {
     // Between T1 and T2, both above 0 K, so every step is too.
     const double t = t1 + static_cast<double>(i) * (t2 - t1) / steps;
     const InfiniteDilution values =
         InfiniteDilutionOf(matrix, whole, ToKelvin(t, request.settings.unit));
     table.Number(t, precision);
-    for (const std::optional<double>& v : {values.first, values.second}) {
-      if (v) {
+    bool refusedHere = false;
+    for (const auto& [name, v] :
+         {std::pair{"gamma1_inf", values.first}, std::pair{"gamma2_inf", values.second}}) {
+      const std::string why = v ? Unrepresentable(name, *v, true) : std::string();
+      if (v && why.empty()) {
         table.Number(*v, precision);
-      } else {
-        table.Field("-");
+        continue;
       }
+      table.Field("-");
+      if (!refusedHere && refused == 0 && !why.empty())
+        first = why + " at T = " + reason_text::Number(t);
+      refusedHere = true;
     }
-    if (!values.first || !values.second) ++refused;
+    if (refusedHere) ++refused;
     table.EndRow();
   }
-  return Finish(table, err, refused, static_cast<long long>(steps) + 1);
+  return Finish(table, err, refused, static_cast<long long>(steps) + 1, first);
 }
 
 int RunScreen(const CommandRequest& request, const Database& db, std::ostream& out,
@@ -196,13 +233,31 @@ int RunScreen(const CommandRequest& request, const Database& db, std::ostream& o
     table.Field(name);
   }
   table.EndRow();
+  long long refused = 0;
+  std::string first;
   for (const ScreeningRow& row : screening.rows) {
-    table.Field(candidates[row.solvent].name);
-    for (const double v : {row.gammaA, row.gammaB, row.selectivity, row.capacity})
-      table.Number(v, precision);
+    const std::string& name = candidates[row.solvent].name;
+    table.Field(name);
+    const std::pair<std::string_view, double> values[] = {{"gammaA_inf", row.gammaA},
+                                                          {"gammaB_inf", row.gammaB},
+                                                          {"selectivity", row.selectivity},
+                                                          {"capacity", row.capacity}};
+    bool refusedHere = false;
+    for (const auto& [column, v] : values) {
+      const std::string why = Unrepresentable(column, v, column.starts_with("gamma"));
+      if (why.empty()) {
+        table.Number(v, precision);
+        continue;
+      }
+      table.Field("-");
+      if (!refusedHere && refused == 0) first = why + " in " + name.c_str();
+      refusedHere = true;
+    }
+    if (refusedHere) ++refused;
     table.EndRow();
   }
-  const int status = Finish(table, err, 0, 0);
+  const int status =
+      Finish(table, err, refused, static_cast<long long>(screening.rows.size()), first, "solvents");
   if (status == kExitOk && screening.skipped > 0) {
     Report(err, std::to_string(screening.skipped) + " of " + std::to_string(candidates.size()) +
                     " compounds skipped: outside the parameter table or not computable");

@@ -43,7 +43,7 @@ int RunList(std::span<const std::string_view> positional, bool csv, std::ostream
   }
   if (!table.Flush()) {
     Report(err, "cannot write the list");
-    return kExitCannotCompute;
+    return kExitCannotWrite;
   }
   if (!any) {
     Report(err, "no library compound matches " + Quoted(query));
@@ -103,7 +103,7 @@ int RunAssign(std::span<const std::string_view> positional, bool csv, std::istre
   }
   if (!table.Flush() || !written) {
     Report(err, "cannot write the groups");
-    return kExitCannotCompute;
+    return kExitCannotWrite;
   }
   return all ? kExitOk : kExitCannotCompute;
 }

@@ -202,7 +202,7 @@ int RunPoint(Command command, const CommandRequest& request, const Database& db,
       table.Number(v, precision);
     table.EndRow();
   }
-  return Finish(table, err) ? kExitOk : kExitCannotCompute;
+  return Finish(table, err) ? kExitOk : kExitCannotWrite;
 }
 
 int RunAzeotrope(Command command, const CommandRequest& request, const Database& db,
@@ -261,7 +261,7 @@ int RunAzeotrope(Command command, const CommandRequest& request, const Database&
     table.Field("none");
     table.EndRow();
   }
-  return Finish(table, err) ? kExitOk : kExitCannotCompute;
+  return Finish(table, err) ? kExitOk : kExitCannotWrite;
 }
 
 int RunDiagram(Command command, const CommandRequest& request, const Database& db,
@@ -309,7 +309,7 @@ int RunDiagram(Command command, const CommandRequest& request, const Database& d
     }
     table.EndRow();
   }
-  if (!Finish(table, err)) return kExitCannotCompute;
+  if (!Finish(table, err)) return kExitCannotWrite;
   if (curve.failed > 0) {
     const auto first = std::find_if(curve.points.begin(), curve.points.end(),
                                     [](const BinaryPoint& p) { return !p.computed; });

@@ -294,6 +294,55 @@ TEST(BatchJobs, SameOutputMessageAndStatusForAnyNumberOfJobs) {
   EXPECT_EQ(Calc({"--batch", "--jobs", "4"}, head).out, LineByLine(head));
 }
 
+// An output that takes `room` bytes and then refuses every write, as a pipe
+// whose reader has gone does with SIGPIPE ignored.
+class ShortOutput : public std::streambuf {
+ public:
+  explicit ShortOutput(std::size_t room) : room_(room) {}
+
+ protected:
+  std::streamsize xsputn(const char* /*text*/, std::streamsize count) override {
+    const auto n = static_cast<std::size_t>(count);
+    if (n > room_) return 0;
+    room_ -= n;
+    return count;
+  }
+  int_type overflow(int_type c) override {
+    return xsputn(nullptr, 1) == 1 ? traits_type::not_eof(c) : traits_type::eof();
+  }
+
+ private:
+  std::size_t room_;
+};
+
+// An input that counts how much of it was read.
+class CountedInput : public std::stringbuf {
+ public:
+  explicit CountedInput(const std::string& text) : std::stringbuf(text) {}
+  [[nodiscard]] std::size_t Taken() const { return static_cast<std::size_t>(gptr() - eback()); }
+};
+
+// The first write that fails stops the batch on every thread: the status
+// says the results could not be written, and the rest of the input is left
+// unread instead of being computed for nobody.
+TEST(BatchJobs, FirstFailedWriteStopsEveryThread) {
+  const std::string input = LongBatch(200000);  // about 7 MB
+  for (const char* jobs : {"1", "4"}) {
+    SCOPED_TRACE(std::string(jobs) + " jobs");
+    CountedInput source(input);
+    std::istream in(&source);
+    ShortOutput sink(100000);
+    std::ostream out(&sink);
+    std::ostringstream err;
+    EXPECT_EQ(solvexa::calc::RunCalculator({"--batch", "--jobs", jobs}, in, out, err,
+                                           ProgramDirectory("none")),
+              solvexa::calc::kExitCannotWrite);
+    EXPECT_EQ(err.str().find("solvexa-calc: cannot write the results after line "), 0u)
+        << err.str();
+    EXPECT_LT(source.Taken(), input.size() / 4);
+  }
+}
+
 TEST(BatchJobs, NamesFromTheDatabaseOnEveryThread) {
   // The threads share the database: the same batch by names and by group
   // texts gives the same results for any number of jobs, and an unknown

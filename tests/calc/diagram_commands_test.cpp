@@ -151,6 +151,38 @@ TEST_F(DiagramCommandsTest, RefusedPointsShowADashAndFailTheRun) {
   EXPECT_EQ(Table(s.out)[1], (std::vector<std::string>{"0", "1", "-", "-", "-", "-", "-"}));
 }
 
+// At 1 K the model's coefficients of ethanol and water leave the range of
+// a double: what overflows (or underflows to 0) is never printed, the run
+// fails and its message names the first such number.
+TEST_F(DiagramCommandsTest, NumbersOutsideTheRangeOfADoubleAreReasonsNotResults) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"--sweep", "4", "1", "15,1;1,1;2,1;", kWater},
+       "1 of 5 points cannot be computed (shown as \"-\"); the first: gamma2 underflows to 0 at "
+       "x1 = 1"},
+      {{"--tsweep", "3", "1", "2", "15,1;1,1;2,1;", kWater},
+       "4 of 4 points cannot be computed (shown as \"-\"); the first: gamma2_inf underflows to 0 "
+       "at T = 1"},
+      {{"--screen", "1", "15,1;1,1;2,1;", kWater},
+       "solvents cannot be computed (shown as \"-\"); "
+       "the first: selectivity overflows in "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    const Result r = Calc(c.args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    for (const auto& row : Table(r.out)) {
+      for (const std::string& field : row) {
+        EXPECT_TRUE(field != "inf" && field != "-inf" && field != "nan") << r.out;
+      }
+    }
+  }
+}
+
 TEST_F(DiagramCommandsTest, ScreenRanksTheDatabaseAndQuotesNamesInCsv) {
   WriteDatabase({{"water", kWater},
                  {"broken", "x"},

@@ -404,6 +404,47 @@ TEST_F(VleCommandsTest, RefusedInputAndMixturesWithoutSolution) {
             std::string::npos);
 }
 
+// Far from the range of the vapour-pressure data the numbers of a point
+// leave the range of a double: each such point is a reason naming what
+// overflowed, never a result of inf, and every message has its text.
+TEST_F(VleCommandsTest, NumbersOutsideTheRangeOfADoubleAreReasonsNotResults) {
+  ComponentProperties huge;
+  huge.vaporPressure = ToCorrelation(vletest::kWaterAntoine);
+  huge.vaporPressure.coefficients[0] = 1e308;
+  properties_.Set(KeyOf("my water", "17,1;"), huge);
+  struct Case {
+    const char* command;
+    std::vector<std::string_view> args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"--bubble-p",
+       {"1e6", "Ethanol", "0.5", "Water", "0.5"},
+       "the vapour pressure of Ethanol at 1e+06 K overflows"},
+      {"--bubble-p",
+       {"350", "my water", "1"},
+       "the vapour pressure of my water at 350 K overflows"},
+      {"--pxy",
+       {"4", "1e6", "Ethanol", "Water"},
+       "5 of 5 points have no solution (shown as \"-\"); the first: the vapour pressure of "
+       "Ethanol at 1e+06 K overflows"},
+      {"--azeotrope-t",
+       {"1e6", "Ethanol", "Water"},
+       "no bubble point at x1 = 0: the vapour pressure of Ethanol at 1e+06 K overflows"},
+      {"--azeotrope-t",
+       {"5", "Ethanol", "Water"},
+       "no bubble point at x1 = 0: the vapour pressure of Ethanol at 5 K underflows to 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.command) + " " + std::string(c.args[0]));
+    const Result r = Run(c.command, c.args);
+    EXPECT_EQ(r.status, kExitCannotCompute);
+    EXPECT_NE(r.err.find("solvexa-calc: " + std::string(c.message) + "\n"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.out.find("inf"), std::string::npos) << r.out;
+  }
+}
+
 // Through the whole program: the option, and the properties file beside the
 // database, which is read and never written.
 class VleProgramTest : public ::testing::Test {
