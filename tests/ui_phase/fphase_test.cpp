@@ -106,8 +106,9 @@ TEST_F(PhaseWindowTest, AnAntoineFormEnteredForAComponentIsSavedAndUsed) {
   EXPECT_EQ(Control<forms::Label>(w, "Source1")->text(),
             "Vapour pressure: the Antoine form entered (DATABASE.PROPS)");
   EXPECT_EQ(w.Diagram().failure, "");
-  // Its liquid splits with water: the two curves and the three-phase line.
-  EXPECT_EQ(Control<plot::PlotWidget>(w, "Plot")->SeriesList().size(), 3u);
+  // Its liquid splits with water: the two curves, the three-phase line and
+  // the boundary of the two-liquid region.
+  EXPECT_EQ(Control<plot::PlotWidget>(w, "Plot")->SeriesList().size(), 4u);
   EXPECT_NE(Control<forms::Label>(w, "Azeotropes")->text().indexOf("heterogeneous"), -1);
   std::ifstream file(folder_.Path() / "DATABASE.PROPS", std::ios::binary);
   const std::string text{std::istreambuf_iterator<char>(file), {}};

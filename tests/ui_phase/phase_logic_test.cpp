@@ -63,12 +63,50 @@ TEST_F(PhaseLogicTest, HeterogeneousAzeotropeIsListedWithItsLiquidsAndItsThreePh
   ASSERT_EQ(d.azeotropes.size(), 1u);
   EXPECT_EQ(d.azeotropes[0],
             "y1 = 0.7018   T = 342.40 K   heterogeneous: liquids x1 = 0.0007 and 0.9953");
-  ASSERT_EQ(d.curves.size(), 3u);
+  ASSERT_EQ(d.curves.size(), 4u);
   EXPECT_EQ(d.curves[2].name, "Three-phase line");
   ASSERT_EQ(d.marks.size(), 1u);
-  EXPECT_EQ(d.curves[2].ys, (std::vector<double>{d.marks[0].y, d.marks[0].y}));
+  const double t3 = d.curves[2].ys[0];
+  EXPECT_EQ(d.curves[2].ys[1], t3);
+  EXPECT_NEAR(d.marks[0].y, t3, 1e-8);
   EXPECT_NEAR(d.curves[2].xs[0], 0.00065, 0.00001);
   EXPECT_NEAR(d.curves[2].xs[1], 0.9953, 0.0001);
+  // No liquid below the line: between the two liquids the liquid curve runs
+  // along it.
+  const Curve& liquid = d.curves[0];
+  for (std::size_t i = 0; i < liquid.xs.size(); ++i) {
+    EXPECT_GE(liquid.ys[i], t3 - 1e-9) << liquid.xs[i];
+    if (liquid.xs[i] >= d.curves[2].xs[0] && liquid.xs[i] <= d.curves[2].xs[1]) {
+      EXPECT_EQ(liquid.ys[i], t3) << liquid.xs[i];
+    }
+  }
+  // Both dew branches fall to the line's vapour.
+  const Curve& vapour = d.curves[1];
+  const auto lowest = std::min_element(vapour.ys.begin(), vapour.ys.end());
+  EXPECT_NEAR(*lowest, t3, 1e-6);
+  const double y3 = vapour.xs[static_cast<std::size_t>(lowest - vapour.ys.begin())];
+  EXPECT_NEAR(y3, d.marks[0].x, 1e-9);
+  EXPECT_GT(vapour.ys.front(), t3 + 25);  // water's dew point side
+  // The two-liquid region below it, the benzene-rich liquid nearly pure.
+  EXPECT_EQ(d.curves[3].name, "Two liquids (mutual solubilities)");
+  for (std::size_t i = 0; i < d.curves[3].xs.size(); ++i) {
+    if (std::isnan(d.curves[3].xs[i])) continue;
+    EXPECT_LE(d.curves[3].ys[i], t3);
+    EXPECT_TRUE(d.curves[3].xs[i] < 0.01 || d.curves[3].xs[i] > 0.99) << d.curves[3].xs[i];
+  }
+  EXPECT_LT(d.curves[3].ys.back(), t3 - 9);
+  // The table marks the rows of two liquids.
+  EXPECT_EQ(d.table[50].phases, "LL");
+  EXPECT_EQ(*d.table[50].value, t3);
+  EXPECT_FALSE(d.table[50].relativeVolatility);
+  EXPECT_EQ(d.table[0].phases, "L");
+  // The xy view: the horizontal segment at the three-phase vapour.
+  r.view = PhaseView::kXy;
+  const PhaseDiagram xy = Compute(r);
+  std::size_t onSegment = 0;
+  for (std::size_t i = 0; i < xy.curves[0].xs.size(); ++i)
+    onSegment += xy.curves[0].ys[i] == y3 ? 1 : 0;
+  EXPECT_EQ(onSegment, 101u);  // 99 rows and both ends of the line
 }
 
 TEST_F(PhaseLogicTest, EachViewPutsTheMarkOnItsOwnAxes) {
@@ -80,7 +118,7 @@ TEST_F(PhaseLogicTest, EachViewPutsTheMarkOnItsOwnAxes) {
   EXPECT_NEAR(p.marks[0].y, 101.325, 0.02);
   EXPECT_EQ(p.azeotropes[0].substr(0, 13), "x1 = 0.8861  ");
   EXPECT_NE(p.azeotropes[0].find("P = 101.3"), std::string::npos) << p.azeotropes[0];
-  EXPECT_EQ(p.tableHeader, (std::vector<std::string>{"x1", "y1", "P", "alpha12"}));
+  EXPECT_EQ(p.tableHeader, (std::vector<std::string>{"x1", "y1", "P", "alpha12", "phases"}));
 
   const PhaseDiagram xy = Compute(EthanolWater(PhaseView::kXy, 1.0));
   ASSERT_EQ(xy.curves.size(), 2u);
@@ -122,11 +160,11 @@ TEST_F(PhaseLogicTest, PointsWithoutSolutionAreGapsNotedAndEmptyCells) {
   ASSERT_FALSE(d.notes.empty());
   EXPECT_EQ(d.notes[0].substr(0, 49), "1 of 3 points have no solution and are left out (");
   const std::string csv = TableCsv(d);
-  EXPECT_EQ(csv.substr(0, 19), "x1,y1,T,alpha12\r\n0,");
-  EXPECT_NE(csv.find("\r\n1,,,\r\n"), std::string::npos) << csv;
+  EXPECT_EQ(csv.substr(0, 26), "x1,y1,T,alpha12,phases\r\n0,");
+  EXPECT_NE(csv.find(",L\r\n1,,,,-\r\n"), std::string::npos) << csv;
   const std::string copied = TableClipboardText(d);
-  EXPECT_EQ(copied.substr(0, 18), "x1\ty1\tT\talpha12\n\r0");
-  EXPECT_EQ(copied.substr(copied.size() - 6), "1\t\t\t\n\r");
+  EXPECT_EQ(copied.substr(0, 25), "x1\ty1\tT\talpha12\tphases\n\r0");
+  EXPECT_EQ(copied.substr(copied.size() - 8), "1\t\t\t\t-\n\r");
 }
 
 TEST_F(PhaseLogicTest, TypedAntoineFieldsAreReadOrRefusedWithTheReason) {

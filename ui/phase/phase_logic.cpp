@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "database/mixture.h"
+#include "model/liquid_split.h"
 #include "model/mixture_input.h"
 
 namespace solvexa::phase {
@@ -67,6 +68,8 @@ std::string TableText(const PhaseDiagram& diagram, char separator, std::string_v
       text += separator;
       if (v) text += TableNumber(*v);
     }
+    text += separator;
+    text += row.phases.empty() ? "-" : row.phases;
     text += lineEnd;
   }
   return text;
@@ -124,6 +127,243 @@ std::string AzeotropeLine(const Azeotrope& azeotrope, bool atFixedPressure,
   return line;
 }
 
+namespace {
+
+// The unit of the value axis of a view: temperatures at a fixed pressure,
+// pressures at a fixed temperature.
+struct DiagramUnits {
+  const PhaseRequest& request;
+  bool atPressure;
+  [[nodiscard]] double Shown(double temperatureK, double pressurePa) const {
+    return atPressure ? FromKelvin(temperatureK, TemperatureUnitAt(request.temperatureUnit))
+                      : FromPascal(pressurePa, request.pressureUnit);
+  }
+};
+
+// Steps below the three-phase temperature down to which the mutual
+// solubilities are drawn, and how far: half the height of the diagram's
+// curves above the line, at least 10 K.
+constexpr int kSolubilitySteps = 16;
+constexpr double kLeastSolubilitySpanK = 10.0;
+
+// The boundary of the two-liquid region below the three-phase line: x1' and
+// x1'' over T at a fixed pressure (the split does not depend on the
+// pressure); at a fixed temperature, the two liquids' vertical lines from
+// the three-phase pressure up. One curve, a gap between its two branches.
+Curve SolubilityCurve(const VleMixture& mixture, const ThreePhaseLine& line,
+                      const BinaryCurve& curve, const DiagramUnits& units) {
+  Curve boundary{"Two liquids (mutual solubilities)", {}, {}};
+  if (!units.atPressure) {
+    double highestPa = line.pressurePa;
+    for (const BinaryPoint& p : curve.points) {
+      if (p.computed) highestPa = std::max(highestPa, p.pressurePa);
+    }
+    const double top = units.Shown(0, line.pressurePa + 0.25 * (highestPa - line.pressurePa));
+    const double bottom = units.Shown(0, line.pressurePa);
+    boundary.xs = {line.x1First, line.x1First, kNaN, line.x1Second, line.x1Second};
+    boundary.ys = {bottom, top, kNaN, bottom, top};
+    return boundary;
+  }
+  double highestK = line.temperatureK;
+  for (const BinaryPoint& p : curve.points) {
+    if (p.computed) highestK = std::max(highestK, p.temperatureK);
+  }
+  const double spanK = std::max(kLeastSolubilitySpanK, 0.5 * (highestK - line.temperatureK));
+  std::vector<double> first, second, shown;
+  for (int k = 0; k <= kSolubilitySteps; ++k) {
+    const double t = line.temperatureK - spanK * k / kSolubilitySteps;
+    double x1First = line.x1First;
+    double x1Second = line.x1Second;
+    if (k > 0) {
+      const LiquidSplitOutcome split = BinaryLiquidSplit(mixture.groups, t);
+      if (!split.split) break;
+      x1First = split.split->x1First;
+      x1Second = split.split->x1Second;
+    }
+    first.push_back(x1First);
+    second.push_back(x1Second);
+    shown.push_back(units.Shown(t, 0));
+  }
+  boundary.xs = first;
+  boundary.ys = shown;
+  boundary.xs.push_back(kNaN);
+  boundary.ys.push_back(kNaN);
+  boundary.xs.insert(boundary.xs.end(), second.begin(), second.end());
+  boundary.ys.insert(boundary.ys.end(), shown.begin(), shown.end());
+  return boundary;
+}
+
+// The dew curve where the liquid splits: the first liquid of each vapour on
+// the grid of the rows, whose two branches meet at the three-phase vapour.
+Curve DewCurve(const VleMixture& mixture, const BinaryCurve& curve, const ThreePhaseLine& line,
+               const DiagramUnits& units, double fixed) {
+  Curve vapour{"Vapour (dew point)", {}, {}};
+  bool lineAdded = false;
+  for (const BinaryPoint& row : curve.points) {
+    if (!lineAdded && row.x1 > line.y1) {
+      vapour.xs.push_back(line.y1);
+      vapour.ys.push_back(units.Shown(line.temperatureK, line.pressurePa));
+      lineAdded = true;
+    }
+    const std::array<double, 2> y{row.x1, 1.0 - row.x1};
+    const EquilibriumOutcome dew =
+        units.atPressure ? DewTemperature(mixture, y, fixed) : DewPressure(mixture, y, fixed);
+    vapour.xs.push_back(row.x1);
+    vapour.ys.push_back(dew.point ? units.Shown(dew.point->temperatureK, dew.point->pressurePa)
+                                  : kNaN);
+  }
+  return vapour;
+}
+
+// The curves of the view and the data table. Where the liquid splits, the
+// rows between the two liquids lie on the three-phase line; the liquid curve
+// runs along it, the dew curve is that of the first liquid, and the
+// two-liquid region is drawn below (at a fixed temperature, above) it.
+void AddCurves(const PhaseRequest& request, const VleMixture& mixture, const BinaryCurve& curve,
+               const DiagramUnits& units, PhaseDiagram& diagram) {
+  const bool atPressure = units.atPressure;
+  const std::string& name1 = request.components[0].name;
+  const std::string& name2 = request.components[1].name;
+  const std::optional<ThreePhaseLine>& line = curve.threePhase;
+  Curve liquid{"Liquid (bubble point)", {}, {}};
+  Curve vapour{"Vapour (dew point)", {}, {}};
+  Curve xy{"Vapour against liquid", {}, {}};
+  Curve alpha{"\u03B112", {}, {}};
+  for (const BinaryPoint& p : curve.points) {
+    DataRow row;
+    row.x1 = p.x1;
+    const double value = p.computed ? units.Shown(p.temperatureK, p.pressurePa) : kNaN;
+    liquid.xs.push_back(p.x1);
+    liquid.ys.push_back(value);
+    xy.xs.push_back(p.x1);
+    xy.ys.push_back(p.computed ? p.y1 : kNaN);
+    alpha.xs.push_back(p.x1);
+    alpha.ys.push_back(p.computed && p.liquids == 1 ? p.relativeVolatility : kNaN);
+    if (p.computed) {
+      vapour.xs.push_back(p.y1);
+      vapour.ys.push_back(value);
+      row.y1 = p.y1;
+      row.value = value;
+      if (p.liquids == 1) row.relativeVolatility = p.relativeVolatility;
+      row.phases = p.liquids == 2 ? "LL" : "L";
+    } else if (!vapour.xs.empty() && !std::isnan(vapour.ys.back())) {
+      vapour.xs.push_back(kNaN);  // a gap
+      vapour.ys.push_back(kNaN);
+    }
+    diagram.table.push_back(row);
+  }
+  if (line) {
+    // The ends of the three-phase line lie between rows: sort them in.
+    const double value = units.Shown(line->temperatureK, line->pressurePa);
+    for (const double x1 : {line->x1First, line->x1Second}) {
+      liquid.xs.push_back(x1);
+      liquid.ys.push_back(value);
+      xy.xs.push_back(x1);
+      xy.ys.push_back(line->y1);
+    }
+    auto sortByX = [](Curve& c) {
+      std::vector<std::size_t> order(c.xs.size());
+      for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+      std::stable_sort(order.begin(), order.end(),
+                       [&](std::size_t a, std::size_t b) { return c.xs[a] < c.xs[b]; });
+      Curve sorted{c.name, {}, {}};
+      for (const std::size_t i : order) {
+        sorted.xs.push_back(c.xs[i]);
+        sorted.ys.push_back(c.ys[i]);
+      }
+      c = std::move(sorted);
+    };
+    sortByX(liquid);
+    sortByX(xy);
+    vapour = DewCurve(mixture, curve, *line, units,
+                      atPressure ? curve.threePhase->pressurePa : curve.threePhase->temperatureK);
+  }
+  diagram.tableHeader = {"x1", "y1", atPressure ? "T" : "P", "alpha12", "phases"};
+
+  const std::string temperatureTitle = "T (" + TemperatureUnitName(request.temperatureUnit) + ")";
+  const std::string pressureTitle =
+      "P (" + std::string(PressureUnitName(request.pressureUnit)) + ")";
+  const std::string compositionTitle = "x1, y1 (mole fraction of " + name1 + ")";
+  switch (request.view) {
+    case PhaseView::kTxy:
+    case PhaseView::kPxy:
+      diagram.curves = {liquid, vapour};
+      if (line) {
+        const double value = units.Shown(line->temperatureK, line->pressurePa);
+        diagram.curves.push_back(
+            Curve{"Three-phase line", {line->x1First, line->x1Second}, {value, value}});
+        diagram.curves.push_back(SolubilityCurve(mixture, *line, curve, units));
+      }
+      diagram.xTitle = compositionTitle;
+      diagram.yTitle = atPressure ? temperatureTitle : pressureTitle;
+      break;
+    case PhaseView::kXy:
+      diagram.curves = {xy, Curve{"Diagonal", {0.0, 1.0}, {0.0, 1.0}}};
+      diagram.xTitle = "x1 (liquid mole fraction of " + name1 + ")";
+      diagram.yTitle = "y1 (vapour mole fraction of " + name1 + ")";
+      break;
+    case PhaseView::kRelativeVolatility:
+      diagram.curves = {alpha};
+      diagram.xTitle = "x1 (liquid mole fraction of " + name1 + ")";
+      diagram.yTitle = "\u03B112 (" + name1 + " over " + name2 + ")";
+      break;
+  }
+}
+
+// The azeotropes listed and marked on the view.
+void AddAzeotropes(const PhaseRequest& request, const AzeotropeSearch& search,
+                   const DiagramUnits& units, PhaseDiagram& diagram) {
+  if (!search.completed) {
+    diagram.azeotropes.push_back("Azeotropes not sought: " + search.reason + ".");
+    return;
+  }
+  for (const Azeotrope& a : search.azeotropes) {
+    diagram.azeotropes.push_back(AzeotropeLine(a, units.atPressure, request));
+    switch (request.view) {
+      case PhaseView::kTxy:
+      case PhaseView::kPxy:
+        diagram.marks.push_back({a.x1, units.Shown(a.temperatureK, a.pressurePa)});
+        break;
+      case PhaseView::kXy:
+        diagram.marks.push_back({a.x1, a.x1});
+        break;
+      case PhaseView::kRelativeVolatility:
+        diagram.marks.push_back({a.x1, 1.0});
+        break;
+    }
+  }
+  if (search.azeotropes.empty()) diagram.azeotropes.emplace_back("No azeotrope.");
+}
+
+// The notes under the plot: points without solution, ranges left,
+// components above their critical temperature.
+void AddNotes(const VleMixture& mixture, const BinaryCurve& curve, const AzeotropeSearch& search,
+              PhaseDiagram& diagram) {
+  if (curve.failed > 0) {
+    const auto first = std::find_if(curve.points.begin(), curve.points.end(),
+                                    [](const BinaryPoint& p) { return !p.computed; });
+    diagram.notes.push_back(std::to_string(curve.failed) + " of " +
+                            std::to_string(curve.points.size()) +
+                            " points have no solution and are left out (" + first->reason + ").");
+  }
+  // The azeotrope search also visits liquids that are not stable; the notes
+  // speak of the curves drawn and the azeotropes listed.
+  std::vector<RangeExcursion> excursions = curve.excursions;
+  if (!curve.threePhase) MergeExcursions(excursions, search.excursions);
+  for (const RangeExcursion& e : excursions) {
+    std::string text = RangeExcursionText(mixture, e);
+    text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    diagram.notes.push_back(text + ".");
+  }
+  for (const int i : curve.supercritical) {
+    diagram.notes.push_back(mixture.components[static_cast<std::size_t>(i)].name +
+                            " is above its critical temperature at some points: its vapour "
+                            "pressure is extrapolated.");
+  }
+}
+
+}  // namespace
+
 PhaseDiagram ComputePhaseDiagram(const PhaseRequest& request, const PropertiesStore& properties,
                                  std::span<const LibraryCompound> library) {
   PhaseDiagram diagram;
@@ -171,109 +411,10 @@ PhaseDiagram ComputePhaseDiagram(const PhaseRequest& request, const PropertiesSt
       atPressure ? IsobaricCurve(mixture, fixed, steps) : IsothermalCurve(mixture, fixed, steps);
   const AzeotropeSearch search =
       atPressure ? AzeotropesAtPressure(mixture, fixed) : AzeotropesAtTemperature(mixture, fixed);
-
-  const std::string& name1 = request.components[0].name;
-  const std::string& name2 = request.components[1].name;
-  const std::string temperatureTitle = "T (" + TemperatureUnitName(request.temperatureUnit) + ")";
-  const std::string pressureTitle =
-      "P (" + std::string(PressureUnitName(request.pressureUnit)) + ")";
-  auto shown = [&](const BinaryPoint& p) {
-    return atPressure ? FromKelvin(p.temperatureK, TemperatureUnitAt(request.temperatureUnit))
-                      : FromPascal(p.pressurePa, request.pressureUnit);
-  };
-  auto markValue = [&](const Azeotrope& a) {
-    return atPressure ? FromKelvin(a.temperatureK, TemperatureUnitAt(request.temperatureUnit))
-                      : FromPascal(a.pressurePa, request.pressureUnit);
-  };
-
-  Curve liquid{"Liquid (bubble point)", {}, {}};
-  Curve vapour{"Vapour (dew point)", {}, {}};
-  Curve xy{"Vapour against liquid", {}, {}};
-  Curve alpha{"\u03B112", {}, {}};
-  for (const BinaryPoint& p : curve.points) {
-    DataRow row;
-    row.x1 = p.x1;
-    const double value = p.computed ? shown(p) : kNaN;
-    liquid.xs.push_back(p.x1);
-    liquid.ys.push_back(value);
-    xy.xs.push_back(p.x1);
-    xy.ys.push_back(p.computed ? p.y1 : kNaN);
-    alpha.xs.push_back(p.x1);
-    alpha.ys.push_back(p.computed ? p.relativeVolatility : kNaN);
-    if (p.computed) {
-      vapour.xs.push_back(p.y1);
-      vapour.ys.push_back(value);
-      row.y1 = p.y1;
-      row.value = value;
-      row.relativeVolatility = p.relativeVolatility;
-    } else if (!vapour.xs.empty() && !std::isnan(vapour.ys.back())) {
-      vapour.xs.push_back(kNaN);  // a gap
-      vapour.ys.push_back(kNaN);
-    }
-    diagram.table.push_back(row);
-  }
-  diagram.tableHeader = {"x1", "y1", atPressure ? "T" : "P", "alpha12"};
-
-  const std::string compositionTitle = "x1, y1 (mole fraction of " + name1 + ")";
-  switch (request.view) {
-    case PhaseView::kTxy:
-    case PhaseView::kPxy:
-      diagram.curves = {liquid, vapour};
-      diagram.xTitle = compositionTitle;
-      diagram.yTitle = atPressure ? temperatureTitle : pressureTitle;
-      break;
-    case PhaseView::kXy:
-      diagram.curves = {xy, Curve{"Diagonal", {0.0, 1.0}, {0.0, 1.0}}};
-      diagram.xTitle = "x1 (liquid mole fraction of " + name1 + ")";
-      diagram.yTitle = "y1 (vapour mole fraction of " + name1 + ")";
-      break;
-    case PhaseView::kRelativeVolatility:
-      diagram.curves = {alpha};
-      diagram.xTitle = "x1 (liquid mole fraction of " + name1 + ")";
-      diagram.yTitle = "\u03B112 (" + name1 + " over " + name2 + ")";
-      break;
-  }
-
-  if (search.completed) {
-    for (const Azeotrope& a : search.azeotropes) {
-      diagram.azeotropes.push_back(AzeotropeLine(a, atPressure, request));
-      switch (request.view) {
-        case PhaseView::kTxy:
-        case PhaseView::kPxy:
-          diagram.marks.push_back({a.x1, markValue(a)});
-          if (a.kind == AzeotropeKind::kHeterogeneous) {
-            diagram.curves.push_back(Curve{"Three-phase line",
-                                           {a.liquidX1First, a.liquidX1Second},
-                                           {markValue(a), markValue(a)}});
-          }
-          break;
-        case PhaseView::kXy:
-          diagram.marks.push_back({a.x1, a.x1});
-          break;
-        case PhaseView::kRelativeVolatility:
-          diagram.marks.push_back({a.x1, 1.0});
-          break;
-      }
-    }
-    if (search.azeotropes.empty()) diagram.azeotropes.emplace_back("No azeotrope.");
-  } else {
-    diagram.azeotropes.push_back("Azeotropes not sought: " + search.reason + ".");
-  }
-
-  if (curve.failed > 0) {
-    const auto first = std::find_if(curve.points.begin(), curve.points.end(),
-                                    [](const BinaryPoint& p) { return !p.computed; });
-    diagram.notes.push_back(std::to_string(curve.failed) + " of " +
-                            std::to_string(curve.points.size()) +
-                            " points have no solution and are left out (" + first->reason + ").");
-  }
-  std::vector<RangeExcursion> excursions = curve.excursions;
-  MergeExcursions(excursions, search.excursions);
-  for (const RangeExcursion& e : excursions) {
-    std::string text = RangeExcursionText(mixture, e);
-    text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
-    diagram.notes.push_back(text + ".");
-  }
+  const DiagramUnits units{request, atPressure};
+  AddCurves(request, mixture, curve, units, diagram);
+  AddAzeotropes(request, search, units, diagram);
+  AddNotes(mixture, curve, search, diagram);
   return diagram;
 }
 

@@ -61,12 +61,15 @@ struct Mark {
   double y = 0;
 };
 
-// One row of the data table: x1, y1, T or P (in the chosen unit), α12.
+// One row of the data table: x1, y1, T or P (in the chosen unit), α12 (of
+// one liquid), and the phases: "L", "LL" between the two liquids of a
+// three-phase point, empty without a solution (written "-").
 struct DataRow {
   double x1 = 0;
   std::optional<double> y1;
   std::optional<double> value;
   std::optional<double> relativeVolatility;
+  std::string phases;
 };
 
 struct PhaseDiagram {
@@ -81,7 +84,7 @@ struct PhaseDiagram {
   std::vector<Mark> marks;               // the azeotropes on this view
   std::vector<std::string> azeotropes;   // one line each, or "No azeotrope."
   std::vector<std::string> notes;        // points without solution, ranges left
-  std::vector<std::string> tableHeader;  // "x1", "y1", "T" or "P", "alpha12"
+  std::vector<std::string> tableHeader;  // "x1", "y1", "T" or "P", "alpha12", "phases"
   std::vector<DataRow> table;
 };
 
@@ -90,8 +93,13 @@ struct PhaseDiagram {
 // library compound Ethanol", "No vapour-pressure data: enter an Antoine form".
 [[nodiscard]] std::string VaporPressureCaption(const ComponentVaporPressure& data);
 
-// Computes the diagram; on the Txy and Pxy views a heterogeneous azeotrope
-// adds the curve "Three-phase line" between its two liquids. The fixed
+// Computes the diagram. Where the liquid splits, the Txy and Pxy views
+// draw the liquid curve along the three-phase line between the two liquids,
+// the dew curve of the first liquid to appear (its branches meeting at the
+// three-phase vapour), the curve "Three-phase line" and the curve "Two
+// liquids (mutual solubilities)" bounding the two-liquid region; the xy view
+// has the horizontal segment at the three-phase vapour. No curve of a liquid
+// that is not stable is drawn. The fixed
 // value must be a positive number and both components must have usable
 // vapour pressures; failures come back in `failure`.
 [[nodiscard]] PhaseDiagram ComputePhaseDiagram(const PhaseRequest& request,
