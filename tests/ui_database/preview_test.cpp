@@ -4,7 +4,7 @@
 #include <string>
 
 #include "model/parameter_tables.h"
-#include "ui/database/preview.h"
+#include "ui/shared/preview.h"
 
 namespace solvexa {
 namespace {

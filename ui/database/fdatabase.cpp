@@ -12,10 +12,10 @@
 #include "platform/text/text_conventions.h"
 #include "ui/builder/builder_protocol.h"
 #include "ui/database/frename.h"
-#include "ui/database/preview.h"
-#include "ui/database/save_failure.h"
 #include "ui/library/library_window.h"
 #include "ui/library/structure_assignment.h"
+#include "ui/shared/preview.h"
+#include "ui/shared/save_failure.h"
 
 namespace solvexa {
 

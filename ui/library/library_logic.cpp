@@ -5,7 +5,7 @@
 
 #include "platform/text/codepage.h"
 #include "platform/text/text_conventions.h"
-#include "ui/database/preview.h"
+#include "ui/shared/preview.h"
 
 namespace solvexa {
 

@@ -10,8 +10,8 @@
 #include "database/database_file.h"
 #include "platform/text/text_conventions.h"
 #include "ui/builder/funame.h"
-#include "ui/database/save_failure.h"
 #include "ui/library/library_logic.h"
+#include "ui/shared/save_failure.h"
 
 namespace solvexa {
 

@@ -18,7 +18,6 @@
 #include "ui/about/fabout.h"
 #include "ui/builder/builder_protocol.h"
 #include "ui/database/fdatabase.h"
-#include "ui/database/save_failure.h"
 #include "ui/diagrams/fdiagrams.h"
 #include "ui/library/library_window.h"
 #include "ui/library/structure_assignment.h"
@@ -28,6 +27,7 @@
 #include "ui/main/main_menu.h"
 #include "ui/main/startup_notice.h"
 #include "ui/phase/fphase.h"
+#include "ui/shared/save_failure.h"
 
 // The toolbar images live in a resource of this static library; naming it
 // here keeps the linker from dropping it.

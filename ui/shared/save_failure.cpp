@@ -1,4 +1,4 @@
-#include "ui/database/save_failure.h"
+#include "ui/shared/save_failure.h"
 
 #include "platform/forms/forms.h"
 

@@ -1,4 +1,4 @@
-#include "ui/database/preview.h"
+#include "ui/shared/preview.h"
 
 #include <vector>
 
