@@ -13,8 +13,8 @@
 #include "bench/unifac_baseline.h"
 #include "model/parameter_tables.h"
 #include "model/unifac.h"
-#include "tests/support/mixtures.h"
-#include "tests/support/unifac_plain.h"
+#include "reference/mixtures.h"
+#include "reference/unifac_plain.h"
 
 int main(int argc, char** argv) {
   if (argc != 4) {
@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
   if (variant == "baseline") {
     evaluate = &solvexa::bench::UnifacGammaBaseline;
   } else if (variant == "plain") {
-    evaluate = &solvexa::test_support::UnifacGammaPlain;
+    evaluate = &solvexa::reference::UnifacGammaPlain;
   } else if (variant != "current") {
     std::fprintf(stderr, "unknown variant %s\n", argv[1]);
     return 2;
@@ -38,11 +38,10 @@ int main(int argc, char** argv) {
   solvexa::InitParameters();
   const bool six = mixture == "six";
   const solvexa::GroupCountMatrix groups =
-      six ? solvexa::test_support::MatrixOf(solvexa::test_support::kSixComponents)
-          : solvexa::test_support::MatrixOf(
-                {solvexa::test_support::kOctane, solvexa::test_support::kToluene});
-  const std::vector<double> given =
-      six ? solvexa::test_support::kSixFractions : std::vector{0.5, 0.5};
+      six ? solvexa::reference::MatrixOf(solvexa::reference::kSixComponents)
+          : solvexa::reference::MatrixOf(
+                {solvexa::reference::kOctane, solvexa::reference::kToluene});
+  const std::vector<double> given = six ? solvexa::reference::kSixFractions : std::vector{0.5, 0.5};
   std::vector<double> x = given;
   std::vector<double> gamma(x.size());
   for (long n = 0; n < calls; ++n) {

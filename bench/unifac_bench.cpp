@@ -17,13 +17,13 @@
 #include "bench/unifac_baseline.h"
 #include "model/parameter_tables.h"
 #include "model/unifac.h"
-#include "tests/support/mixtures.h"
-#include "tests/support/unifac_plain.h"
+#include "reference/mixtures.h"
+#include "reference/unifac_plain.h"
 
 namespace {
 
 using solvexa::GroupCountMatrix;
-using solvexa::test_support::Composition;
+using solvexa::reference::Composition;
 
 constexpr double kTemperatureK = 298.15;
 
@@ -35,14 +35,13 @@ struct Mixture {
 
 Mixture Binary() {
   return {"n-octane/toluene",
-          solvexa::test_support::MatrixOf(
-              {solvexa::test_support::kOctane, solvexa::test_support::kToluene}),
+          solvexa::reference::MatrixOf({solvexa::reference::kOctane, solvexa::reference::kToluene}),
           {0.5, 0.5}};
 }
 
 Mixture Six() {
-  return {"six components", solvexa::test_support::MatrixOf(solvexa::test_support::kSixComponents),
-          solvexa::test_support::kSixFractions};
+  return {"six components", solvexa::reference::MatrixOf(solvexa::reference::kSixComponents),
+          solvexa::reference::kSixFractions};
 }
 
 using Evaluation = bool (*)(const GroupCountMatrix&, std::span<double>, double, std::span<double>);
@@ -79,14 +78,14 @@ void BM_UnifacGammaBaseline_Binary(benchmark::State& state) {
   Run(state, solvexa::bench::UnifacGammaBaseline, Binary());
 }
 void BM_UnifacGammaPlain_Binary(benchmark::State& state) {
-  Run(state, solvexa::test_support::UnifacGammaPlain, Binary());
+  Run(state, solvexa::reference::UnifacGammaPlain, Binary());
 }
 void BM_UnifacGamma_Six(benchmark::State& state) { Run(state, solvexa::UnifacGamma, Six()); }
 void BM_UnifacGammaBaseline_Six(benchmark::State& state) {
   Run(state, solvexa::bench::UnifacGammaBaseline, Six());
 }
 void BM_UnifacGammaPlain_Six(benchmark::State& state) {
-  Run(state, solvexa::test_support::UnifacGammaPlain, Six());
+  Run(state, solvexa::reference::UnifacGammaPlain, Six());
 }
 
 // The speed-up over the baseline as the machine is at the moment: blocks of
@@ -134,7 +133,7 @@ BENCHMARK(BM_SpeedupOverBaseline_Six)->UseManualTime();
 int main(int argc, char** argv) {
   solvexa::InitParameters();
   for (const Mixture& m : {Binary(), Six()}) {
-    if (!SameBits(m, solvexa::test_support::UnifacGammaPlain, "plain") ||
+    if (!SameBits(m, solvexa::reference::UnifacGammaPlain, "plain") ||
         !SameBits(m, solvexa::bench::UnifacGammaBaseline, "baseline")) {
       std::fprintf(stderr, "UnifacGamma disagrees with another evaluation; not timing.\n");
       std::abort();

@@ -339,7 +339,8 @@ TEST(BatchJobs, FirstFailedWriteStopsEveryThread) {
               solvexa::calc::kExitCannotWrite);
     EXPECT_EQ(err.str().find("solvexa-calc: cannot write the results after line "), 0u)
         << err.str();
-    EXPECT_LT(source.Taken(), input.size() / 4);
+    // At most the ring of blocks in flight (32 of 64 KiB for 4 jobs) is read past the failure.
+    EXPECT_LT(source.Taken(), input.size() / 2);
   }
 }
 

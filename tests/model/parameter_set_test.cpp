@@ -10,13 +10,13 @@
 #include <random>
 #include <vector>
 
-#include "tests/support/mixtures.h"
-#include "tests/support/unifac_plain.h"
+#include "reference/mixtures.h"
+#include "reference/unifac_plain.h"
 
 namespace solvexa {
 namespace {
 
-using test_support::MatrixOf;
+using reference::MatrixOf;
 
 TEST(ParameterSetTest, StandardSetHoldsTheProgramTablesExactly) {
   const ParameterSet& p = StandardParameters();
@@ -58,7 +58,7 @@ TEST(ParameterSetTest, KernelComputesWithTheSetItIsGiven) {
   std::uniform_real_distribution<double> fraction(0.0, 1.0), temperature(260.0, 420.0);
   int differ = 0;
   for (int trial = 0; trial < 500; ++trial) {
-    std::vector<test_support::Composition> mixture(static_cast<std::size_t>(components(random)));
+    std::vector<reference::Composition> mixture(static_cast<std::size_t>(components(random)));
     for (auto& c : mixture) {
       c = {{subgroup(random), count(random)}, {subgroup(random), count(random)}};
       if (c[0].first == c[1].first) c.pop_back();
@@ -70,7 +70,7 @@ TEST(ParameterSetTest, KernelComputesWithTheSetItIsGiven) {
     std::vector<double> x1 = x, x2 = x, x3 = x;
     std::vector<double> fast(x.size()), plain(x.size()), standard(x.size());
     const bool computed = UnifacGamma(changed, groups, x1, t, fast);
-    ASSERT_EQ(computed, test_support::UnifacGammaPlain(changed, groups, x2, t, plain)) << trial;
+    ASSERT_EQ(computed, reference::UnifacGammaPlain(changed, groups, x2, t, plain)) << trial;
     if (!computed) continue;
     for (std::size_t i = 0; i < x.size(); ++i) {
       EXPECT_EQ(std::bit_cast<std::uint64_t>(fast[i]), std::bit_cast<std::uint64_t>(plain[i]));
@@ -84,25 +84,25 @@ TEST(ParameterSetTest, SubgroupOutsideTheSetIsRefused) {
   ParameterSet partial = StandardParameters();
   partial.subgroups[17] = {};  // water's OH2 not in this set
   std::vector<double> x{0.5, 0.5}, gamma(2);
-  EXPECT_FALSE(UnifacGamma(partial, MatrixOf({test_support::kBenzene, test_support::kWater}), x,
-                           298.15, gamma));
+  EXPECT_FALSE(
+      UnifacGamma(partial, MatrixOf({reference::kBenzene, reference::kWater}), x, 298.15, gamma));
 }
 
 TEST(ParameterSetTest, MissingPairsOfAMixture) {
   struct Case {
     const char* name;
-    std::vector<test_support::Composition> mixture;
+    std::vector<reference::Composition> mixture;
     std::vector<MainGroupPair> missing;
   };
   const Case cases[] = {
-      {"n-octane and toluene: all published", {test_support::kOctane, test_support::kToluene}, {}},
+      {"n-octane and toluene: all published", {reference::kOctane, reference::kToluene}, {}},
       // acrylonitrile is one ACRY group (main group 36); benzene six ACH (3)
-      {"acrylonitrile and benzene", {{{69, 1}}, test_support::kBenzene}, {{3, 36}}},
+      {"acrylonitrile and benzene", {{{69, 1}}, reference::kBenzene}, {{3, 36}}},
       {"acrylonitrile, benzene and CH2=CH",
-       {{{69, 1}}, test_support::kBenzene, {{1, 1}, {5, 1}}},
+       {{{69, 1}}, reference::kBenzene, {{1, 1}, {5, 1}}},
        {{2, 36}, {3, 36}}},
       {"a column no component carries is not present",
-       {{{1, 2}, {2, 6}, {69, 0}}, test_support::kBenzene},
+       {{{1, 2}, {2, 6}, {69, 0}}, reference::kBenzene},
        {}},
       {"one component: no pair", {{{69, 1}}}, {}},
   };

@@ -1,7 +1,7 @@
 // Tests of UnifacGamma: the published worked examples, the properties of the
 // method, closed forms for mixtures of single-group components, the refused
 // mixtures, and agreement to the last bit with the plain step-by-step
-// evaluation in tests/support/unifac_plain.h.
+// evaluation in reference/unifac_plain.h.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -16,14 +16,14 @@
 #include "model/parameter_tables.h"
 #include "model/unifac.h"
 #include "model/unifac_detail.h"
-#include "tests/support/mixtures.h"
-#include "tests/support/unifac_plain.h"
+#include "reference/mixtures.h"
+#include "reference/unifac_plain.h"
 
 namespace solvexa {
 namespace {
 
-using test_support::Composition;
-using test_support::MatrixOf;
+using reference::Composition;
+using reference::MatrixOf;
 
 constexpr double kRoomK = 298.15;
 
@@ -55,25 +55,25 @@ TEST_F(UnifacTest, WorkedExamplesToThePrintedDigits) {
   };
   const Case cases[] = {
       {"n-octane / toluene",
-       {test_support::kOctane, test_support::kToluene},
+       {reference::kOctane, reference::kToluene},
        {0.5, 0.5},
        {5.8486, 3.9228},
        {4.936, 2.968},
        {"1.10371", "1.12461"}},
       {"benzene / water",
-       {test_support::kBenzene, test_support::kWater},
+       {reference::kBenzene, reference::kWater},
        {0.5, 0.5},
        {3.1878, 0.92},
        {2.4, 1.4},
        {"3.08764", "4.60908"}},
       {"water / benzene",
-       {test_support::kWater, test_support::kBenzene},
+       {reference::kWater, reference::kBenzene},
        {0.999, 0.001},
        {0.92, 3.1878},
        {1.4, 2.4},
        {"1.00002", "2321.24"}},
       {"n-octane / water",
-       {test_support::kOctane, test_support::kWater},
+       {reference::kOctane, reference::kWater},
        {0.5, 0.5},
        {5.8486, 0.92},
        {4.936, 1.4},
@@ -99,20 +99,19 @@ TEST_F(UnifacTest, WorkedExamplesToThePrintedDigits) {
 TEST_F(UnifacTest, CombinatorialAndResidualPartsOfOctaneToluene) {
   std::vector<double> x{0.5, 0.5};
   std::vector<double> lnC(2), lnR(2), gamma(2);
-  ASSERT_TRUE(detail::UnifacLogTerms(MatrixOf({test_support::kOctane, test_support::kToluene}), x,
-                                     kRoomK, lnC, lnR));
+  ASSERT_TRUE(detail::UnifacLogTerms(MatrixOf({reference::kOctane, reference::kToluene}), x, kRoomK,
+                                     lnC, lnR));
   EXPECT_EQ(Digits6(lnC[0]), "0.00472337");
   EXPECT_EQ(Digits6(lnC[1]), "0.0114653");
   EXPECT_EQ(Digits6(lnR[0]), "0.0939564");
   EXPECT_EQ(Digits6(lnR[1]), "0.105975");
-  ASSERT_TRUE(
-      UnifacGamma(MatrixOf({test_support::kOctane, test_support::kToluene}), x, kRoomK, gamma));
+  ASSERT_TRUE(UnifacGamma(MatrixOf({reference::kOctane, reference::kToluene}), x, kRoomK, gamma));
   EXPECT_EQ(gamma[0], std::exp(lnC[0] + lnR[0]));
   EXPECT_EQ(gamma[1], std::exp(lnC[1] + lnR[1]));
 }
 
 TEST_F(UnifacTest, NonPositiveFractionMeansInfiniteDilution) {
-  const std::vector<Composition> mixture{test_support::kWater, test_support::kBenzene};
+  const std::vector<Composition> mixture{reference::kWater, reference::kBenzene};
   const std::vector<double> dilute = Gammas(mixture, {1.0, 1e-120});
   for (double given : {0.0, -0.25}) {
     SCOPED_TRACE(given);
@@ -134,7 +133,7 @@ TEST_F(UnifacTest, NonPositiveFractionMeansInfiniteDilution) {
 
 TEST_F(UnifacTest, PermutingComponentsPermutesResults) {
   const std::vector<Composition> abc{
-      test_support::kOctane, test_support::kWater, {{1, 1}, {2, 1}, {15, 1}}};
+      reference::kOctane, reference::kWater, {{1, 1}, {2, 1}, {15, 1}}};
   const std::vector<double> x{0.2, 0.5, 0.3};
   const std::vector<double> base = Gammas(abc, x);
   const int orders[][3] = {{0, 2, 1}, {1, 0, 2}, {2, 1, 0}, {1, 2, 0}};
@@ -154,8 +153,8 @@ TEST_F(UnifacTest, PermutingComponentsPermutesResults) {
 }
 
 TEST_F(UnifacTest, IdenticalRowsGiveIdenticalResults) {
-  const std::vector<double> gamma = Gammas(
-      {test_support::kToluene, test_support::kWater, test_support::kToluene}, {0.3, 0.4, 0.3});
+  const std::vector<double> gamma =
+      Gammas({reference::kToluene, reference::kWater, reference::kToluene}, {0.3, 0.4, 0.3});
   EXPECT_EQ(gamma[0], gamma[2]);
   EXPECT_NE(gamma[0], gamma[1]);
 }
@@ -204,7 +203,7 @@ TEST_F(UnifacTest, ResidualPartMatchesTheOneGroupClosedForm) {
     }
   }
   std::vector<double> x{0.3, 0.7}, lnC(2), lnR(2);
-  ASSERT_TRUE(detail::UnifacLogTerms(MatrixOf({test_support::kOctane, {{1, 2}, {2, 4}}}), x, kRoomK,
+  ASSERT_TRUE(detail::UnifacLogTerms(MatrixOf({reference::kOctane, {{1, 2}, {2, 4}}}), x, kRoomK,
                                      lnC, lnR));
   EXPECT_NEAR(lnR[0], 0.0, 1e-14);  // alkanes: one main group, no residual part
   EXPECT_NEAR(lnR[1], 0.0, 1e-14);
@@ -217,16 +216,16 @@ TEST_F(UnifacTest, RefusedMixturesWriteNoResult) {
     double temperatureK;
   };
   GroupCountMatrix noColumn(1, 0);
-  GroupCountMatrix outOfRange = MatrixOf({test_support::kWater, test_support::kBenzene});
+  GroupCountMatrix outOfRange = MatrixOf({reference::kWater, reference::kBenzene});
   outOfRange(0, 1) = 85;
-  GroupCountMatrix zeroSubgroup = MatrixOf({test_support::kWater, test_support::kBenzene});
+  GroupCountMatrix zeroSubgroup = MatrixOf({reference::kWater, reference::kBenzene});
   zeroSubgroup(0, 2) = 0;
   const Case cases[] = {
-      {"only zero counts", MatrixOf({test_support::kWater, {{10, 0}}}), kRoomK},
-      {"only subgroup 4 C (q = 0)", MatrixOf({test_support::kWater, {{4, 3}}}), kRoomK},
-      {"negative count, r < 0", MatrixOf({test_support::kWater, {{1, -1}}}), kRoomK},
-      {"negative count, r > 0, q < 0", MatrixOf({test_support::kWater, {{4, 5}, {1, -1}}}), kRoomK},
-      {"negative count, r, q > 0, P < 0", MatrixOf({test_support::kOctane, {{1, 2}, {17, -1}}}),
+      {"only zero counts", MatrixOf({reference::kWater, {{10, 0}}}), kRoomK},
+      {"only subgroup 4 C (q = 0)", MatrixOf({reference::kWater, {{4, 3}}}), kRoomK},
+      {"negative count, r < 0", MatrixOf({reference::kWater, {{1, -1}}}), kRoomK},
+      {"negative count, r > 0, q < 0", MatrixOf({reference::kWater, {{4, 5}, {1, -1}}}), kRoomK},
+      {"negative count, r, q > 0, P < 0", MatrixOf({reference::kOctane, {{1, 2}, {17, -1}}}),
        kRoomK},
       {"no component", GroupCountMatrix(0, 2), kRoomK},
       {"no group column", noColumn, kRoomK},
@@ -235,8 +234,8 @@ TEST_F(UnifacTest, RefusedMixturesWriteNoResult) {
       // -687.1 / 0.9 K exceeds the exponent range of a double.
       {"Psi overflows", MatrixOf({{{63, 1}}, {{18, 1}}}), 0.9},
       // exp(-9000 / 10 K) underflows to 0, and water carries nothing else.
-      {"every Psi of a component underflows", MatrixOf({test_support::kWater, {{24, 1}}}), 10.0},
-      {"zero temperature", MatrixOf({test_support::kWater, test_support::kBenzene}), 0.0},
+      {"every Psi of a component underflows", MatrixOf({reference::kWater, {{24, 1}}}), 10.0},
+      {"zero temperature", MatrixOf({reference::kWater, reference::kBenzene}), 0.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -251,8 +250,8 @@ TEST_F(UnifacTest, RefusedMixturesWriteNoResult) {
   }
   // A results array shorter than the matrix is refused, not overrun.
   std::vector<double> x{0.5, 0.5}, shortResults(1, 12345.0);
-  EXPECT_FALSE(UnifacGamma(MatrixOf({test_support::kWater, test_support::kBenzene}), x, kRoomK,
-                           shortResults));
+  EXPECT_FALSE(
+      UnifacGamma(MatrixOf({reference::kWater, reference::kBenzene}), x, kRoomK, shortResults));
   EXPECT_EQ(shortResults[0], 12345.0);
 }
 
@@ -260,14 +259,14 @@ TEST_F(UnifacTest, PairWithoutParameterStillComputesAbove12K) {
   // exp(-9000 / 13 K) is about 1e-301, still a normal double: every P stays
   // positive (compare the refusal at 10 K above).
   std::vector<double> x{0.5, 0.5}, gamma(2);
-  ASSERT_TRUE(UnifacGamma(MatrixOf({test_support::kWater, {{24, 1}}}), x, 13.0, gamma));
+  ASSERT_TRUE(UnifacGamma(MatrixOf({reference::kWater, {{24, 1}}}), x, 13.0, gamma));
   for (double g : gamma) EXPECT_TRUE(std::isfinite(g) && g > 0.0) << g;
 }
 
 TEST_F(UnifacTest, OverflowingResultBecomes1e100) {
   // A long alkane chain at infinite dilution in water: its ln gamma is far
   // beyond 709.78; water beside it is computed as usual.
-  const std::vector<Composition> mixture{{{1, 2}, {2, 1000}}, test_support::kWater};
+  const std::vector<Composition> mixture{{{1, 2}, {2, 1000}}, reference::kWater};
   std::vector<double> x{0.0, 1.0}, lnC(2), lnR(2), gamma(2);
   ASSERT_TRUE(detail::UnifacLogTerms(MatrixOf(mixture), x, kRoomK, lnC, lnR));
   EXPECT_GT(lnC[0] + lnR[0], 709.79);
@@ -287,50 +286,50 @@ TEST_F(UnifacTest, EqualsThePlainEvaluationBitForBit) {
     double temperatureK;
   };
   const Case cases[] = {
-      {"n-octane / toluene", {test_support::kOctane, test_support::kToluene}, {0.5, 0.5}, kRoomK},
-      {"water / benzene", {test_support::kWater, test_support::kBenzene}, {0.999, 0.001}, kRoomK},
-      {"six components", test_support::kSixComponents, test_support::kSixFractions, kRoomK},
+      {"n-octane / toluene", {reference::kOctane, reference::kToluene}, {0.5, 0.5}, kRoomK},
+      {"water / benzene", {reference::kWater, reference::kBenzene}, {0.999, 0.001}, kRoomK},
+      {"six components", reference::kSixComponents, reference::kSixFractions, kRoomK},
       {"six components, hot, one absent",
-       test_support::kSixComponents,
+       reference::kSixComponents,
        {0.3, 0, 0.2, 0.1, 0.25, 0.15},
        410.0},
-      {"water / HCOO", {test_support::kWater, {{1, 1}, {24, 1}}}, {0.4, 0.6}, 330.0},
+      {"water / HCOO", {reference::kWater, {{1, 1}, {24, 1}}}, {0.4, 0.6}, 330.0},
       {"negative count that still computes",
-       {{{1, 3}, {2, 4}, {3, -1}}, test_support::kToluene},
+       {{{1, 3}, {2, 4}, {3, -1}}, reference::kToluene},
        {0.6, 0.4},
        kRoomK},
       {"negative count of C: E = -0",
-       {{{1, 3}, {2, 4}, {4, -1}}, test_support::kWater},
+       {{{1, 3}, {2, 4}, {4, -1}}, reference::kWater},
        {0.7, 0.3},
        kRoomK},
       {"a column no component carries",
        {{{1, 2}, {2, 2}, {15, 0}}, {{15, 1}, {1, 1}}},
        {0.5, 0.5},
        kRoomK},
-      {"overflowing component", {{{1, 2}, {2, 1000}}, test_support::kWater}, {0.0, 1.0}, kRoomK},
-      {"one component", {test_support::kToluene}, {1.0}, kRoomK},
+      {"overflowing component", {{{1, 2}, {2, 1000}}, reference::kWater}, {0.0, 1.0}, kRoomK},
+      {"one component", {reference::kToluene}, {1.0}, kRoomK},
       {"three components, three main groups",
-       {test_support::kOctane, test_support::kToluene, test_support::kWater},
+       {reference::kOctane, reference::kToluene, reference::kWater},
        {0.2, 0.3, 0.5},
        kRoomK},
       {"five components",
-       {test_support::kOctane,
-        test_support::kToluene,
-        test_support::kWater,
-        test_support::kBenzene,
+       {reference::kOctane,
+        reference::kToluene,
+        reference::kWater,
+        reference::kBenzene,
         {{15, 1}, {1, 1}, {2, 1}}},
        {0.1, 0.2, 0.3, 0.15, 0.25},
        350.0},
       {"seven components",
-       {test_support::kSixComponents[0], test_support::kSixComponents[1],
-        test_support::kSixComponents[2], test_support::kSixComponents[3],
-        test_support::kSixComponents[4], test_support::kSixComponents[5], test_support::kWater},
+       {reference::kSixComponents[0], reference::kSixComponents[1], reference::kSixComponents[2],
+        reference::kSixComponents[3], reference::kSixComponents[4], reference::kSixComponents[5],
+        reference::kWater},
        {0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.4},
        kRoomK},
   };
   // A refused mixture first, so that the workspace holds what it left behind.
   std::vector<double> refusedX{0.5, 0.5}, refusedGamma(2);
-  ASSERT_FALSE(UnifacGamma(MatrixOf({test_support::kOctane, {{1, 2}, {17, -1}}}), refusedX, kRoomK,
+  ASSERT_FALSE(UnifacGamma(MatrixOf({reference::kOctane, {{1, 2}, {17, -1}}}), refusedX, kRoomK,
                            refusedGamma));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -338,14 +337,14 @@ TEST_F(UnifacTest, EqualsThePlainEvaluationBitForBit) {
     std::vector<double> x1 = c.x, x2 = c.x;
     std::vector<double> fast(c.x.size()), plain(c.x.size());
     ASSERT_TRUE(UnifacGamma(groups, x1, c.temperatureK, fast));
-    ASSERT_TRUE(test_support::UnifacGammaPlain(groups, x2, c.temperatureK, plain));
+    ASSERT_TRUE(reference::UnifacGammaPlain(groups, x2, c.temperatureK, plain));
     for (std::size_t i = 0; i < fast.size(); ++i) EXPECT_EQ(Bits(fast[i]), Bits(plain[i])) << i;
   }
 }
 
 TEST_F(UnifacTest, RepeatedCallsAllocateNothing) {
-  const GroupCountMatrix groups = MatrixOf(test_support::kSixComponents);
-  std::vector<double> x = test_support::kSixFractions, gamma(x.size());
+  const GroupCountMatrix groups = MatrixOf(reference::kSixComponents);
+  std::vector<double> x = reference::kSixFractions, gamma(x.size());
   ASSERT_TRUE(UnifacGamma(groups, x, kRoomK, gamma));  // grows the workspace once
   const long before = testing_support::HeapAllocations();
   for (int n = 0; n < 10; ++n) ASSERT_TRUE(UnifacGamma(groups, x, kRoomK + n, gamma));

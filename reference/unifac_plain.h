@@ -13,7 +13,7 @@
 #include "model/parameter_tables.h"
 #include "model/unifac.h"
 
-namespace solvexa::test_support {
+namespace solvexa::reference {
 
 // Same arguments as UnifacGamma(). Returns false, writing no result, when a
 // step meets r, q or P not positive, Psi not finite or a logarithm of
@@ -125,4 +125,4 @@ inline bool UnifacGammaPlain(const GroupCountMatrix& groups, std::span<double> x
   return UnifacGammaPlain(StandardParameters(), groups, x, temperatureK, results);
 }
 
-}  // namespace solvexa::test_support
+}  // namespace solvexa::reference

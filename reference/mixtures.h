@@ -9,7 +9,7 @@
 #include "database/mixture.h"
 #include "model/unifac.h"
 
-namespace solvexa::test_support {
+namespace solvexa::reference {
 
 // (subgroup number, count) pairs of one component.
 using Composition = std::vector<std::pair<int, int>>;
@@ -42,4 +42,4 @@ inline const std::vector<Composition> kSixComponents{
 };
 inline const std::vector<double> kSixFractions{0.25, 0.1, 0.15, 0.2, 0.18, 0.12};
 
-}  // namespace solvexa::test_support
+}  // namespace solvexa::reference
