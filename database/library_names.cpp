@@ -139,6 +139,48 @@ std::vector<std::string_view> ClosestLibraryNames(std::string_view name,
   return names;
 }
 
+std::vector<std::size_t> SearchLibrary(std::string_view query,
+                                       std::span<const LibraryCompound> compounds) {
+  std::size_t first = 0;
+  std::size_t end = query.size();
+  while (first < end && query[first] == ' ') ++first;
+  while (end > first && query[end - 1] == ' ') --end;
+  const std::string_view q = query.substr(first, end - first);
+  std::vector<std::size_t> found;
+  if (q.empty()) {
+    for (std::size_t k = 0; k < compounds.size(); ++k) found.push_back(k);
+    return found;
+  }
+  const std::string lowered = Lowered(q);
+  const LibraryCompound* resolved = ResolveLibraryName(q, compounds);
+  constexpr int kExact = 0;
+  constexpr int kStart = 1;
+  constexpr int kRest = 2;
+  constexpr int kNone = 3;
+  std::array<std::vector<std::size_t>, kNone> tiers;
+  for (std::size_t k = 0; k < compounds.size(); ++k) {
+    const LibraryCompound& compound = compounds[k];
+    const std::string name = Lowered(compound.name);
+    const std::vector<std::string_view> synonyms = SynonymsOf(compound.name);
+    int tier = kNone;
+    if (&compound == resolved || name == lowered || EqualIgnoringAsciiCase(compound.cas, q) ||
+        std::any_of(synonyms.begin(), synonyms.end(),
+                    [&](std::string_view s) { return EqualIgnoringAsciiCase(s, q); })) {
+      tier = kExact;
+    } else if (name.starts_with(lowered) || NameKey(compound).starts_with(lowered)) {
+      tier = kStart;
+    } else if (name.find(lowered) != std::string::npos ||
+               EqualIgnoringAsciiCase(compound.formula, q) ||
+               EqualIgnoringAsciiCase(compound.structuralFormula, q)) {
+      tier = kRest;
+    }
+    if (tier != kNone) tiers[static_cast<std::size_t>(tier)].push_back(k);
+  }
+  for (const std::vector<std::size_t>& tier : tiers)
+    found.insert(found.end(), tier.begin(), tier.end());
+  return found;
+}
+
 std::string DidYouMean(std::string_view name, std::span<const LibraryCompound> compounds) {
   const std::vector<std::string_view> names = ClosestLibraryNames(name, compounds);
   if (names.empty()) return {};

@@ -46,6 +46,16 @@ extern const std::array<LibrarySynonym, kLibrarySynonymCount> kLibrarySynonyms;
 [[nodiscard]] std::vector<std::string_view> ClosestLibraryNames(
     std::string_view name, std::span<const LibraryCompound> compounds, std::size_t count = 3);
 
+// The positions in `compounds` of those a search for `query` finds (its
+// surrounding spaces ignored), best first: an exact match of name, synonym
+// or CAS number (or the name ResolveLibraryName gives), then the names that
+// start with the text (with or without the "n-" of a straight chain), then
+// the rest: names that contain it, and molecular or structural formulas
+// equal to it; within each in library order. A synonym counts only whole. Case is ignored
+// (ASCII); an empty query finds every compound in library order.
+[[nodiscard]] std::vector<std::size_t> SearchLibrary(std::string_view query,
+                                                     std::span<const LibraryCompound> compounds);
+
 // "; did you mean A, B, C?" with the closest library names, for the end of
 // an "unknown component name" message; empty when there are none.
 [[nodiscard]] std::string DidYouMean(std::string_view name,

@@ -11,6 +11,7 @@
 #include "app/calc/calculator_parts.h"
 #include "app/calc/table_writer.h"
 #include "database/library.h"
+#include "database/library_names.h"
 #include "structure/structure_module.h"
 
 namespace solvexa::calc {
@@ -36,9 +37,9 @@ int RunList(std::span<const std::string_view> positional, bool csv, std::ostream
   TableWriter table(out, csv);
   if (csv) table.Header({"name", "CAS", "formula", "groups"});
   bool any = false;
-  for (const LibraryCompound& compound : LibraryCompounds()) {
-    if (!LibraryCompoundMatches(compound, query)) continue;
-    AddListing(table, compound);
+  const std::span<const LibraryCompound> library = LibraryCompounds();
+  for (const std::size_t k : SearchLibrary(query, library)) {
+    AddListing(table, library[k]);
     any = true;
   }
   if (!table.Flush()) {

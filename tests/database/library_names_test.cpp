@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace solvexa {
 namespace {
@@ -73,6 +75,45 @@ TEST(LibraryNames, ResolvesNamesPeopleType) {
       EXPECT_EQ(found->name, c.compound) << c.name;
     }
   }
+}
+
+TEST(LibraryNames, SearchListsExactMatchesThenNamesStartingWithTheTextThenTheRest) {
+  using Names = std::vector<std::string_view>;
+  struct Case {
+    const char* query;
+    Names first;        // the first ones found, in order
+    std::size_t count;  // how many are found
+  };
+  const Case cases[] = {
+      {"Benzene", {"Benzene", "1,2,4-trichlorobenzene", "M-dichlorobenzene"}, 26},
+      {"hexane", {"N-hexane", "Cyclohexane"}, 25},  // the n- ignored: N-hexane is exact
+      {"hex", {"N-hexane", "N-hexadecane", "N-hexacosane", "Hexanal"}, 41},
+      {"MEK", {"Methyl ethyl ketone"}, 1},  // a synonym
+      {" 71-43-2 ", {"Benzene"}, 1},
+      {"c6h6", {"Benzene"}, 1},                   // a formula, whole
+      {"isopropyl alcohol", {"Isopropanol"}, 1},  // synonyms count whole only
+      {"isopropyl alc", {}, 0},
+      {"xyzzy", {}, 0},
+  };
+  const auto library = LibraryCompounds();
+  for (const Case& c : cases) {
+    const std::vector<std::size_t> found = SearchLibrary(c.query, library);
+    Names names;
+    for (const std::size_t k : found) names.push_back(library[k].name);
+    EXPECT_EQ(names.size(), c.count) << c.query;
+    names.resize(std::min(names.size(), c.first.size()));
+    EXPECT_EQ(names, c.first) << c.query;
+    EXPECT_EQ(std::set<std::size_t>(found.begin(), found.end()).size(), found.size()) << c.query;
+  }
+  EXPECT_EQ(SearchLibrary("", library).size(), library.size());
+  // Every name that starts with the text comes before every one that only contains it.
+  bool containing = false;
+  for (const std::size_t k : SearchLibrary("hex", library)) {
+    const std::string key = Key(library[k].name);
+    if (!key.starts_with("hex")) containing = true;
+    EXPECT_FALSE(containing && key.starts_with("hex")) << library[k].name;
+  }
+  EXPECT_TRUE(containing);
 }
 
 TEST(LibraryNames, SuggestsTheClosestUsableNames) {

@@ -22,7 +22,7 @@ std::vector<std::string> Found(std::string_view query) {
   return names;
 }
 
-TEST(LibrarySearch, FindsByNamePartCasOrEitherFormulaIgnoringCase) {
+TEST(LibrarySearch, FindsByNamePartSynonymCasOrEitherFormulaIgnoringCase) {
   using Names = std::vector<std::string>;
   struct Case {
     const char* query;
@@ -41,7 +41,7 @@ TEST(LibrarySearch, FindsByNamePartCasOrEitherFormulaIgnoringCase) {
       {"CO2", {"Carbon dioxide"}},  // both formulas, once
       {"108-88", {}},               // a CAS number is matched whole
       {"C7", {}},                   // and so is a formula
-      {"toluol", {}},
+      {"toluol", {"Toluene"}},      // a synonym
   };
   for (const Case& c : cases) EXPECT_EQ(Found(c.query), c.found) << '"' << c.query << '"';
   EXPECT_EQ(Found("").size(), kFixtureLibrary.size());

@@ -147,11 +147,42 @@ TEST_F(LibraryWindowTest, OpensCentredListingEveryCompound) {
   EXPECT_FALSE(w.isVisible());
 }
 
+TEST_F(LibraryWindowTest, FormulasShowWholeOrInTheirTooltip) {
+  // The whole library: every molecular formula fits its column; the
+  // databank's formula of air does not, and its tooltip shows it.
+  LibraryWindow w(store_, properties_, folder_.Path(), LibraryCompounds(), FakeAssign, owner_);
+  w.show();
+  const QTreeWidget* list = CompoundList(w);
+  const int column = list->columnWidth(kLibraryFormulaColumn);
+  int tooltips = 0;
+  for (int row = 0; row < list->topLevelItemCount(); ++row) {
+    const QTreeWidgetItem* item = list->topLevelItem(row);
+    const QString formula = item->text(kLibraryFormulaColumn);
+    const bool fits = list->fontMetrics().horizontalAdvance(formula) < column;
+    if (!w.CompoundOf(item).formula.empty()) {
+      EXPECT_TRUE(fits) << formula.toStdString();
+    }
+    if (!item->toolTip(kLibraryFormulaColumn).isEmpty()) {
+      EXPECT_EQ(item->toolTip(kLibraryFormulaColumn), formula);
+      ++tooltips;
+    }
+  }
+  const QList<QTreeWidgetItem*> air = list->findItems("Air", Qt::MatchExactly, kLibraryNameColumn);
+  ASSERT_EQ(air.size(), 1);
+  EXPECT_EQ(air.front()->toolTip(kLibraryFormulaColumn), "(N2)0.781 (O2)0.209 (Ar)0.01");
+  EXPECT_LT(tooltips, 5);  // only the few formulas too wide for the column
+  // Searching for a name lists it before the names that only contain it.
+  QTest::keyClicks(Control<forms::TextBox>(w, "Search"), "Benzene");
+  EXPECT_EQ(list->topLevelItem(0)->text(kLibraryNameColumn), "Benzene");
+  EXPECT_EQ(list->topLevelItem(1)->text(kLibraryNameColumn), "1,2,4-trichlorobenzene");
+  w.hide();
+}
+
 TEST_F(LibraryWindowTest, SearchFiltersAsTheUserTypesAndKeepsTheChoice) {
   LibraryWindow& w = Open();
-  QTest::keyClicks(Search(w), "t");
+  QTest::keyClicks(Search(w), "t");  // the name that starts with it first
   EXPECT_EQ(ListNames(),
-            (std::vector<std::string>{"Water", "Toluene", "Ethyl acetate", "2,2,4-Trimethylpentane",
+            (std::vector<std::string>{"Toluene", "Water", "Ethyl acetate", "2,2,4-Trimethylpentane",
                                       "Methyl ethyl ketone"}));
   Choose({"Toluene"});
   EXPECT_EQ(PreviewText(), "5 x ACH ; 1 x ACCH3\r\nC7H8, Tb 383.78 K");

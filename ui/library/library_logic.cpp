@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "database/library_names.h"
 #include "platform/text/codepage.h"
 #include "platform/text/text_conventions.h"
 #include "ui/shared/preview.h"
@@ -10,24 +11,6 @@
 namespace solvexa {
 
 namespace {
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  }
-  return true;
-}
-
-bool ContainsIgnoringCase(std::string_view text, std::string_view part) {
-  if (part.size() > text.size()) return false;
-  for (std::size_t at = 0; at + part.size() <= text.size(); ++at) {
-    if (EqualsIgnoringCase(text.substr(at, part.size()), part)) return true;
-  }
-  return false;
-}
 
 // The number of characters of a UTF-8 text (continuation bytes not counted).
 std::size_t CharacterCount(std::string_view text) {
@@ -42,21 +25,9 @@ constexpr std::string_view kLineBreak = "\r\n";  // as the manager's preview bre
 
 }  // namespace
 
-bool MatchesLibraryQuery(const LibraryCompound& compound, std::string_view query) {
-  const std::string_view q = Trim(query);
-  if (q.empty()) return true;
-  return ContainsIgnoringCase(compound.name, q) || EqualsIgnoringCase(compound.cas, q) ||
-         EqualsIgnoringCase(compound.structuralFormula, q) ||
-         EqualsIgnoringCase(compound.formula, q);
-}
-
 std::vector<std::size_t> FilterLibrary(std::span<const LibraryCompound> library,
                                        std::string_view query) {
-  std::vector<std::size_t> found;
-  for (std::size_t i = 0; i < library.size(); ++i) {
-    if (MatchesLibraryQuery(library[i], query)) found.push_back(i);
-  }
-  return found;
+  return SearchLibrary(query, library);
 }
 
 bool CanBeAdded(const LibraryCompound& compound) { return !compound.groups.empty(); }

@@ -15,13 +15,9 @@
 
 namespace solvexa {
 
-// True when `query`, without its leading and trailing spaces, finds the
-// compound: the empty query finds every compound; otherwise a part of its
-// name, or its whole CAS number, structural formula or molecular formula,
-// case-insensitively (ASCII letters).
-[[nodiscard]] bool MatchesLibraryQuery(const LibraryCompound& compound, std::string_view query);
-
-// The positions in `library` of the compounds `query` finds, in library order.
+// The positions in `library` of the compounds `query` finds, best first:
+// exact matches of name, synonym or CAS number, then names that start with
+// the text, then the rest (SearchLibrary).
 [[nodiscard]] std::vector<std::size_t> FilterLibrary(std::span<const LibraryCompound> library,
                                                      std::string_view query);
 

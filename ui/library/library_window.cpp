@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QHeaderView>
+#include <QStyle>
 
 #include <algorithm>
 #include <memory>
@@ -22,6 +23,13 @@ const QColor kDarkBlue(0, 0, 128);
 
 QString Text(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The width a list cell needs to show `text` whole: the text and the
+// margins the style puts on either side of an item's text.
+int FormulaPixels(const QTreeWidget& list, std::string_view text) {
+  const int margin = list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1;
+  return list.fontMetrics().horizontalAdvance(Text(text)) + 2 * margin;
 }
 
 }  // namespace
@@ -57,8 +65,17 @@ LibraryWindow::LibraryWindow(ComponentStore& store, PropertiesStore& properties,
   CompoundList->setSortingEnabled(false);
   CompoundList->header()->setStretchLastSection(true);
   CompoundList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // columns fit the width
-  CompoundList->setColumnWidth(kLibraryNameColumn, forms::TwipsToPixels(2640));
-  CompoundList->setColumnWidth(kLibraryFormulaColumn, forms::TwipsToPixels(1200));
+  // The formula column is as wide as the library's widest molecular formula
+  // needs (at least 1200 twips, at most 1800); a wider formula, such as the
+  // databank's for air, shows whole in its tooltip.
+  int formulaPixels = forms::TwipsToPixels(1200);
+  for (const LibraryCompound& compound : library_) {
+    if (!compound.formula.empty())
+      formulaPixels = std::max(formulaPixels, FormulaPixels(*CompoundList, compound.formula));
+  }
+  formulaPixels = std::min(formulaPixels, forms::TwipsToPixels(1800));
+  CompoundList->setColumnWidth(kLibraryFormulaColumn, formulaPixels);
+  CompoundList->setColumnWidth(kLibraryNameColumn, forms::TwipsToPixels(3840) - formulaPixels);
 
   forms::NewLabel(this, "Label4", "SMILES:", 180, 4080, 852, 252);
   Smiles = forms::NewControl<forms::TextBox>(this, "Smiles", 1080, 4020, 4440, 288);
@@ -113,6 +130,9 @@ void LibraryWindow::FillList() {
       auto* item = new QTreeWidgetItem(
           QStringList{Text(compound.name), Text(ListFormula(compound)), Text(compound.cas)});
       item->setData(kLibraryNameColumn, kCompoundRole, QVariant::fromValue<qulonglong>(i));
+      if (FormulaPixels(*CompoundList, ListFormula(compound)) >
+          CompoundList->columnWidth(kLibraryFormulaColumn))
+        item->setToolTip(kLibraryFormulaColumn, Text(ListFormula(compound)));
       if (!CanBeAdded(compound)) {
         for (int c = 0; c < 3; ++c) item->setForeground(c, outside);
       }
