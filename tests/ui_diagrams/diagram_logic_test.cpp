@@ -106,8 +106,12 @@ TEST_F(DiagramLogicTest, CompositionCurvesAreTheSweepOfThePair) {
             std::string::npos);
   EXPECT_TRUE(out.note.empty());
   // The table has the calculator's columns, every number exact.
-  EXPECT_EQ(out.data.header, (std::vector<std::string>{"x1", "x2", "gamma1", "gamma2", "ln_gamma1",
-                                                       "ln_gamma2", "gE_RT"}));
+  EXPECT_EQ(out.data.header,
+            (std::vector<std::string>{"x1 (n-hexane)", "x2 (2-butanone)", "gamma1 (n-hexane)",
+                                      "gamma2 (2-butanone)", "ln_gamma1 (n-hexane)",
+                                      "ln_gamma2 (2-butanone)", "gE_RT"}));
+  EXPECT_EQ(out.data.constants, (std::vector<std::pair<std::string, std::string>>{
+                                    {"T (K)", "333.15"}, {"parameter set", "standard"}}));
   ASSERT_EQ(out.data.rows.size(), 101u);
   EXPECT_EQ(out.data.rows[0][0], "0");
   EXPECT_EQ(out.data.rows[0][1], "1");
@@ -233,7 +237,9 @@ TEST_F(DiagramLogicTest, TemperatureDependenceInTheUnitAndAgainstOneOverT) {
   input.pointsText = "3";
   const DiagramOutcome out = Draw(input);
   ASSERT_EQ(out.kind, PlotKind::kCurves) << out.error;
-  EXPECT_EQ(out.data.header, (std::vector<std::string>{"T", "gamma1_inf", "gamma2_inf"}));
+  EXPECT_EQ(out.data.header,
+            (std::vector<std::string>{"T (\u00b0C)", "gamma1_inf (n-hexane in 2-butanone)",
+                                      "gamma2_inf (2-butanone in n-hexane)"}));
   ASSERT_EQ(out.data.rows.size(), 3u);
   EXPECT_EQ(out.data.rows[1][0], "60");
   const InfiniteDilution at60 =
@@ -292,6 +298,12 @@ TEST(DiagramTexts, CsvQuotesWhatNeedsItAndCopyEndsLinesLfCr) {
   const DataTable table{{"solvent", "gammaA_inf"}, {{"1,2-ethanediol", "3.5"}, {"a \"b\"", "-"}}};
   EXPECT_EQ(CsvText(table),
             "solvent,gammaA_inf\r\n\"1,2-ethanediol\",3.5\r\n\"a \"\"b\"\"\",-\r\n");
+  // The constant columns follow the others on every row.
+  DataTable fixed = table;
+  fixed.constants = {{"T (K)", "298.15"}};
+  EXPECT_EQ(CsvText(fixed),
+            "solvent,gammaA_inf,T (K)\r\n\"1,2-ethanediol\",3.5,298.15\r\n\"a "
+            "\"\"b\"\"\",-,298.15\r\n");
   EXPECT_EQ(TabText(table), "solvent\tgammaA_inf\n\r1,2-ethanediol\t3.5\n\ra \"b\"\t-\n\r");
   EXPECT_EQ(ExactNumber(0.1), "0.1");
   EXPECT_EQ(ExactNumber(-0.0), "0");

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -120,11 +121,19 @@ TEST_F(DiagramsWindowTest, BinaryCurvesPicturesDataAndClipboard) {
   QTest::mouseClick(Control<QPushButton>(*w, "SaveData"), Qt::LeftButton);
   const QByteArray csv = ReadAll(dir.filePath(QStringLiteral("binary.csv")));
   EXPECT_EQ(csv.toStdString(), CsvText(w->Outcome().data));
-  EXPECT_TRUE(csv.startsWith("x1,x2,gamma1,gamma2,ln_gamma1,ln_gamma2,gE_RT\r\n0,1,"));
+  // The columns name their components; the temperature and the parameter
+  // set have columns of their own.
+  EXPECT_TRUE(
+      csv.startsWith("x1 (n-hexane),x2 (2-butanone),gamma1 (n-hexane),gamma2 "
+                     "(2-butanone),ln_gamma1 (n-hexane),ln_gamma2 (2-butanone),gE_RT,"
+                     "T (K),parameter set\r\n0,1,"))
+      << csv.left(200).toStdString();
+  EXPECT_TRUE(csv.contains(",333.15,standard\r\n"));
 
   QTest::mouseClick(Control<QPushButton>(*w, "Copy"), Qt::LeftButton);
   const QString clip = forms::ClipboardText();
-  EXPECT_TRUE(clip.startsWith(QStringLiteral("x1\tx2\tgamma1\t")));
+  EXPECT_TRUE(
+      clip.startsWith(QStringLiteral("x1 (n-hexane)\tx2 (2-butanone)\tgamma1 (n-hexane)\t")));
   EXPECT_EQ(clip.count(QStringLiteral("\n\r")), 102);
 
   QTest::mouseClick(Control<QPushButton>(*w, "Close"), Qt::LeftButton);
@@ -154,6 +163,37 @@ TEST_F(DiagramsWindowTest, AThirdComponentGivesTheTriangleAndItsReadOut) {
   nextPath_ = dir.filePath(QStringLiteral("ternary.png"));
   QTest::mouseClick(Control<QPushButton>(*w, "SavePicture"), Qt::LeftButton);
   EXPECT_EQ(QImage(nextPath_).size(), Control<plot::TernaryWidget>(*w, "Ternary")->size());
+  w->hide();
+}
+
+TEST_F(DiagramsWindowTest, ScreeningSortsNumbersAsNumbersUnderWordedHeaders) {
+  auto w = Window();
+  w->Open(DiagramView::kSolventScreening);
+  ASSERT_EQ(w->Outcome().kind, PlotKind::kTable) << w->Outcome().error;
+  auto* table = Control<QTableWidget>(*w, "Screening");
+  QStringList headers;
+  for (int c = 0; c < table->columnCount(); ++c) headers << table->horizontalHeaderItem(c)->text();
+  EXPECT_EQ(headers, (QStringList{"solvent S", "γ∞ of n-hexane in S", "γ∞ of 2-butanone in S",
+                                  "selectivity γ∞(A,S)/γ∞(B,S)", "capacity 1/γ∞(B,S)", "Tb (K)"}));
+  // Sorted by each numeric column, both ways, the values are in order (as
+  // text, 9.43 came before 10.2 and 8.05e-33 between 8.83 and 7.77).
+  for (int column = 1; column < table->columnCount(); ++column) {
+    for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+      table->sortByColumn(column, order);
+      std::vector<double> values;
+      for (int r = 0; r < table->rowCount(); ++r) {
+        const QVariant v = table->item(r, column)->data(Qt::UserRole);
+        if (v.isValid()) {
+          values.push_back(v.toDouble());
+        } else {
+          EXPECT_EQ(table->item(r, column)->text(), "");
+        }
+      }
+      ASSERT_GT(values.size(), 100u) << column;
+      if (order == Qt::DescendingOrder) std::reverse(values.begin(), values.end());
+      EXPECT_TRUE(std::is_sorted(values.begin(), values.end())) << column << ' ' << order;
+    }
+  }
   w->hide();
 }
 

@@ -115,6 +115,17 @@ TEST_F(PhaseWindowTest, AnAntoineFormEnteredForAComponentIsSavedAndUsed) {
   EXPECT_NE(text.find("name=mystery\tgroups=10,5;12,1;42,1;"), std::string::npos) << text;
   EXPECT_NE(text.find("antoine=6.95 1344.8 219.48 10 mmHg C 6 137"), std::string::npos) << text;
   EXPECT_NE(properties_.Find(KeyOf("mystery", "10,5;12,1;42,1;")), nullptr);
+
+  // Opened again, the form shows the numbers as they were typed.
+  QStringList again;
+  WhenShown("fAntoine", [&](QWidget* shown) {
+    auto* form = static_cast<fAntoine*>(shown);
+    for (const char* name : {"CoefficientA", "CoefficientB", "CoefficientC", "Minimum", "Maximum"})
+      again << Control<forms::TextBox>(*form, name)->text();
+    Control<QPushButton>(*form, "Command1")->click();
+  });
+  Control<QPushButton>(w, "VaporPressure")->click();
+  EXPECT_EQ(again, (QStringList{"6.95", "1344.8", "219.48", "6", "137"}));
 }
 
 TEST_F(PhaseWindowTest, PictureDataAndClipboard) {

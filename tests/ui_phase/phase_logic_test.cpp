@@ -167,6 +167,22 @@ TEST_F(PhaseLogicTest, PointsWithoutSolutionAreGapsNotedAndEmptyCells) {
   EXPECT_EQ(copied.substr(copied.size() - 8), "1\t\t\t\t-\n\r");
 }
 
+TEST(AntoineFieldText, TheShortestTextThatReadsBack) {
+  struct Case {
+    double value;
+    const char* text;
+  };
+  const Case cases[] = {{8.20417, "8.20417"}, {1642.89, "1642.89"},
+                        {230.3, "230.3"},     {-0.1, "-0.1"},
+                        {100, "100"},         {0, "0"},
+                        {1e-30, "1e-30"},     {0.1 + 0.2, "0.30000000000000004"}};
+  for (const Case& c : cases) {
+    const std::string text = AntoineFieldText(c.value);
+    EXPECT_EQ(text, c.text);
+    EXPECT_EQ(std::stod(text), c.value) << text;
+  }
+}
+
 TEST_F(PhaseLogicTest, TypedAntoineFieldsAreReadOrRefusedWithTheReason) {
   std::string problem;
   const auto good =

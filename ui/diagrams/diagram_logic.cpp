@@ -170,13 +170,25 @@ std::string LeftOutNote(long long refused, long long total) {
          " points cannot be computed by the model and are left out.";
 }
 
-// The columns of the calculator's sweep, for any number of components.
-DataTable SweepTable(const std::vector<MixturePoint>& points, int nc) {
+// The fixed temperature and the parameter set, as columns of an export.
+std::vector<std::pair<std::string, std::string>> Constants(const Prepared& p,
+                                                           const DiagramInput& input) {
+  return {{"T (K)", ExactNumber(p.temperatureK)}, {"parameter set", input.parameterSet}};
+}
+
+// The columns of the calculator's sweep, for any number of components, each
+// named with its component: "x1 (n-hexane)".
+DataTable SweepTable(const std::vector<MixturePoint>& points, const Prepared& p,
+                     const DiagramInput& input) {
   DataTable table;
-  for (int i = 1; i <= nc; ++i) table.header.push_back("x" + std::to_string(i));
-  for (int i = 1; i <= nc; ++i) table.header.push_back("gamma" + std::to_string(i));
-  for (int i = 1; i <= nc; ++i) table.header.push_back("ln_gamma" + std::to_string(i));
+  const int nc = p.matrix.Components();
+  for (const char* column : {"x", "gamma", "ln_gamma"}) {
+    for (int i = 1; i <= nc; ++i) {
+      table.header.push_back(column + std::to_string(i) + " (" + NameOf(p, i - 1) + ")");
+    }
+  }
   table.header.emplace_back("gE_RT");
+  table.constants = Constants(p, input);
   table.rows.reserve(points.size());
   for (const MixturePoint& p : points) {
     std::vector<std::string> row;
@@ -242,7 +254,7 @@ void FillCompositionCurves(const DiagramInput& input, const Prepared& p, Diagram
                  "\n" + NameOf(p, a) + " in " + NameOf(p, b) + "\n\n\u03b3" + Sub(1) +
                  "\u221e = " + end(points.back(), b) + "\n" + NameOf(p, b) + " in " + NameOf(p, a);
   out.note = LeftOutNote(refused, static_cast<long long>(points.size()));
-  out.data = SweepTable(points, p.matrix.Components());
+  out.data = SweepTable(points, p, input);
 }
 
 void FillTernaryMap(const DiagramInput& input, const Prepared& p, DiagramOutcome& out) {
@@ -293,7 +305,7 @@ void FillTernaryMap(const DiagramInput& input, const Prepared& p, DiagramOutcome
                    where(*highest);
   }
   out.note = LeftOutNote(refused, static_cast<long long>(points.size()));
-  out.data = SweepTable(points, p.matrix.Components());
+  out.data = SweepTable(points, p, input);
 }
 
 void FillTemperatureDependence(const DiagramInput& input, const Prepared& p, DiagramOutcome& out) {
@@ -319,7 +331,10 @@ void FillTemperatureDependence(const DiagramInput& input, const Prepared& p, Dia
                        " in " + NameOf(p, b);
   out.curves[1].name = (inverse ? "ln \u03b3" : "\u03b3") + Sub(1) + "\u221e " + NameOf(p, b) +
                        " in " + NameOf(p, a);
-  out.data.header = {"T", "gamma1_inf", "gamma2_inf"};
+  out.data.header = {"T (" + UnitName(input.unitIndex) + ")",
+                     "gamma1_inf (" + NameOf(p, a) + " in " + NameOf(p, b) + ")",
+                     "gamma2_inf (" + NameOf(p, b) + " in " + NameOf(p, a) + ")"};
+  out.data.constants = {{"parameter set", input.parameterSet}};
   long long refused = 0;
   InfiniteDilution first;
   InfiniteDilution last;
@@ -388,11 +403,23 @@ void FillSolventScreening(const DiagramInput& input, const Prepared& p, const Co
   }
   const Screening s =
       ScreenSolvents({a.name, a.groups}, {b.name, b.groups}, solvents, p.temperatureK);
-  out.data.header = {"solvent", "gammaA_inf", "gammaB_inf", "selectivity", "capacity"};
+  out.data.header = {"solvent S",
+                     "\u03b3\u221e of " + a.name + " in S",
+                     "\u03b3\u221e of " + b.name + " in S",
+                     "selectivity \u03b3\u221e(A,S)/\u03b3\u221e(B,S)",
+                     "capacity 1/\u03b3\u221e(B,S)",
+                     "Tb (K)"};
+  out.data.constants = Constants(p, input);
   for (const ScreeningRow& row : s.rows) {
-    out.data.rows.push_back({ChoiceText(candidates[row.solvent]), ExactNumber(row.gammaA),
-                             ExactNumber(row.gammaB), ExactNumber(row.selectivity),
-                             ExactNumber(row.capacity)});
+    const DiagramComponent& solvent = candidates[row.solvent];
+    // The normal boiling point of the library compound (of the same name,
+    // for a database component), empty when none is known.
+    const LibraryCompound* compound = FindLibraryCompound(solvent.name, library);
+    const bool boils = compound != nullptr && std::isfinite(compound->normalBoilingPointK) &&
+                       compound->normalBoilingPointK > 0;
+    out.data.rows.push_back({ChoiceText(solvent), ExactNumber(row.gammaA), ExactNumber(row.gammaB),
+                             ExactNumber(row.selectivity), ExactNumber(row.capacity),
+                             boils ? ExactNumber(compound->normalBoilingPointK) : std::string()});
   }
   out.sideText = "A: " + a.name + "\nB: " + b.name + "\nat " + TemperatureText(input) +
                  "\n\nselectivity\n\u03b3\u221e(A,S) / \u03b3\u221e(B,S)\n\ncapacity\n1 / "
@@ -542,8 +569,14 @@ std::string TableText(const DataTable& table, char separator, std::string_view l
     }
     text += lineEnd;
   };
-  row(table.header);
-  for (const auto& cells : table.rows) row(cells);
+  std::vector<std::string> cells = table.header;
+  for (const auto& [name, value] : table.constants) cells.push_back(name);
+  row(cells);
+  for (const auto& r : table.rows) {
+    cells = r;
+    for (const auto& [name, value] : table.constants) cells.push_back(value);
+    row(cells);
+  }
   return text;
 }
 

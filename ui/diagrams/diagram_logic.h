@@ -16,6 +16,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "database/component_store.h"
@@ -76,7 +77,8 @@ struct DiagramInput {
   std::string pointsText = "101";
   std::string fromText = "273.15";  // the temperature range, in the same unit
   std::string toText = "373.15";
-  bool logY = false;  // the curves on a logarithmic y axis
+  bool logY = false;                      // the curves on a logarithmic y axis
+  std::string parameterSet = "standard";  // the name of the UNIFAC parameter set, for exports
 };
 
 // The default temperature range, 273.15 to 373.15 K, in a unit.
@@ -90,9 +92,13 @@ struct CurveData {
 };
 
 // Rows of text cells with a header row; what Save data and Copy write.
+// `constants` are the columns with one value for the whole table (the fixed
+// temperature, the parameter set): written after the others on every row,
+// not shown in the window's tables.
 struct DataTable {
   std::vector<std::string> header;
   std::vector<std::vector<std::string>> rows;
+  std::vector<std::pair<std::string, std::string>> constants;  // name, value
 };
 
 enum class PlotKind { kNone, kCurves, kTriangle, kTable };

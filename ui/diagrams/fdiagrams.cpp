@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "platform/text/text_conventions.h"
@@ -61,6 +62,25 @@ QString FilterSuffix(const QString& filter) {
   return filter.mid(star + 2, close < 0 ? -1 : close - star - 2);
 }
 
+// A cell of a numeric column: shown with six digits, sorted by its value;
+// an empty cell sorts after every number.
+class NumberItem : public QTableWidgetItem {
+ public:
+  explicit NumberItem(std::optional<double> value) : value_(value) {
+    if (value) setText(QString::number(*value, 'g', 6));
+    setData(Qt::UserRole, value ? QVariant(*value) : QVariant());
+  }
+  bool operator<(const QTableWidgetItem& other) const override {
+    const auto* number = dynamic_cast<const NumberItem*>(&other);
+    if (number == nullptr) return QTableWidgetItem::operator<(other);
+    if (!value_ || !number->value_) return value_.has_value() && !number->value_;
+    return *value_ < *number->value_;
+  }
+
+ private:
+  std::optional<double> value_;
+};
+
 void FillTable(QTableWidget* table, const DataTable& data, bool numbersFrom1) {
   table->setSortingEnabled(false);
   table->clear();
@@ -71,17 +91,14 @@ void FillTable(QTableWidget* table, const DataTable& data, bool numbersFrom1) {
   table->setHorizontalHeaderLabels(header);
   for (std::size_t r = 0; r < data.rows.size(); ++r) {
     for (std::size_t c = 0; c < data.rows[r].size(); ++c) {
-      auto* item = new QTableWidgetItem;
       const std::string& cell = data.rows[r][c];
       bool isNumber = false;
       const double value = QString::fromStdString(cell).toDouble(&isNumber);
-      if (numbersFrom1 && c >= 1 && isNumber) {
-        // Numbers sort as numbers; shown with six digits.
-        item->setData(Qt::DisplayRole, value);
-        item->setText(QString::number(value, 'g', 6));
-        item->setData(Qt::UserRole, value);
+      QTableWidgetItem* item = nullptr;
+      if (numbersFrom1 && c >= 1 && (isNumber || cell.empty())) {
+        item = new NumberItem(isNumber ? std::optional<double>(value) : std::nullopt);
       } else {
-        item->setText(FromUtf8(cell));
+        item = new QTableWidgetItem(FromUtf8(cell));
       }
       item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
       table->setItem(static_cast<int>(r), static_cast<int>(c), item);

@@ -384,11 +384,11 @@ fAntoine::fAntoine(const QString& componentName, const std::optional<AntoineCorr
       current.value_or(AntoineCorrelation{0, 0, 0, AntoineLogarithm::kBase10, PressureUnit::kMmHg,
                                           AntoineTemperatureUnit::kCelsius, 0, 0});
   if (current) {
-    CoefficientA->setText(QString::number(shown.a, 'g', 17));
-    CoefficientB->setText(QString::number(shown.b, 'g', 17));
-    CoefficientC->setText(QString::number(shown.c, 'g', 17));
-    Minimum->setText(QString::number(shown.minimum, 'g', 17));
-    Maximum->setText(QString::number(shown.maximum, 'g', 17));
+    CoefficientA->setText(QString::fromStdString(phase::AntoineFieldText(shown.a)));
+    CoefficientB->setText(QString::fromStdString(phase::AntoineFieldText(shown.b)));
+    CoefficientC->setText(QString::fromStdString(phase::AntoineFieldText(shown.c)));
+    Minimum->setText(QString::fromStdString(phase::AntoineFieldText(shown.minimum)));
+    Maximum->setText(QString::fromStdString(phase::AntoineFieldText(shown.maximum)));
   }
   Logarithm->setCurrentIndex(shown.logarithm == AntoineLogarithm::kBase10 ? 0 : 1);
   PressureUnits->setCurrentIndex(static_cast<int>(shown.pressureUnit));

@@ -424,6 +424,12 @@ std::string TableClipboardText(const PhaseDiagram& diagram) {
   return TableText(diagram, '\t', "\n\r", false);
 }
 
+std::string AntoineFieldText(double value) {
+  char text[32];
+  const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+  return ec == std::errc() ? std::string(text, end) : std::string();
+}
+
 std::optional<AntoineCorrelation> ReadAntoineFields(std::string_view a, std::string_view b,
                                                     std::string_view c, std::string_view minimum,
                                                     std::string_view maximum,

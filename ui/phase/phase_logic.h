@@ -119,6 +119,10 @@ struct PhaseDiagram {
 [[nodiscard]] std::string TableCsv(const PhaseDiagram& diagram);
 [[nodiscard]] std::string TableClipboardText(const PhaseDiagram& diagram);
 
+// A number of the Antoine form as its field shows it: the shortest text that
+// reads back to the same double ("8.20417", not "8.2041699999999995").
+[[nodiscard]] std::string AntoineFieldText(double value);
+
 // Reads the fields of a typed Antoine form (A, B, C, range ends; decimal
 // points as typed); the reason in `problem` when a field is not a number or
 // the form is unusable (AntoineProblem).
