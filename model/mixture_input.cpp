@@ -7,47 +7,6 @@
 
 namespace solvexa {
 
-TemperatureUnit TemperatureUnitAt(int index) {
-  switch (index) {
-    case 1:
-      return TemperatureUnit::kCelsius;
-    case 2:
-      return TemperatureUnit::kFahrenheit;
-    case 3:
-      return TemperatureUnit::kRankine;
-    default:
-      return TemperatureUnit::kKelvin;
-  }
-}
-
-double ToKelvin(double temperature, TemperatureUnit unit) {
-  switch (unit) {
-    case TemperatureUnit::kCelsius:
-      return temperature + 273.15;
-    case TemperatureUnit::kFahrenheit:
-      return (temperature - 32.0) / 1.8 + 273.15;
-    case TemperatureUnit::kRankine:
-      return temperature / 1.8;
-    case TemperatureUnit::kKelvin:
-      break;
-  }
-  return temperature;
-}
-
-double FromKelvin(double temperatureK, TemperatureUnit unit) {
-  switch (unit) {
-    case TemperatureUnit::kCelsius:
-      return temperatureK - 273.15;
-    case TemperatureUnit::kFahrenheit:
-      return (temperatureK - 273.15) * 1.8 + 32.0;
-    case TemperatureUnit::kRankine:
-      return temperatureK * 1.8;
-    case TemperatureUnit::kKelvin:
-      break;
-  }
-  return temperatureK;
-}
-
 bool NormaliseToUnitSum(std::span<double> fractions) {
   double sum = 0;
   for (const double x : fractions) sum += x;

@@ -1,6 +1,6 @@
 // How a mixture is set up for the model, in one place for the window program
-// and the calculator: the temperature in kelvin from its unit, and the two
-// ways the mole fractions are made to sum to 1.
+// and the calculator: the two ways the mole fractions are made to sum to 1.
+// (The temperature in kelvin from its unit: model/units.h.)
 #pragma once
 
 #include <optional>
@@ -8,20 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "model/units.h"
+
 namespace solvexa {
-
-// The temperature units, in the order of the main window's unit list
-// (index 0..3) and of the calculator's --unit letters K, C, F, R.
-enum class TemperatureUnit { kKelvin, kCelsius, kFahrenheit, kRankine };
-
-// The unit of a list index; any index outside 0..3 is taken as kelvin.
-[[nodiscard]] TemperatureUnit TemperatureUnitAt(int index);
-
-// Kelvin from a temperature in `unit`: K as is, °C + 273.15,
-// (°F − 32) / 1.8 + 273.15, °R / 1.8.
-[[nodiscard]] double ToKelvin(double temperature, TemperatureUnit unit);
-// The inverse: a temperature in `unit` from kelvin.
-[[nodiscard]] double FromKelvin(double temperatureK, TemperatureUnit unit);
 
 // The calculator's rule: divides every fraction by their sum in double
 // precision. Fractions near the top of the double range whose plain sum

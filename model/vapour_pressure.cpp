@@ -17,7 +17,6 @@ namespace solvexa {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kCelsiusOffsetK = 273.15;
 
 // Up to ten significant digits without trailing zeros: "272.04", "273.15".
 std::string RangeNumber(double value) {
@@ -91,63 +90,6 @@ std::string MissingVaporPressureText(const VaporPressureCorrelation& correlation
     return "the vapour-pressure data of " + text + " hold a coefficient that is not a number";
   return "the vapour-pressure data of " + text + " use equation " +
          std::to_string(correlation.equation) + ", which the program does not read";
-}
-
-// ---- Pressure units -----------------------------------------------------
-
-std::string_view PressureUnitName(PressureUnit unit) {
-  switch (unit) {
-    case PressureUnit::kPa:
-      return "Pa";
-    case PressureUnit::kKPa:
-      return "kPa";
-    case PressureUnit::kBar:
-      return "bar";
-    case PressureUnit::kAtm:
-      return "atm";
-    case PressureUnit::kMmHg:
-      return "mmHg";
-    case PressureUnit::kPsia:
-      return "psia";
-  }
-  return "Pa";
-}
-
-std::optional<PressureUnit> PressureUnitFromName(std::string_view name) {
-  auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-  auto same = [&](std::string_view candidate) {
-    return candidate.size() == name.size() &&
-           std::equal(candidate.begin(), candidate.end(), name.begin(),
-                      [&](char a, char b) { return lower(a) == lower(b); });
-  };
-  for (const PressureUnit unit : kPressureUnits) {
-    if (same(PressureUnitName(unit))) return unit;
-  }
-  // The torr is 1/760 atm, the program's mmHg.
-  if (same("torr")) return PressureUnit::kMmHg;
-  return std::nullopt;
-}
-
-double PascalsPer(PressureUnit unit) {
-  constexpr double kAtmPa = 101325.0;
-  // One pound-force (0.45359237 kg at standard gravity 9.80665 m/s²) on one
-  // square inch (0.0254 m squared).
-  constexpr double kPsiPa = 0.45359237 * 9.80665 / (0.0254 * 0.0254);
-  switch (unit) {
-    case PressureUnit::kPa:
-      return 1.0;
-    case PressureUnit::kKPa:
-      return 1000.0;
-    case PressureUnit::kBar:
-      return 100000.0;
-    case PressureUnit::kAtm:
-      return kAtmPa;
-    case PressureUnit::kMmHg:
-      return kAtmPa / 760.0;
-    case PressureUnit::kPsia:
-      return kPsiPa;
-  }
-  return 1.0;
 }
 
 // ---- The Antoine form ---------------------------------------------------

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "model/units.h"
+
 namespace solvexa {
 
 // A vapour-pressure correlation as the databank publishes it. `equation` is
@@ -56,32 +58,6 @@ inline constexpr int kEquationAntoine = 10;
 // equation 200, which the program does not read"; empty when HasVaporPressure.
 [[nodiscard]] std::string MissingVaporPressureText(const VaporPressureCorrelation& correlation,
                                                    std::string_view componentName);
-
-// ---- Pressure units -----------------------------------------------------
-
-enum class PressureUnit { kPa, kKPa, kBar, kAtm, kMmHg, kPsia };
-
-inline constexpr std::array<PressureUnit, 6> kPressureUnits = {
-    PressureUnit::kPa,  PressureUnit::kKPa,  PressureUnit::kBar,
-    PressureUnit::kAtm, PressureUnit::kMmHg, PressureUnit::kPsia};
-
-// "Pa", "kPa", "bar", "atm", "mmHg", "psia".
-[[nodiscard]] std::string_view PressureUnitName(PressureUnit unit);
-
-// The unit of one of those names, compared without regard to case; "torr"
-// is mmHg.
-[[nodiscard]] std::optional<PressureUnit> PressureUnitFromName(std::string_view name);
-
-// Pascals in one of `unit`: atm 101325 exactly, mmHg 1/760 atm (the torr,
-// so that 760 mmHg is one atmosphere), psia one pound-force per square inch.
-[[nodiscard]] double PascalsPer(PressureUnit unit);
-
-[[nodiscard]] inline double ToPascal(double value, PressureUnit unit) {
-  return value * PascalsPer(unit);
-}
-[[nodiscard]] inline double FromPascal(double pressurePa, PressureUnit unit) {
-  return pressurePa / PascalsPer(unit);
-}
 
 // ---- The Antoine form a user types ---------------------------------------
 

@@ -10,8 +10,8 @@
 
 #include "database/mixture.h"
 #include "model/sweeps.h"
+#include "model/units.h"
 #include "platform/text/text_conventions.h"
-#include "ui/main/calculation.h"
 #include "ui/plot/plot_logic.h"
 
 namespace solvexa {

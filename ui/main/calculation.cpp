@@ -55,12 +55,6 @@ UserMessage MoleFractionRangeMessage() {
       {"Error in mole fraction input.", "A mole fraction is too large", "to be read as a number."});
 }
 
-std::optional<double> TemperatureKelvin(std::string_view temperatureText, int unitIndex) {
-  const std::optional<double> read = LeadingNumber(temperatureText);
-  if (!read) return std::nullopt;
-  return ToKelvin(*read, TemperatureUnitAt(unitIndex));
-}
-
 std::array<std::optional<std::string>, kMainRows> NormaliseMoleFractions(
     const std::array<std::string, kMainRows>& fractionTexts,
     const std::array<bool, kMainRows>& chosen) {

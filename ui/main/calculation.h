@@ -18,20 +18,13 @@
 #include "database/component_store.h"
 #include "database/mixture.h"
 #include "model/unifac.h"
+#include "model/units.h"
 #include "ui/main/user_message.h"
 
 namespace solvexa {
 
 inline constexpr int kMainRows = 6;
 inline constexpr int kTempMaxChars = 6;  // the temperature box's length limit
-
-// Kelvin from the temperature box's text (its leading number; an empty or
-// non-numeric text reads as 0) and the unit index: 0 K, 1 °C, 2 °F, 3 °R;
-// any other index is taken as kelvin. std::nullopt when the number lies
-// outside the double range: typing cannot produce one, but a pasted text such
-// as "1e999" fits into the box's six characters.
-[[nodiscard]] std::optional<double> TemperatureKelvin(std::string_view temperatureText,
-                                                      int unitIndex);
 
 struct CalculationRow {
   int position = 0;          // the chosen record of ComponentStore, 0 for an empty row
