@@ -490,14 +490,15 @@ namespace {
 // outcome's report, and its liquids when the iteration converges to two
 // distinct liquids that hold the feed between them.
 void IterateTwoLiquids(LiquidModel& model, const Vec& z, const std::array<bool, kMax>& present,
-                       const Vec& w, const TwoLiquidOptions& options, TwoLiquidOutcome& outcome) {
+                       const Vec& v, const Vec& w, const TwoLiquidOptions& options,
+                       TwoLiquidOutcome& outcome) {
   const std::size_t n = model.Size();
   const double temperatureK = model.TemperatureK();
   TwoLiquidSolver solver(model, z, present);
   SolverReport& report = outcome.report;
   Vec lnK{};
   for (std::size_t i = 0; i < n; ++i) {
-    if (present[i]) lnK[i] = std::log(w[i]) - std::log(z[i]);
+    if (present[i]) lnK[i] = std::log(w[i]) - std::log(v[i]);
   }
   SplitState s;
   auto notFinite = [&] {
@@ -602,11 +603,12 @@ void IterateTwoLiquids(LiquidModel& model, const Vec& z, const std::array<bool, 
 
 TwoLiquidOutcome SplitLiquid(const GroupCountMatrix& groups, std::span<const double> feed,
                              double temperatureK, const ParameterSet& parameters) {
-  return SplitLiquid(groups, feed, temperatureK, parameters, {}, TwoLiquidOptions{});
+  return SplitLiquid(groups, feed, temperatureK, parameters, {}, {}, TwoLiquidOptions{});
 }
 
 TwoLiquidOutcome SplitLiquid(const GroupCountMatrix& groups, std::span<const double> feed,
                              double temperatureK, const ParameterSet& parameters,
+                             std::span<const double> startFirst,
                              std::span<const double> startSecond, const TwoLiquidOptions& options) {
   TwoLiquidOutcome outcome;
   const int components = groups.Components();
@@ -672,13 +674,16 @@ TwoLiquidOutcome SplitLiquid(const GroupCountMatrix& groups, std::span<const dou
     return finish(otherCalls);
   };
 
-  // A start near the second liquid first, when one is given.
+  // A start near the two liquids first, when one is given.
   Vec start{};
-  if (!startSecond.empty() && Normalised(startSecond, n, start)) {
+  Vec startV = z;
+  if (!startFirst.empty() && !startSecond.empty() && Normalised(startFirst, n, startV) &&
+      Normalised(startSecond, n, start)) {
     bool usable = true;
-    for (std::size_t i = 0; i < n; ++i) usable = usable && (!present[i] || start[i] > 0);
+    for (std::size_t i = 0; i < n; ++i)
+      usable = usable && (!present[i] || (start[i] > 0 && startV[i] > 0));
     if (usable) {
-      IterateTwoLiquids(model, z, present, start, options, outcome);
+      IterateTwoLiquids(model, z, present, startV, start, options, outcome);
       if (stableLiquids(start)) return done();
       outcome = {};
     }
@@ -702,7 +707,7 @@ TwoLiquidOutcome SplitLiquid(const GroupCountMatrix& groups, std::span<const dou
   for (int attempt = 0; attempt <= options.stabilityRestarts; ++attempt) {
     const std::string lastReason = outcome.reason;
     outcome = {};
-    IterateTwoLiquids(model, z, present, start, options, outcome);
+    IterateTwoLiquids(model, z, present, z, start, options, outcome);
     if (stableLiquids(start)) break;
     if (!outcome.liquids && outcome.reason.empty()) outcome.reason = lastReason;
     if (outcome.report.stop != SolverReport::Stop::kConverged) break;

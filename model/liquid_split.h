@@ -117,15 +117,16 @@ struct TwoLiquidOptions {
 };
 
 // The two liquids a feed of 2-6 components splits into at T, or none when
-// the feed is a stable liquid; started from the stability test's trial (and
-// from `startSecond` first, when given: a composition near the second liquid,
-// as a neighbouring tie line gives it).
+// the feed is a stable liquid; started from the stability test's trial,
+// and first from (startFirst, startSecond) when both are given: liquids near
+// the two sought, as a neighbouring tie line gives them.
 [[nodiscard]] TwoLiquidOutcome SplitLiquid(const GroupCountMatrix& groups,
                                            std::span<const double> feed, double temperatureK,
                                            const ParameterSet& parameters = StandardParameters());
 [[nodiscard]] TwoLiquidOutcome SplitLiquid(const GroupCountMatrix& groups,
                                            std::span<const double> feed, double temperatureK,
                                            const ParameterSet& parameters,
+                                           std::span<const double> startFirst,
                                            std::span<const double> startSecond,
                                            const TwoLiquidOptions& options = {});
 
