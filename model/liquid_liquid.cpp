@@ -14,8 +14,6 @@
 namespace solvexa {
 namespace {
 
-using reason_text::Kelvin;
-
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr int kGridSteps = 240;
 constexpr double kLowestU = -30.0;
@@ -24,24 +22,28 @@ constexpr double kDerivativeStep = 1e-6;   // in u
 constexpr double kGoldenTolerance = 1e-9;  // in u
 constexpr double kCriticalToleranceK = 1e-7;
 
-// ln a1 of a binary liquid at u = ln(x1 / x2); NaN where the model fails.
-double LnA1(const GroupCountMatrix& groups, const ParameterSet& parameters, double temperatureK,
-            double u) {
+// ln a_i of a binary liquid at u = ln(x1 / x2); NaN where the model fails.
+double LnActivity(const GroupCountMatrix& groups, const ParameterSet& parameters,
+                  double temperatureK, double u, int i) {
   const double lnX1 = -std::log1p(std::exp(-u));
-  std::array<double, 2> x{std::exp(lnX1), std::exp(-std::log1p(std::exp(u)))};
+  const double lnX2 = -std::log1p(std::exp(u));
+  std::array<double, 2> x{std::exp(lnX1), std::exp(lnX2)};
   std::array<double, 2> gamma{};
   if (!UnifacGamma(parameters, groups, x, temperatureK, gamma)) return kNaN;
-  return lnX1 + std::log(gamma[0]);
+  return i == 0 ? lnX1 + std::log(gamma[0]) : lnX2 + std::log(gamma[1]);
 }
 
-// Γ = d ln a1 / d ln x1 = (d ln a1 / du) / x2.
+// Γ = d ln a1 / d ln x1 = (d ln a1 / du) / x2, or by the Gibbs-Duhem
+// equation = -(d ln a2 / du) / x1: the form that divides by the larger
+// fraction, so that neither end divides rounding by a trace.
 double ThermodynamicFactor(const GroupCountMatrix& groups, const ParameterSet& parameters,
                            double temperatureK, double u) {
-  const double slope = (LnA1(groups, parameters, temperatureK, u + kDerivativeStep) -
-                        LnA1(groups, parameters, temperatureK, u - kDerivativeStep)) /
+  const int i = u <= 0 ? 0 : 1;
+  const double slope = (LnActivity(groups, parameters, temperatureK, u + kDerivativeStep, i) -
+                        LnActivity(groups, parameters, temperatureK, u - kDerivativeStep, i)) /
                        (2 * kDerivativeStep);
-  const double x2 = 1.0 / (1.0 + std::exp(u));
-  return slope / x2;
+  const double larger = 1.0 / (1.0 + std::exp(-std::fabs(u)));
+  return i == 0 ? slope / larger : -slope / larger;
 }
 
 }  // namespace
@@ -254,9 +256,10 @@ BinodalBranch TraceBranch(const GroupCountMatrix& groups, double temperatureK,
   const TieLine& last = branch.tieLines.back();
   const double lastSquared = std::pow(Distance(last.first, last.second), 2);
   const TieLine* earlier = nullptr;
-  for (auto t = branch.tieLines.rbegin(); t != branch.tieLines.rend(); ++t) {
-    if (std::pow(Distance(t->first, t->second), 2) >= 4 * lastSquared) {
-      earlier = &*t;
+  for (std::size_t k = branch.tieLines.size(); k-- > 0;) {
+    const TieLine& t = branch.tieLines[k];
+    if (std::pow(Distance(t.first, t.second), 2) >= 4 * lastSquared) {
+      earlier = &t;
       break;
     }
   }

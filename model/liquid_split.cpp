@@ -724,8 +724,8 @@ constexpr double kLowestU = -30.0;
 constexpr double kHighestU = 30.0;
 constexpr double kBranchTolerance = 1e-13;  // in u
 constexpr double kActivityTolerance = 1e-14;
-constexpr double kDerivativeStep = 1e-6;  // in u
-constexpr double kSlopeTolerance = 1e-9;  // in u, where the slope of ln a1 is least
+constexpr double kDerivativeStep = 1e-6;   // in u
+constexpr double kFactorTolerance = 1e-9;  // in u, where the thermodynamic factor is least
 
 // ln a1 and ln a2 of the liquid at u = ln(x1 / x2).
 struct Activities {
@@ -746,9 +746,16 @@ class BinaryLiquid {
     if (!UnifacGamma(parameters_, groups_, x_, temperatureK_, gamma_)) return {};
     return {lnX1 + std::log(gamma_[0]), lnX2 + std::log(gamma_[1])};
   }
-  // d ln a1 / du at u, by central differences.
-  double Slope(double u) {
-    return (At(u + kDerivativeStep).lnA1 - At(u - kDerivativeStep).lnA1) / (2 * kDerivativeStep);
+  // The thermodynamic factor Γ = d ln a1 / d ln x1 at u, by central
+  // differences: (d ln a1 / du) / x2 where x1 <= x2, and by the Gibbs-Duhem
+  // equation -(d ln a2 / du) / x1 where x1 > x2 (never dividing rounding by
+  // a trace). Its sign is that of d ln a1 / du.
+  double Factor(double u) {
+    const Activities above = At(u + kDerivativeStep);
+    const Activities below = At(u - kDerivativeStep);
+    const double larger = 1.0 / (1.0 + std::exp(-std::fabs(u)));
+    return u <= 0 ? (above.lnA1 - below.lnA1) / (2 * kDerivativeStep) / larger
+                  : -(above.lnA2 - below.lnA2) / (2 * kDerivativeStep) / larger;
   }
 
  private:
@@ -772,17 +779,23 @@ struct FallingStretch {
   double lowA = 0.0;   // ln a1 at rightStart
 };
 
-// A fall of ln a1 narrower than the grid step: the least slope of ln a1 near
-// the grid's least rise, found by golden-section search, and when it is
-// negative the stretch around it where the slope is negative (Brent's method
-// on the slope each side).
-std::optional<FallingStretch> NarrowFall(BinaryLiquid& liquid, const std::vector<double>& grid) {
+// A fall of ln a1 narrower than the grid step: the least thermodynamic
+// factor near the grid step where its difference quotient is least (of ln
+// a1 where x1 <= x2, of ln a2 beyond, as Factor), found by golden-section
+// search, and when it is negative the stretch around it where it is
+// negative (Brent's method each side).
+std::optional<FallingStretch> NarrowFall(BinaryLiquid& liquid,
+                                         const std::vector<Activities>& grid) {
   int least = -1;
-  double leastRise = std::numeric_limits<double>::infinity();
+  double leastFactor = std::numeric_limits<double>::infinity();
   for (int i = 1; i + 1 < kGridSteps; ++i) {
-    const double rise = grid[static_cast<std::size_t>(i) + 1] - grid[static_cast<std::size_t>(i)];
-    if (rise < leastRise) {
-      leastRise = rise;
+    const auto k = static_cast<std::size_t>(i);
+    const double u = 0.5 * (ULeft(i) + ULeft(i + 1));
+    const double larger = 1.0 / (1.0 + std::exp(-std::fabs(u)));
+    const double factor = u <= 0 ? (grid[k + 1].lnA1 - grid[k].lnA1) / larger
+                                 : -(grid[k + 1].lnA2 - grid[k].lnA2) / larger;
+    if (factor < leastFactor) {
+      leastFactor = factor;
       least = i;
     }
   }
@@ -792,27 +805,27 @@ std::optional<FallingStretch> NarrowFall(BinaryLiquid& liquid, const std::vector
   const double ratio = 0.5 * (std::sqrt(5.0) - 1.0);
   double c = b - ratio * (b - a);
   double d = a + ratio * (b - a);
-  double fc = liquid.Slope(c);
-  double fd = liquid.Slope(d);
-  while (b - a > kSlopeTolerance) {
+  double fc = liquid.Factor(c);
+  double fd = liquid.Factor(d);
+  while (b - a > kFactorTolerance) {
     if (fc < fd) {
       b = d;
       d = c;
       fd = fc;
       c = b - ratio * (b - a);
-      fc = liquid.Slope(c);
+      fc = liquid.Factor(c);
     } else {
       a = c;
       c = d;
       fc = fd;
       d = a + ratio * (b - a);
-      fd = liquid.Slope(d);
+      fd = liquid.Factor(d);
     }
   }
   const double middle = 0.5 * (a + b);
-  const double slope = liquid.Slope(middle);
+  const double slope = liquid.Factor(middle);
   if (!(slope < 0)) return std::nullopt;
-  auto f = [&](double u) { return liquid.Slope(u); };
+  auto f = [&](double u) { return liquid.Factor(u); };
   const double lo = ULeft(least - 1);
   const double hi = ULeft(least + 2);
   const RootOutcome left = BrentRoot(f, lo, middle, f(lo), slope, kBranchTolerance);
@@ -832,9 +845,11 @@ std::optional<FallingStretch> NarrowFall(BinaryLiquid& liquid, const std::vector
 // `inside` is set to a liquid between the spinodals once a fall is found.
 bool BinarySplitStart(BinaryLiquid& liquid, double temperatureK, LiquidSplitOutcome& outcome,
                       double& u1, double& u2, std::optional<double>& inside) {
+  std::vector<Activities> activities(kGridSteps + 1);
   std::vector<double> grid(kGridSteps + 1);
   for (int i = 0; i <= kGridSteps; ++i) {
-    grid[static_cast<std::size_t>(i)] = liquid.At(ULeft(i)).lnA1;
+    activities[static_cast<std::size_t>(i)] = liquid.At(ULeft(i));
+    grid[static_cast<std::size_t>(i)] = activities[static_cast<std::size_t>(i)].lnA1;
     if (std::isnan(grid[static_cast<std::size_t>(i)])) {
       outcome.reason = CannotCompute(temperatureK);
       return false;
@@ -856,7 +871,7 @@ bool BinarySplitStart(BinaryLiquid& liquid, double temperatureK, LiquidSplitOutc
     fall.rightStart = ULeft(bottom);
     fall.highA = grid[static_cast<std::size_t>(top)];
     fall.lowA = grid[static_cast<std::size_t>(bottom)];
-  } else if (const std::optional<FallingStretch> narrow = NarrowFall(liquid, grid)) {
+  } else if (const std::optional<FallingStretch> narrow = NarrowFall(liquid, activities)) {
     fall = *narrow;
   } else {
     outcome.computed = true;  // ln a1 rises everywhere: no split
@@ -925,14 +940,17 @@ LiquidSplitOutcome BinaryLiquidSplit(const GroupCountMatrix& groups, double temp
   double u2 = 0;
   std::optional<double> inside;
   if (!BinarySplitStart(liquid, temperatureK, outcome, u1, u2, inside)) {
-    // A branch beyond the curve's ends (a liquid poorer than e^-30): the
-    // two-liquid solver from a liquid inside the spinodals.
+    // A branch beyond the curve's ends (a liquid poorer than e^-30), or a
+    // fall too shallow to hold a split: the two-liquid solver, with its
+    // stability test, from a liquid inside the fall.
     if (!inside) return outcome;
     const std::array<double, 2> feed{*inside, 1.0 - *inside};
     const TwoLiquidOutcome o = SplitLiquid(groups, feed, temperatureK, parameters);
     if (!o.liquids) {
-      outcome.reason =
-          o.computed ? "the liquid split at " + Kelvin(temperatureK) + " is not found" : o.reason;
+      // A liquid there that passes the stability test: the fall was one of
+      // rounding (where ln a1 barely rises), and the pair does not split.
+      outcome.computed = o.computed;
+      outcome.reason = o.computed ? "" : o.reason;
       return outcome;
     }
     LiquidSplit split;

@@ -27,8 +27,22 @@
 // kLiquidResidual for every component present, 0 < β < 1, and the two
 // liquids apart (max |ln K_i| > kTrivialLnK). What fails a check is a reason.
 //
-// Binaries (BinaryLiquidSplit) need no feed: the split is started from the
-// activity curve, then polished by the same Newton steps and checked alike.
+// Binaries (BinaryLiquidSplit) need no feed. Start: ln a1 is taken on a grid
+// of 240 steps even in u = ln(x1 / x2) from -30 to 30; its falls locate the
+// spinodals, and with them the two branches on which ln a1 rises. Where the
+// grid shows no fall, the thermodynamic factor Γ = d ln a1 / d ln x1 is
+// minimised by golden-section search around the grid step where its
+// difference quotient is least, so that a split narrower than the grid step
+// (near a critical solution temperature) is found too; only a second split
+// narrower than a grid step beside a wider one can go unseen. For a value A
+// of ln a1 between the activities at the two spinodals, each branch has one
+// liquid of that activity (Brent's method in u); the difference of ln a2
+// between them changes sign over that range, and Brent's method on A finds
+// where it vanishes. Step: Newton steps of the two-liquid solver polish the
+// pair. Acceptance: two distinct liquids in order whose activities are
+// checked afresh. Where a branch lies beyond the grid's ends (a liquid
+// poorer than e^-30 in a component) the two-liquid solver takes over from a
+// liquid between the spinodals.
 #pragma once
 
 #include <optional>

@@ -135,7 +135,9 @@ TEST_F(TwoLiquidsTest, TernaryTieLines) {
     ExpectSplitHolds(m.groups, c.feed, 298.15, *o.liquids);
     EXPECT_LT(o.liquids->xFirst[0], o.liquids->xSecond[0]);  // first poorer in water
     for (std::size_t i = 0; i < c.feed.size(); ++i) {
-      if (c.feed[i] == 0) EXPECT_EQ(o.liquids->xFirst[i] + o.liquids->xSecond[i], 0.0);
+      if (c.feed[i] == 0) {
+        EXPECT_EQ(o.liquids->xFirst[i] + o.liquids->xSecond[i], 0.0);
+      }
     }
   }
 }
@@ -216,9 +218,6 @@ TEST_F(TwoLiquidsTest, PropertyEverySplitHoldsAndEveryStableLiquidIsStable) {
     const TwoLiquidOutcome o = SplitLiquid(matrix.matrix, feed, temperatureK);
     if (!o.computed) {
       ++refused;
-      std::printf("refused: %s %s %s %s %.17g %.17g %.17g\n", o.reason.c_str(), texts[0].c_str(),
-                  texts[1].c_str(), nc == 3 ? texts[2].c_str() : "-", feed[0], feed[1],
-                  nc == 3 ? feed[2] : 0.0);
       EXPECT_FALSE(o.reason.empty());
       continue;
     }

@@ -52,8 +52,9 @@ inline double ActivityResidual(const GroupCountMatrix& groups, std::span<const d
 }
 
 // x1' < x1'' of a binary's two liquids at T by Newton's method in (ln x1',
-// ln x1'') from (start1, start2), to 1e-13 in the residual; empty when it
-// does not converge or collapses to one liquid.
+// ln x1'') from (start1, start2); empty when it
+// does not converge or collapses to one liquid. The residual is taken to
+// 1e-11: 1 - x of a liquid nearly pure in component 1 holds no more.
 inline std::optional<std::pair<double, double>> SolveBinaryLiquids(const GroupCountMatrix& groups,
                                                                    double temperatureK,
                                                                    double start1, double start2) {
@@ -71,7 +72,7 @@ inline std::optional<std::pair<double, double>> SolveBinaryLiquids(const GroupCo
     double r[2];
     residual(p, q, r);
     if (!std::isfinite(r[0]) || !std::isfinite(r[1])) return std::nullopt;
-    if (std::max(std::fabs(r[0]), std::fabs(r[1])) < 1e-13) {
+    if (std::max(std::fabs(r[0]), std::fabs(r[1])) < 1e-11) {
       if (std::fabs(std::log(p / q)) < 1e-6) return std::nullopt;
       return std::make_pair(std::min(p, q), std::max(p, q));
     }
