@@ -135,23 +135,16 @@ constexpr std::size_t kFastComponents = 64;
 // ---------------------------------------------------------------------------
 // One line
 
-// What a line came to.
-struct LineOutcome {
-  bool failed = false;
-  int status = kExitOk;
-  std::string error;
-};
-
 // Computes lines, keeping its buffers, cache and matrix from one line to the
 // next. One per thread.
-class LineEngine {
+class LineEngine final : public BatchLineEngine {
  public:
   LineEngine(const BatchRequest& request, const Database& db, std::mutex* readLock)
       : settings_(request.settings), csv_(request.csv), db_(db), readLock_(readLock) {}
 
   // Appends the output line of `line` to `out` (nothing for a skipped line);
   // false, with `outcome` set, when the line stops the batch.
-  bool Run(std::string_view line, std::string& out, LineOutcome& outcome) {
+  bool Run(std::string_view line, std::string& out, BatchLineOutcome& outcome) override {
     computedK_ = 0;
     const std::size_t first = line.find_first_not_of(" \t\r");
     if (first == std::string_view::npos || line[first] == '#') return true;
@@ -182,10 +175,10 @@ class LineEngine {
 
   // The temperature of the mixture of the line run last, 0 when it was
   // skipped.
-  [[nodiscard]] double ComputedK() const { return computedK_; }
+  [[nodiscard]] double ComputedK() const override { return computedK_; }
 
  private:
-  static bool Refuse(LineOutcome& outcome, std::string_view problem) {
+  static bool Refuse(BatchLineOutcome& outcome, std::string_view problem) {
     outcome.failed = true;
     outcome.status = kExitBadInput;
     outcome.error = problem;
@@ -269,17 +262,19 @@ class LineEngine {
 struct BlockResult {
   long long lines = 0;
   bool stopped = false;
-  LineOutcome outcome;  // of the line that stopped the batch
+  BatchLineOutcome outcome;  // of the line that stopped the batch
   // The first line of the block computed outside the fitted range (0: none)
   // and its temperature.
   long long outsideLine = 0;
   double outsideK = 0;
+  long long unsolved = 0;  // lines without a solution, written as such
 };
 
 // Computes the lines of `block` (whole lines, each ending in '\n' except
 // perhaps the last), appending their output to `out`. A line that stops the
 // batch is counted: it is line `lines` of the block.
-void RunBlock(LineEngine& engine, std::string_view block, std::string& out, BlockResult& result) {
+void RunBlock(BatchLineEngine& engine, std::string_view block, std::string& out,
+              BlockResult& result) {
   result = BlockResult{};
   while (!block.empty()) {
     const std::size_t end = std::min(block.find('\n'), block.size());
@@ -288,6 +283,7 @@ void RunBlock(LineEngine& engine, std::string_view block, std::string& out, Bloc
       result.stopped = true;
       return;
     }
+    if (engine.Unsolved()) ++result.unsolved;
     if (result.outsideLine == 0 && engine.ComputedK() > 0 &&
         OutsideFittedRange(engine.ComputedK())) {
       result.outsideLine = result.lines;
@@ -344,10 +340,11 @@ class LineReader {
 
 // What the batch came to: where it stopped, if it did.
 struct BatchEnd {
-  LineOutcome outcome;
+  BatchLineOutcome outcome;
   bool writeFailed = false;  // the output refused a block
   long long failedLine = 0;
   long long linesRead = 0;
+  long long unsolved = 0;       // lines written without a solution
   FittedRangeNote fittedRange;  // over the lines written
 };
 
@@ -365,10 +362,9 @@ void Write(std::ostream& out, std::string& text) {
 // again only once its block is written: the ring bounds the memory.
 class Batch {
  public:
-  Batch(const BatchRequest& request, const Database& db, LineReader& reader, std::ostream& out,
-        BatchEnd& end, int jobs)
-      : request_(request),
-        db_(db),
+  Batch(const BatchEngineMaker& makeEngine, LineReader& reader, std::ostream& out, BatchEnd& end,
+        int jobs)
+      : makeEngine_(makeEngine),
         reader_(reader),
         out_(out),
         end_(end),
@@ -497,7 +493,7 @@ class Batch {
 
   // Works as thread `thread` (0: the calling thread) until the end.
   void Work(std::size_t thread, std::mutex* readLock) {
-    LineEngine engine(request_, db_, readLock);
+    const std::unique_ptr<BatchLineEngine> engine = makeEngine_(readLock);
     std::string& output = outputs_[thread];
     BlockResult result;
     std::unique_lock<std::mutex> lock(mutex_);
@@ -513,7 +509,7 @@ class Batch {
       Slot& slot = SlotOf(taken_++);
       if (CanRead() && filled_ - taken_ < 2 * jobs_) ReadBlock(lock);
       lock.unlock();
-      RunBlock(engine, slot.input, output, result);
+      RunBlock(*engine, slot.input, output, result);
       lock.lock();
       slot.output.swap(output);
       output.clear();
@@ -549,21 +545,21 @@ class Batch {
         break;
       }
       end_.linesRead += slot.result.lines;
+      end_.unsolved += slot.result.unsolved;
       ++written_;
       Changed(false);
     }
     writing_ = false;
   }
 
-  const BatchRequest& request_;
-  const Database& db_;
+  const BatchEngineMaker& makeEngine_;
   LineReader& reader_;
   std::ostream& out_;
   BatchEnd& end_;
   const std::size_t jobs_;
   std::vector<Slot> slots_;
   std::vector<std::string> outputs_;  // the output buffer of each thread
-  std::mutex readLock_;               // AddComponentPairs and SolveMixture, one thread at a time
+  std::mutex readLock_;               // reading the database, one thread at a time
 
   std::mutex mutex_;  // guards what follows, and the slots' hand-over
   std::condition_variable changed_;
@@ -579,23 +575,17 @@ class Batch {
 
 }  // namespace
 
-int RunBatch(const BatchRequest& request, const Database& db, std::istream& in, std::ostream& out,
-             std::ostream& err) {
+int RunLines(const BatchRequest& request, const BatchEngineMaker& makeEngine,
+             std::string_view header, std::istream& in, std::ostream& out, std::ostream& err) {
   LineReader reader(in);
   BatchEnd end;
-  if (request.csv) {
-    std::string header;
-    for (std::size_t i = 1; i <= kCsvBatchComponents; ++i) {
-      header += "gamma" + std::to_string(i);
-      header += i < kCsvBatchComponents ? "," : "\r\n";
-    }
-    Write(out, header);
-  }
+  std::string text(header);
+  Write(out, text);
   std::string block;
   if (reader.Next(block)) {
     const int jobs = request.jobs > 0 ? request.jobs : UsableCores();
     // A batch of one block needs no more threads than this one.
-    Batch(request, db, reader, out, end, reader.Ended() ? 1 : jobs).Run(block);
+    Batch(makeEngine, reader, out, end, reader.Ended() ? 1 : jobs).Run(block);
   }
   out.flush();
   if (end.writeFailed || !out) {
@@ -610,9 +600,29 @@ int RunBatch(const BatchRequest& request, const Database& db, std::istream& in, 
     Report(err, "cannot read the mixtures after line " + std::to_string(end.linesRead));
     return kExitBadInput;
   }
+  if (end.unsolved > 0) {
+    Report(err, std::to_string(end.unsolved) + " of " + std::to_string(end.linesRead) +
+                    " lines have no solution (shown as \"!\" and the reason)");
+    return kExitCannotCompute;
+  }
   if (request.fittedRange != nullptr && end.fittedRange.outsideK)
     *request.fittedRange = end.fittedRange;
   return kExitOk;
+}
+
+int RunBatch(const BatchRequest& request, const Database& db, std::istream& in, std::ostream& out,
+             std::ostream& err) {
+  std::string header;
+  if (request.csv) {
+    for (std::size_t i = 1; i <= kCsvBatchComponents; ++i) {
+      header += "gamma" + std::to_string(i);
+      header += i < kCsvBatchComponents ? "," : "\r\n";
+    }
+  }
+  const BatchEngineMaker make = [&](std::mutex* readLock) {
+    return std::make_unique<LineEngine>(request, db, readLock);
+  };
+  return RunLines(request, make, header, in, out, err);
 }
 
 }  // namespace solvexa::calc

@@ -5,13 +5,16 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
+#include <memory>
 #include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/calc/calculator.h"
 #include "app/calc/calculator_parts.h"
 #include "database/groupspec.h"
 
@@ -40,6 +43,40 @@ struct BatchRequest {
 // is the same for any number of jobs.
 [[nodiscard]] int RunBatch(const BatchRequest& request, const Database& db, std::istream& in,
                            std::ostream& out, std::ostream& err);
+
+// What a line that stops a batch came to.
+struct BatchLineOutcome {
+  bool failed = false;
+  int status = kExitOk;
+  std::string error;
+};
+
+// Computes the lines of a batch, keeping what it likes from one line to the
+// next; one per thread.
+class BatchLineEngine {
+ public:
+  virtual ~BatchLineEngine() = default;
+  // Appends the output line of `line` to `out` (nothing for a skipped line);
+  // false, with `outcome` set, when the line stops the batch.
+  virtual bool Run(std::string_view line, std::string& out, BatchLineOutcome& outcome) = 0;
+  // The temperature of the mixture of the line run last, 0 when none.
+  [[nodiscard]] virtual double ComputedK() const = 0;
+  // The line run last has no solution and says so in its output line; the
+  // batch goes on and ends with kExitCannotCompute.
+  [[nodiscard]] virtual bool Unsolved() const { return false; }
+};
+
+// Makes the engine of one thread; `readLock` (nullptr on one thread) is
+// held by an engine while it reads the shared database.
+using BatchEngineMaker = std::function<std::unique_ptr<BatchLineEngine>(std::mutex* readLock)>;
+
+// The machinery of --batch for any kind of line: writes `header`, then the
+// lines of `in` through the engines, in input order on request.jobs threads.
+// The first line that stops the batch ends it after every line before it,
+// with "line N: ..." on `err`.
+[[nodiscard]] int RunLines(const BatchRequest& request, const BatchEngineMaker& makeEngine,
+                           std::string_view header, std::istream& in, std::ostream& out,
+                           std::ostream& err);
 
 // How many cores this process may run on (at least 1).
 [[nodiscard]] int UsableCores();

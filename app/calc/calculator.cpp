@@ -19,6 +19,7 @@
 #include <system_error>
 
 #include "app/calc/batch.h"
+#include "app/calc/batch_equilibrium.h"
 #include "app/calc/calculator_parts.h"
 #include "app/calc/component_names.h"
 #include "app/calc/diagram_commands.h"
@@ -73,6 +74,11 @@ constexpr std::string_view kUsage =
     "                   quotes (\"methyl ethyl ketone\"); blank lines and lines starting\n"
     "                   with # are skipped; prints the activity coefficients of each line;\n"
     "                   stops at the first bad line\n"
+    "                   with --bubble-p, --bubble-t, --dew-p or --dew-t, lines of that\n"
+    "                   command's arguments (P C1 x1 C2 x2 ..., or T first for the -p\n"
+    "                   forms); prints the computed T or P and the other phase's\n"
+    "                   fractions of each line, or \"!\" and the reason for a line\n"
+    "                   without a solution (the batch goes on, exit status 1)\n"
     "  --jobs N         --batch computes on N threads (default: every core the program\n"
     "                   may use; 1 keeps one thread); the output is the same\n"
     "  --sweep          activity coefficients across the composition range of A and B\n"
@@ -515,8 +521,9 @@ int RunCommand(const Options& options, const Database& db, const std::filesystem
     std::string warning;
     const PropertiesStore properties = ReadPropertiesIn(path.parent_path(), warning);
     if (!warning.empty()) Report(err, "warning: " + warning);
-    return RunVleCommand(request, db, VaporPressureSources{properties, LibraryCompounds()}, out,
-                         err);
+    const VaporPressureSources sources{properties, LibraryCompounds()};
+    if (options.batch) return RunEquilibriumBatch(request, options.jobs, db, sources, in, out, err);
+    return RunVleCommand(request, db, sources, out, err);
   }
   if (!options.diagram.empty()) return RunDiagramCommand(request, db, out, err);
   if (options.batch) {
@@ -556,7 +563,7 @@ int RunCalculator(const std::vector<std::string>& args, std::istream& in, std::o
     }
     return RunLibraryCommand(options.library, options.positional, options.csv, in, out, err);
   }
-  if (options.batch && !options.diagram.empty()) {
+  if (options.batch && !options.diagram.empty() && !IsPointCommand(options.diagram)) {
     Report(err, "--batch and " + std::string(options.diagram) + " exclude each other");
     return kExitBadInput;
   }

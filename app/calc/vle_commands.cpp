@@ -111,69 +111,73 @@ void ReportSupercritical(std::ostream& err, const VleMixture& mixture,
   }
 }
 
-int RunPoint(Command command, const CommandRequest& request, const Database& db,
-             const VaporPressureSources& sources, std::ostream& out, std::ostream& err) {
-  const auto args = request.positional;
+// The arguments of a point command read into `input`; kExitOk, or
+// kExitBadInput with `error` set.
+int ReadPoint(Command command, std::span<const std::string_view> args,
+              const CommandRequest& request, const Database& db,
+              const VaporPressureSources& sources, PointInput& input, std::string& error) {
   const bool atTemperature = command == Command::kBubbleP || command == Command::kDewP;
   const bool bubble = command == Command::kBubbleP || command == Command::kBubbleT;
   const std::string option(
       std::find_if(std::begin(kCommands), std::end(kCommands), [&](const CommandName& c) {
         return c.command == command;
       })->option);
-  const std::string usage = option + (atTemperature ? " takes T" : " takes P") +
-                            (bubble ? " C1 x1 C2 x2 ..." : " C1 y1 C2 y2 ...") +
-                            " (one to six components)";
   if (args.size() < 3 || args.size() % 2 == 0 ||
       (args.size() - 1) / 2 > static_cast<std::size_t>(kMaxEquilibriumComponents)) {
-    Report(err, usage);
+    error = option + (atTemperature ? " takes T" : " takes P") +
+            (bubble ? " C1 x1 C2 x2 ..." : " C1 y1 C2 y2 ...") + " (one to six components)";
     return kExitBadInput;
   }
-  std::string error;
-  double fixed = 0;
-  if (!ParseFixed(args[0], atTemperature, request, fixed, error)) {
-    Report(err, error);
-    return kExitBadInput;
-  }
+  if (!ParseFixed(args[0], atTemperature, request, input.fixed, error)) return kExitBadInput;
   const std::size_t nc = (args.size() - 1) / 2;
-  std::vector<std::string_view> names;
-  std::vector<double> fractions;
+  input.names.clear();
+  input.fractions.clear();
   for (std::size_t i = 0; i < nc; ++i) {
     const std::string_view name = args[1 + 2 * i];
     const std::string_view text = args[2 + 2 * i];
     double x = 0;
-    if (!ParseFraction(text, name, x, error)) {
-      Report(err, error);
-      return kExitBadInput;
-    }
-    names.push_back(name);
-    fractions.push_back(x);
+    if (!ParseFraction(text, name, x, error)) return kExitBadInput;
+    input.names.push_back(name);
+    input.fractions.push_back(x);
   }
   double sum = 0;
-  for (const double x : fractions) sum += x;
+  for (const double x : input.fractions) sum += x;
   if (sum == 0) {
-    Report(err, "the fractions sum to 0");
+    error = "the fractions sum to 0";
     return kExitBadInput;
   }
-  VleMixture mixture;
-  if (!ReadMixture(names, db, sources, mixture, error)) {
-    Report(err, error);
-    return kExitBadInput;
-  }
-  EquilibriumOutcome outcome;
+  if (!ReadMixture(input.names, db, sources, input.mixture, error)) return kExitBadInput;
+  return kExitOk;
+}
+
+EquilibriumOutcome Solve(Command command, const PointInput& input) {
   switch (command) {
     case Command::kBubbleP:
-      outcome = BubblePressure(mixture, fractions, fixed);
-      break;
+      return BubblePressure(input.mixture, input.fractions, input.fixed);
     case Command::kBubbleT:
-      outcome = BubbleTemperature(mixture, fractions, fixed);
-      break;
+      return BubbleTemperature(input.mixture, input.fractions, input.fixed);
     case Command::kDewP:
-      outcome = DewPressure(mixture, fractions, fixed);
-      break;
+      return DewPressure(input.mixture, input.fractions, input.fixed);
     default:
-      outcome = DewTemperature(mixture, fractions, fixed);
-      break;
+      return DewTemperature(input.mixture, input.fractions, input.fixed);
   }
+}
+
+int RunPoint(Command command, const CommandRequest& request, const Database& db,
+             const VaporPressureSources& sources, std::ostream& out, std::ostream& err) {
+  const bool atTemperature = command == Command::kBubbleP || command == Command::kDewP;
+  const bool bubble = command == Command::kBubbleP || command == Command::kBubbleT;
+  PointInput input;
+  std::string error;
+  if (const int status = ReadPoint(command, request.positional, request, db, sources, input, error);
+      status != kExitOk) {
+    Report(err, error);
+    return status;
+  }
+  const VleMixture& mixture = input.mixture;
+  const std::vector<std::string_view>& names = input.names;
+  const std::size_t nc = names.size();
+  const EquilibriumOutcome outcome = Solve(command, input);
   if (!outcome.point) {
     Report(err, outcome.reason);
     return kExitCannotCompute;
@@ -321,6 +325,24 @@ int RunDiagram(Command command, const CommandRequest& request, const Database& d
 }
 
 }  // namespace
+
+bool IsPointCommand(std::string_view arg) {
+  return arg == "--bubble-p" || arg == "--bubble-t" || arg == "--dew-p" || arg == "--dew-t";
+}
+
+bool PointAtTemperature(std::string_view option) {
+  return option == "--bubble-p" || option == "--dew-p";
+}
+
+int ReadPointInput(std::string_view option, std::span<const std::string_view> args,
+                   const CommandRequest& request, const Database& db,
+                   const VaporPressureSources& sources, PointInput& input, std::string& error) {
+  return ReadPoint(CommandOf(option), args, request, db, sources, input, error);
+}
+
+EquilibriumOutcome SolvePoint(std::string_view option, const PointInput& input) {
+  return Solve(CommandOf(option), input);
+}
 
 bool IsVleCommand(std::string_view arg) {
   return std::any_of(std::begin(kCommands), std::end(kCommands),

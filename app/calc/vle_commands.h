@@ -10,17 +10,45 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/calc/calculator_parts.h"
 #include "app/calc/component_input.h"
 #include "database/component_properties.h"
 #include "database/library.h"
+#include "model/phase_equilibrium.h"
 #include "model/vapour_pressure.h"
 
 namespace solvexa::calc {
 
 // True for the eight command options above.
 [[nodiscard]] bool IsVleCommand(std::string_view arg);
+
+// True for --bubble-p, --bubble-t, --dew-p and --dew-t, and of those for
+// the two that hold the temperature fixed.
+[[nodiscard]] bool IsPointCommand(std::string_view arg);
+[[nodiscard]] bool PointAtTemperature(std::string_view option);
+
+// The arguments of a point command read: the fixed temperature (K) or
+// pressure (Pa), the components' names and fractions as given, and their
+// mixture with its vapour pressures.
+struct PointInput {
+  double fixed = 0;
+  std::vector<std::string_view> names;
+  std::vector<double> fractions;
+  VleMixture mixture;
+};
+
+// Reads `args` (T or P, then COMPONENT FRACTION pairs) of the point command
+// `option` as the command line gives them, with the units of `request`;
+// kExitOk, or kExitBadInput with the message in `error`.
+[[nodiscard]] int ReadPointInput(std::string_view option, std::span<const std::string_view> args,
+                                 const CommandRequest& request, const Database& db,
+                                 const VaporPressureSources& sources, PointInput& input,
+                                 std::string& error);
+
+// The point of the command `option` for `input`.
+[[nodiscard]] EquilibriumOutcome SolvePoint(std::string_view option, const PointInput& input);
 
 // Runs one command. Results go to `out`; warnings (a temperature outside the
 // range of a correlation) and messages to `err`. Returns kExitOk (also when
