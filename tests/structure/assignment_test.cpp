@@ -220,6 +220,12 @@ TEST(Assignment, FollowsThePublishedConventions) {
     const Assignment a = AssignGroups(c.smiles);
     EXPECT_EQ(a.groupText, c.groups) << c.smiles << ": " << a.problem;
     EXPECT_EQ(a.parts, c.parts) << c.smiles;
+    // However the SMILES is written.
+    const std::unique_ptr<RDKit::ROMol> mol(RDKit::SmilesToMol(c.smiles));
+    ASSERT_NE(mol, nullptr) << c.smiles;
+    for (const std::string& form : RDKit::MolToRandomSmilesVect(*mol, 8, 20270102)) {
+      EXPECT_EQ(AssignGroups(form).groupText, c.groups) << c.smiles << " as " << form;
+    }
   }
 }
 
