@@ -48,4 +48,10 @@ struct ParsedGroupSpec {
 };
 [[nodiscard]] ParsedGroupSpec ReadGroupSpec(std::string_view text);
 
+// Whether `column` of a successful parse is one the parse did not reach
+// (subgroup 0, which no parsed pair can have): it is no pair.
+[[nodiscard]] constexpr bool IsUnreachedColumn(const GroupPair& column) {
+  return column.subgroup == 0;
+}
+
 }  // namespace solvexa

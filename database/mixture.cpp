@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "database/groupspec.h"
 #include "model/parameter_tables.h"
 
 namespace solvexa {
@@ -28,9 +29,7 @@ std::span<const GroupPair> MixtureGroups::PairsOf(int i) const {
 
 namespace {
 
-bool InTable(const GroupPair& pair) {
-  return pair.subgroup >= 1 && pair.subgroup <= kSubgroupCount;
-}
+bool InTable(const GroupPair& pair) { return IsSubgroupNumber(pair.subgroup); }
 
 // The one builder: `pairsOf(i)` gives the pairs of component i (0-based).
 // The subgroups present are kept as bits, which give them in ascending order
@@ -98,7 +97,7 @@ GroupMatrixResult MatrixOfGroupTexts(std::span<const std::string> groupTexts) {
     const bool readable =
         parsed.errorFlag == 0 &&
         std::all_of(parsed.columns.begin(), parsed.columns.end(), [](const GroupPair& pair) {
-          return pair.subgroup >= 0 && pair.subgroup <= kSubgroupCount;
+          return IsUnreachedColumn(pair) || IsSubgroupNumber(pair.subgroup);
         });
     if (!readable) {
       result.badComponent = static_cast<int>(i);

@@ -19,7 +19,7 @@ std::optional<std::vector<GroupPair>> PairsOf(const std::string& groups) {
   ParsedGroupSpec parsed = ReadGroupSpec(groups);
   if (parsed.errorFlag != 0 || parsed.columns.empty()) return std::nullopt;
   for (const GroupPair& pair : parsed.columns) {
-    if (pair.subgroup < 0 || pair.subgroup > kSubgroupCount) return std::nullopt;
+    if (!IsUnreachedColumn(pair) && !IsSubgroupNumber(pair.subgroup)) return std::nullopt;
   }
   return std::move(parsed.columns);
 }

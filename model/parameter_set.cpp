@@ -11,7 +11,7 @@ std::vector<MainGroupPair> MissingPairs(const ParameterSet& parameters,
   std::array<bool, kMainGroupCount + 1> present{};
   for (int column = 1; column <= groups.Columns(); ++column) {
     const int subgroup = groups(0, column);
-    if (subgroup < 1 || subgroup > kSubgroupCount) continue;
+    if (!IsSubgroupNumber(subgroup)) continue;
     bool carried = false;
     for (int row = 1; row <= groups.Components() && !carried; ++row) {
       carried = groups(row, column) != 0;

@@ -16,6 +16,12 @@ inline constexpr int kSubgroupCount = 84;
 inline constexpr int kMainGroupCount = 43;
 inline constexpr int kSubgroupNameChars = 10;
 
+// Whether `subgroup` numbers a subgroup of the table, 1..kSubgroupCount: the
+// one range check of a subgroup number, wherever one is read.
+[[nodiscard]] constexpr bool IsSubgroupNumber(int subgroup) {
+  return subgroup >= 1 && subgroup <= kSubgroupCount;
+}
+
 // Marks a pair of main groups without a parameter. The model uses it like any
 // other value: Psi = exp(-9000 / T) makes such a pair contribute next to nothing.
 inline constexpr float NoParameter = 9000.0f;

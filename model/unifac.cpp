@@ -154,7 +154,7 @@ struct Shape {
   int groupCount = 0;
   for (std::size_t k = 0; k < shape.ng; ++k) {
     const int subgroup = subgroups[k];
-    if (subgroup < 1 || subgroup > kSubgroupCount) return false;
+    if (!IsSubgroupNumber(subgroup)) return false;
     const SubgroupParameters& record = parameters.subgroups[static_cast<std::size_t>(subgroup)];
     const int main = record.mainGroup;
     if (main < 1 || main > kMainGroupCount) return false;

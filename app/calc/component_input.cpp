@@ -12,6 +12,7 @@
 #include "app/calc/component_names.h"
 #include "database/component_vapour_pressure.h"
 #include "database/database_records.h"
+#include "database/groupspec.h"
 #include "model/parameter_tables.h"
 #include "platform/text/codepage.h"
 #include "platform/text/message_text.h"
@@ -153,8 +154,8 @@ bool AddGroupTextPairs(std::string_view text, std::string_view origin,
     return false;
   }
   for (const GroupPair& pair : parsed) {
-    if (pair.subgroup == 0 && pair.count == 0) break;  // a column the parse did not reach
-    if (pair.subgroup < 1 || pair.subgroup > kSubgroupCount) {
+    if (IsUnreachedColumn(pair)) break;
+    if (!IsSubgroupNumber(pair.subgroup)) {
       error = std::string(origin) + " names subgroup " + std::to_string(pair.subgroup) +
               ", outside 1.." + std::to_string(kSubgroupCount);
       return false;

@@ -6,7 +6,7 @@
 namespace solvexa {
 
 SubgroupRowTexts RowTextsFor(int subgroup) {
-  if (subgroup < 1 || subgroup > kSubgroupCount) return {};
+  if (!IsSubgroupNumber(subgroup)) return {};
   const SubgroupRecord& record = SubgroupTable[static_cast<std::size_t>(subgroup)];
   const std::string_view name = record.PaddedName();
   return {

@@ -13,8 +13,6 @@ namespace {
 
 constexpr int kItemsPerLine = 3;
 
-bool IsSubgroup(int g) { return g >= 1 && g <= kSubgroupCount; }
-
 }  // namespace
 
 std::string PreviewText(std::string_view groupSpec) {
@@ -25,8 +23,8 @@ std::string PreviewText(std::string_view groupSpec) {
   // more pairs (semicolons) than it holds.
   std::vector<GroupPair> pairs;
   for (const GroupPair& column : parsed.columns) {
-    if (column.subgroup == 0) continue;
-    if (!IsSubgroup(column.subgroup)) return {};
+    if (IsUnreachedColumn(column)) continue;
+    if (!IsSubgroupNumber(column.subgroup)) return {};
     pairs.push_back(column);
   }
 
@@ -49,7 +47,8 @@ std::string PreviewText(std::string_view groupSpec) {
 EditRefusal CheckEditable(std::string_view groupSpec) {
   if (CountGroupPairs(groupSpec) > kBuilderRows) return EditRefusal::kTooManyPairs;
   for (const GroupPair& column : ReadGroupSpec(groupSpec).columns) {
-    if (column.subgroup != 0 && !IsSubgroup(column.subgroup)) return EditRefusal::kUnknownSubgroup;
+    if (!IsUnreachedColumn(column) && !IsSubgroupNumber(column.subgroup))
+      return EditRefusal::kUnknownSubgroup;
   }
   return EditRefusal::kNone;
 }
