@@ -1057,4 +1057,16 @@ AzeotropeSearch AzeotropesAtTemperature(const VleMixture& mixture, double temper
   return Azeotropes(mixture, true, temperatureK);
 }
 
+std::string_view AzeotropeKindName(AzeotropeKind kind) {
+  switch (kind) {
+    case AzeotropeKind::kMinimumBoiling:
+      return "minimum-boiling";
+    case AzeotropeKind::kMaximumBoiling:
+      return "maximum-boiling";
+    case AzeotropeKind::kHeterogeneous:
+      break;
+  }
+  return "heterogeneous";
+}
+
 }  // namespace solvexa

@@ -41,6 +41,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/parameter_set.h"
@@ -224,6 +225,10 @@ struct BinaryCurve {
 // A heterogeneous azeotrope is the three-phase point of a liquid that splits
 // into two: both liquids boil together, and their vapour lies between them.
 enum class AzeotropeKind { kMinimumBoiling, kMaximumBoiling, kHeterogeneous };
+
+// The word for a kind, as every program shows it: "minimum-boiling",
+// "maximum-boiling", "heterogeneous".
+[[nodiscard]] std::string_view AzeotropeKindName(AzeotropeKind kind);
 
 struct Azeotrope {
   double x1 = 0.0;  // the azeotrope's composition (of a heterogeneous one, the vapour's y1)

@@ -444,18 +444,6 @@ py::tuple Point(int kind, const py::object& fixedValue, const std::vector<std::s
 // ---------------------------------------------------------------------------
 // Azeotropes
 
-std::string_view KindName(AzeotropeKind kind) {
-  switch (kind) {
-    case AzeotropeKind::kMinimumBoiling:
-      return "minimum-boiling";
-    case AzeotropeKind::kMaximumBoiling:
-      return "maximum-boiling";
-    case AzeotropeKind::kHeterogeneous:
-      return "heterogeneous";
-  }
-  return "";
-}
-
 // ([(x1, T, P, kind, x1' or None, x1'' or None), ...], warnings)
 py::tuple Azeotropes(const std::vector<std::string>& components, const py::object& pressure,
                      const py::object& temperature, const std::string& parameters,
@@ -481,7 +469,7 @@ py::tuple Azeotropes(const std::vector<std::string>& components, const py::objec
   for (const Azeotrope& a : search.azeotropes) {
     const bool heterogeneous = a.kind == AzeotropeKind::kHeterogeneous;
     found.append(
-        py::make_tuple(a.x1, a.temperatureK, a.pressurePa, std::string(KindName(a.kind)),
+        py::make_tuple(a.x1, a.temperatureK, a.pressurePa, std::string(AzeotropeKindName(a.kind)),
                        heterogeneous ? py::object(py::float_(a.liquidX1First)) : py::none(),
                        heterogeneous ? py::object(py::float_(a.liquidX1Second)) : py::none()));
   }

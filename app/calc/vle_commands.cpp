@@ -242,20 +242,11 @@ int RunAzeotrope(Command command, const CommandRequest& request, const Database&
     if (!atTemperature) NoteTemperature(request, a.temperatureK);
     table.Number(a.x1, precision);
     AddComputed(table, atTemperature, a.pressurePa, a.temperatureK, request);
-    switch (a.kind) {
-      case AzeotropeKind::kMinimumBoiling:
-        table.Field("minimum-boiling");
-        break;
-      case AzeotropeKind::kMaximumBoiling:
-        table.Field("maximum-boiling");
-        break;
-      case AzeotropeKind::kHeterogeneous:
-        table.Field("heterogeneous");
-        table.Number(a.liquidX1First, precision);
-        table.Number(a.liquidX1Second, precision);
-        break;
-    }
-    if (request.csv && a.kind != AzeotropeKind::kHeterogeneous) {
+    table.Field(AzeotropeKindName(a.kind));
+    if (a.kind == AzeotropeKind::kHeterogeneous) {
+      table.Number(a.liquidX1First, precision);
+      table.Number(a.liquidX1Second, precision);
+    } else if (request.csv) {
       table.Field("");
       table.Field("");
     }

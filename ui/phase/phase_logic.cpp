@@ -112,17 +112,11 @@ std::string AzeotropeLine(const Azeotrope& azeotrope, bool atFixedPressure,
     line += "   P = " + Printf("%.6g", FromPascal(azeotrope.pressurePa, request.pressureUnit)) +
             " " + std::string(PressureUnitName(request.pressureUnit));
   }
-  switch (azeotrope.kind) {
-    case AzeotropeKind::kMinimumBoiling:
-      line += "   minimum-boiling";
-      break;
-    case AzeotropeKind::kMaximumBoiling:
-      line += "   maximum-boiling";
-      break;
-    case AzeotropeKind::kHeterogeneous:
-      line += "   heterogeneous: liquids x1 = " + Printf("%.4f", azeotrope.liquidX1First) +
-              " and " + Printf("%.4f", azeotrope.liquidX1Second);
-      break;
+  line += "   ";
+  line += AzeotropeKindName(azeotrope.kind);
+  if (heterogeneous) {
+    line += ": liquids x1 = " + Printf("%.4f", azeotrope.liquidX1First) + " and " +
+            Printf("%.4f", azeotrope.liquidX1Second);
   }
   return line;
 }
