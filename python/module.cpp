@@ -110,18 +110,30 @@ const ParameterSet& ParametersNamed(const std::string& name) {
   throw py::value_error("unknown parameter set " + calc::Quoted(name) + " (use standard)");
 }
 
-// The texts of the pairs of main groups the set never published that the
-// mixture brings together.
-std::vector<std::string> MissingPairTexts(const ParameterSet& parameters,
-                                          const GroupCountMatrix& matrix) {
-  std::vector<std::string> texts;
+// What a call warns of, for __init__.py to issue through the warnings
+// module: a kind ("parameters": a pair of main groups without published
+// parameters, "range": a temperature outside a range) and the text.
+using Warning = std::pair<std::string, std::string>;
+
+void AddMissingPairs(std::vector<Warning>& warnings, const ParameterSet& parameters,
+                     const GroupCountMatrix& matrix) {
   for (const MainGroupPair& pair : MissingPairs(parameters, matrix)) {
-    texts.push_back("the parameter set " + calc::Quoted(parameters.name) +
-                    " has no published interaction parameters between main groups " +
-                    std::to_string(pair.first) + " and " + std::to_string(pair.second) +
-                    "; the model takes them as 0");
+    warnings.emplace_back("parameters",
+                          "the parameter set " + calc::Quoted(parameters.name) +
+                              " has no published interaction parameters between main groups " +
+                              std::to_string(pair.first) + " and " + std::to_string(pair.second) +
+                              "; the model takes them as 0");
   }
-  return texts;
+}
+
+// The calculator's warning of the first temperature outside the range the
+// group interactions were fitted in, without its "warning: ".
+void AddFittedRange(std::vector<Warning>& warnings, const calc::FittedRangeNote& note) {
+  std::string text = calc::FittedRangeWarning(note, calc::kDefaultPrecision);
+  constexpr std::string_view kPrefix = "warning: ";
+  if (text.empty()) return;
+  if (text.starts_with(kPrefix)) text.erase(0, kPrefix.size());
+  warnings.emplace_back("range", std::move(text));
 }
 
 int ThreadsOf(const py::object& threads) {
@@ -207,10 +219,11 @@ void KeepFirst(RowProblem& kept, RowProblem found) {
   throw NoSolutionError(text + problem.reason);
 }
 
-// The fractions of one row, checked and normalised as the calculator reads
-// them; false with `problem` set.
-bool ReadFractions(const double* given, std::size_t n, std::size_t row, std::vector<double>& x,
-                   RowProblem& problem) {
+// The fractions of one row, checked as the calculator reads them and, for
+// the model (`normalise`), made to sum 1 as the calculator does; the
+// equilibria normalise their fractions themselves. False with `problem` set.
+bool ReadFractions(const double* given, std::size_t n, std::size_t row, bool normalise,
+                   std::vector<double>& x, RowProblem& problem) {
   x.resize(n);
   for (std::size_t i = 0; i < n; ++i) {
     const double v = given[i];
@@ -220,7 +233,8 @@ bool ReadFractions(const double* given, std::size_t n, std::size_t row, std::vec
     }
     x[i] = v == 0 ? 0.0 : v;  // "-0" is 0
   }
-  if (!NormaliseToUnitSum(x)) {
+  const bool zero = std::all_of(x.begin(), x.end(), [](double v) { return v == 0; });
+  if (zero || (normalise && !NormaliseToUnitSum(x))) {
     problem = {RowProblem::Kind::kZeroSum, row, 0, 0.0, {}};
     return false;
   }
@@ -313,7 +327,8 @@ py::tuple Gamma(const py::object& temperature, const std::vector<std::string>& c
     RowProblem found;
     for (std::size_t r = first; r < last && found.kind == RowProblem::Kind::kNone; ++r) {
       const double temperatureK = t.At(r);
-      if (!GoodFixed(temperatureK, r, found) || !ReadFractions(in + r * n, n, r, fractions, found))
+      if (!GoodFixed(temperatureK, r, found) ||
+          !ReadFractions(in + r * n, n, r, true, fractions, found))
         break;
       if (!UnifacGamma(set, matrix, fractions, temperatureK, std::span<double>(out + r * n, n)))
         found = {RowProblem::Kind::kModel, r, 0, temperatureK, {}};
@@ -322,7 +337,13 @@ py::tuple Gamma(const py::object& temperature, const std::vector<std::string>& c
     KeepFirst(problem, std::move(found));
   });
   if (problem.kind != RowProblem::Kind::kNone) Raise(problem, rows.rows, components, "T");
-  return py::make_tuple(result, MissingPairTexts(set, matrix));
+  std::vector<Warning> warnings;
+  AddMissingPairs(warnings, set, matrix);
+  calc::FittedRangeNote fitted;
+  for (std::size_t r = 0; r < (t.scalar ? 1 : rows.rows) && !fitted.outsideK; ++r)
+    fitted.Note(t.At(r));
+  AddFittedRange(warnings, fitted);
+  return py::make_tuple(result, warnings);
 }
 
 // ---------------------------------------------------------------------------
@@ -348,18 +369,32 @@ VleMixture VleMixtureOf(DatabaseHandle& handle, const std::vector<std::string>& 
   return mixture;
 }
 
-std::vector<std::string> Warnings(const DatabaseHandle& handle, const VleMixture& mixture,
-                                  std::span<const RangeExcursion> excursions) {
-  std::vector<std::string> texts;
-  if (!handle.PropertiesWarning().empty()) texts.push_back(handle.PropertiesWarning());
-  for (const RangeExcursion& e : excursions) texts.push_back(RangeExcursionText(mixture, e));
-  for (std::string& text : MissingPairTexts(ParametersOf(mixture), mixture.groups))
-    texts.push_back(std::move(text));
-  return texts;
+// The warnings of an equilibrium computed at the temperatures noted in
+// `fitted`: vapour pressures used outside their correlations' ranges,
+// components above their critical temperatures (`supercritical`, each with
+// the first temperature at which it was), the fitted range, missing pairs.
+std::vector<Warning> Warnings(const DatabaseHandle& handle, const VleMixture& mixture,
+                              std::span<const RangeExcursion> excursions,
+                              const std::vector<std::optional<double>>& supercritical,
+                              const calc::FittedRangeNote& fitted) {
+  std::vector<Warning> warnings;
+  if (!handle.PropertiesWarning().empty())
+    warnings.emplace_back("range", handle.PropertiesWarning());
+  for (const RangeExcursion& e : excursions)
+    warnings.emplace_back("range", RangeExcursionText(mixture, e));
+  for (std::size_t i = 0; i < supercritical.size(); ++i) {
+    if (supercritical[i])
+      warnings.emplace_back("range",
+                            SupercriticalText(mixture, static_cast<int>(i), *supercritical[i]));
+  }
+  AddFittedRange(warnings, fitted);
+  AddMissingPairs(warnings, ParametersOf(mixture), mixture.groups);
+  return warnings;
 }
 
-// (T, P, x, y, gamma, Psat, warnings): numbers and (n,) arrays for one
-// composition given as (n,), (m,) and (m, n) arrays for m.
+// (T, P, x, y, gamma, Psat, phases, liquids, warnings): numbers, (n,)
+// arrays, a text and a pair of arrays or None for one composition given as
+// (n,); (m,) and (m, n) arrays and lists of m for m.
 py::tuple Point(int kind, const py::object& fixedValue, const std::vector<std::string>& components,
                 const py::object& composition, const std::string& parameters,
                 const py::object& threads, DatabaseHandle* database) {
@@ -383,7 +418,8 @@ py::tuple Point(int kind, const py::object& fixedValue, const std::vector<std::s
     RowProblem found;
     for (std::size_t r = first; r < last && found.kind == RowProblem::Kind::kNone; ++r) {
       const double value = fixed.At(r);
-      if (!GoodFixed(value, r, found) || !ReadFractions(in + r * n, n, r, fractions, found)) break;
+      if (!GoodFixed(value, r, found) || !ReadFractions(in + r * n, n, r, false, fractions, found))
+        break;
       EquilibriumOutcome outcome;
       switch (pointKind) {
         case PointKind::kBubbleP:
@@ -412,7 +448,16 @@ py::tuple Point(int kind, const py::object& fixedValue, const std::vector<std::s
     Raise(problem, m, components, atTemperature ? "T" : "P");
 
   std::vector<RangeExcursion> excursions;
-  for (const EquilibriumPoint& p : points) MergeExcursions(excursions, p.excursions);
+  std::vector<std::optional<double>> supercritical(n);
+  calc::FittedRangeNote fitted;
+  for (const EquilibriumPoint& point : points) {
+    MergeExcursions(excursions, point.excursions);
+    for (const int i : point.supercritical) {
+      if (!supercritical[static_cast<std::size_t>(i)])
+        supercritical[static_cast<std::size_t>(i)] = point.temperatureK;
+    }
+    fitted.Note(point.temperatureK);
+  }
   std::vector<py::ssize_t> shape =
       rows.single
           ? std::vector<py::ssize_t>{static_cast<py::ssize_t>(n)}
@@ -433,12 +478,26 @@ py::tuple Point(int kind, const py::object& fixedValue, const std::vector<std::s
     std::copy(point.vaporPressurePa.begin(), point.vaporPressurePa.end(),
               psat.mutable_data() + r * n);
   }
-  const std::vector<std::string> warnings = Warnings(handle, mixture, excursions);
+  // "VL", or "VLL" at a three-phase point with its two liquids.
+  py::list phases;
+  py::list liquids;
+  for (const EquilibriumPoint& point : points) {
+    phases.append(point.liquids ? "VLL" : "VL");
+    if (!point.liquids) {
+      liquids.append(py::none());
+      continue;
+    }
+    liquids.append(
+        py::make_tuple(Array(point.liquids->xFirst.size(), point.liquids->xFirst.data()),
+                       Array(point.liquids->xSecond.size(), point.liquids->xSecond.data())));
+  }
+  const std::vector<Warning> warnings =
+      Warnings(handle, mixture, excursions, supercritical, fitted);
   if (rows.single) {
     return py::make_tuple(points[0].temperatureK, points[0].pressurePa, x, y, gamma, psat,
-                          warnings);
+                          phases[0], liquids[0], warnings);
   }
-  return py::make_tuple(t, p, x, y, gamma, psat, warnings);
+  return py::make_tuple(t, p, x, y, gamma, psat, phases, liquids, warnings);
 }
 
 // ---------------------------------------------------------------------------
@@ -473,7 +532,9 @@ py::tuple Azeotropes(const std::vector<std::string>& components, const py::objec
                        heterogeneous ? py::object(py::float_(a.liquidX1First)) : py::none(),
                        heterogeneous ? py::object(py::float_(a.liquidX1Second)) : py::none()));
   }
-  return py::make_tuple(found, Warnings(handle, mixture, search.excursions));
+  calc::FittedRangeNote fitted;
+  for (const Azeotrope& a : search.azeotropes) fitted.Note(a.temperatureK);
+  return py::make_tuple(found, Warnings(handle, mixture, search.excursions, {}, fitted));
 }
 
 // ---------------------------------------------------------------------------

@@ -21,7 +21,6 @@ from __future__ import annotations
 
 import dataclasses
 import os
-import re
 import warnings as _warnings
 from typing import Any, Optional, Sequence, Union
 
@@ -53,7 +52,9 @@ NoSolution.__doc__ = "The model finds no solution: no bubble point, no computabl
 
 
 class RangeWarning(UserWarning):
-    """A vapour pressure was used outside the temperature range of its correlation."""
+    """A temperature lies outside a range: that of a vapour-pressure correlation,
+    a component's critical temperature, or 250-450 K, where the UNIFAC group
+    interactions were fitted (results outside are extrapolated)."""
 
 
 class ParameterWarning(UserWarning):
@@ -135,12 +136,9 @@ def _components(components: Sequence[str]) -> list:
     return [str(c) for c in components]
 
 
-_PARAMETER_WARNING = re.compile(r"^the parameter set ")
-
-
-def _warn(texts: Sequence[str]) -> None:
-    for text in texts:
-        category = ParameterWarning if _PARAMETER_WARNING.match(text) else RangeWarning
+def _warn(found: Sequence[tuple]) -> None:
+    for kind, text in found:
+        category = ParameterWarning if kind == "parameters" else RangeWarning
         _warnings.warn(text, category, stacklevel=3)
 
 
@@ -205,6 +203,12 @@ class Equilibrium:
     for m compositions T and P are arrays (m,) and the others (m, n).
     T in kelvin, P and the pure-component vapour pressures Psat in pascal;
     x the liquid, y the vapour, gamma the liquid's activity coefficients.
+    phases is "VL" (a vapour and one liquid) or "VLL" where the liquid splits
+    and two liquids are in equilibrium with the vapour (a three-phase point);
+    liquids then holds their compositions (x', x''), poorer and richer in
+    component 1, else None. For m compositions both are lists of m.
+    At a three-phase point x is the liquid richer in the component the vapour
+    holds most of, and gamma each component's in the liquid richer in it.
     """
 
     T: Any
@@ -213,15 +217,17 @@ class Equilibrium:
     y: np.ndarray
     gamma: np.ndarray
     Psat: np.ndarray
+    phases: Any = "VL"
+    liquids: Any = None
 
 
 def _point(kind: int, fixed, components, composition, parameters, threads, database):
-    T, P, x, y, g, psat, warns = _solvexa._point(
+    T, P, x, y, g, psat, phases, liquids, warns = _solvexa._point(
         kind, fixed, _components(components), composition, parameters, threads, _handle(database)
     )
     if warns:
         _warn(warns)
-    return Equilibrium(T, P, x, y, g, psat)
+    return Equilibrium(T, P, x, y, g, psat, phases, liquids)
 
 
 def bubble_p(T, components, x, parameters="standard", *, threads=None, database=None):

@@ -30,6 +30,8 @@ class Equilibrium:
     y: np.ndarray
     gamma: np.ndarray
     Psat: np.ndarray
+    phases: Union[str, list[str]] = ...
+    liquids: Union[Optional[tuple[np.ndarray, np.ndarray]], list[Optional[tuple[np.ndarray, np.ndarray]]]] = ...
 
 @dataclass(frozen=True)
 class Azeotrope:

@@ -55,6 +55,18 @@ def test_many_points_equal_the_single_ones_and_dew_gives_back_the_liquid():
     assert pickle.loads(pickle.dumps(many)).T.tolist() == many.T.tolist()
 
 
+def test_a_splitting_liquid_is_a_three_phase_point(calc):
+    one = solvexa.bubble_t(101325.0, ["1-Butanol", "Water"], [0.3, 0.7])
+    out = calc("--precision", "17", "--bubble-t", "101325", "1-Butanol", "0.3", "Water", "0.7")
+    assert one.phases == "VLL" and one.T == float(calc_table(out.stdout)[0][1])
+    first, second = one.liquids
+    assert first[0] < 0.3 < second[0]
+    assert "x1 = %.4f and x1 = %.4f" % (first[0], second[0]) in out.stderr
+    many = solvexa.bubble_t(101325.0, ["1-Butanol", "Water"], [[0.3, 0.7], [0.9, 0.1]])
+    assert many.phases == ["VLL", "VL"] and many.liquids[1] is None
+    assert np.array_equal(many.liquids[0][1], second)
+
+
 def test_azeotropes_equal_the_calculator(calc):
     found = solvexa.azeotropes(PAIR, P=101325.0)
     rows = calc_table(calc("--precision", "17", "--azeotrope", "101325", "Ethanol", "Water").stdout)
@@ -78,9 +90,11 @@ def test_refusals_and_no_solution():
         solvexa.bubble_t([101325.0, 1e9], PAIR, [[0.5, 0.5], [0.5, 0.5]])
 
 
-def test_a_temperature_outside_a_correlation_warns():
+def test_a_temperature_outside_a_range_warns():
     with pytest.warns(solvexa.RangeWarning, match="outside the range .* of Water"):
         solvexa.bubble_p(200.0, PAIR, [0.5, 0.5])
+    with pytest.warns(solvexa.RangeWarning, match="the temperature 500 K lies outside 250"):
+        solvexa.gamma([300.0, 500.0], PAIR, [[0.5, 0.5]] * 2)
     with warnings.catch_warnings():
         warnings.simplefilter("error")
         solvexa.bubble_p(350.0, PAIR, [0.5, 0.5])

@@ -32,6 +32,7 @@ def test_one_mixture_equals_the_calculator_to_the_last_bit(calc):
         ["Ethanol", "Water"],
         ["64-17-5", "7732-18-5"],  # CAS numbers
         ["ETHANOL", "smiles:O"],  # any case; a structure
+        ["IPA", "acetone"],  # a synonym
         ["Acetone", "Methanol", "Water"],
         GROUP_PAIR,
     ],
