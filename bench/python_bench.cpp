@@ -93,9 +93,8 @@ double Seconds(std::chrono::steady_clock::duration d) {
 // One module call over every row on `threads` threads; its wall time.
 double PythonCall(py::module_& solvexa, const Arrays& arrays, int threads) {
   const auto start = std::chrono::steady_clock::now();
-  py::object result =
-      solvexa.attr("gamma")(arrays.temperatures, kComponents, arrays.fractions, "standard",
-                            py::arg("threads") = threads);
+  py::object result = solvexa.attr("gamma")(arrays.temperatures, kComponents, arrays.fractions,
+                                            "standard", py::arg("threads") = threads);
   const auto end = std::chrono::steady_clock::now();
   benchmark::DoNotOptimize(result.ptr());
   return Seconds(end - start);
