@@ -492,5 +492,21 @@ bool UnifacLogTerms(const GroupCountMatrix& groups, std::span<double> moleFracti
                         lnGammaR);
 }
 
+double InteractionWeight(const ParameterSet& parameters, int subgroupK, int subgroupM,
+                         double temperatureK) {
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  if (!IsSubgroupNumber(subgroupK) || !IsSubgroupNumber(subgroupM)) return kNaN;
+  if (!(temperatureK > 0.0 && temperatureK <= kLargest)) return kNaN;
+  // The two main groups as a mixture of both would number them.
+  Shape shape;
+  shape.mainOfGroup[0] = parameters.subgroups[static_cast<std::size_t>(subgroupK)].mainGroup;
+  shape.mainOfGroup[1] = parameters.subgroups[static_cast<std::size_t>(subgroupM)].mainGroup;
+  shape.groupCount = 2;
+  shape.groupRow = EvenUp(shape.groupCount);
+  Workspace& ws = ThreadWorkspace();
+  if (!InteractionWeights(parameters, shape, temperatureK, ws)) return kNaN;
+  return ws.psi[shape.groupRow];  // psi[b * row + a] = Psi(a, b), here Psi(0, 1)
+}
+
 }  // namespace detail
 }  // namespace solvexa

@@ -1,6 +1,6 @@
-// The two logarithmic parts of the UNIFAC activity coefficient, for callers
-// that check the combinatorial and residual contributions separately (the
-// tests); the program itself only needs UnifacGamma().
+// The two logarithmic parts of the UNIFAC activity coefficient and the
+// interaction weights, for callers that check the model's steps separately
+// (the tests); the program itself only needs UnifacGamma().
 #pragma once
 
 #include <span>
@@ -20,5 +20,12 @@ namespace solvexa::detail {
 [[nodiscard]] bool UnifacLogTerms(const ParameterSet& parameters, const GroupCountMatrix& groups,
                                   std::span<double> moleFractions, double temperatureK,
                                   std::span<double> lnGammaC, std::span<double> lnGammaR);
+
+// Psi(k, m) = exp(-a / T) of the main groups of subgroups `subgroupK` and
+// `subgroupM`, as UnifacGamma() forms it for a mixture holding both; NaN
+// for a subgroup outside the table, a temperature that is not positive, or
+// a weight beyond the double range.
+[[nodiscard]] double InteractionWeight(const ParameterSet& parameters, int subgroupK, int subgroupM,
+                                       double temperatureK);
 
 }  // namespace solvexa::detail

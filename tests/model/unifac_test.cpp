@@ -177,28 +177,30 @@ TEST_F(UnifacTest, ResidualPartMatchesTheOneGroupClosedForm) {
     int a, b;  // subgroup of component 1 and of component 2
     double psiAB, psiBA;
   };
+  // The model's own weights, against exp(-a / T) of the published a_mk
+  // worked out by hand at 298.15 K: a(CH2, H2O) = 300 and a(H2O, CH2) = 1318,
+  // so water weighs little in the sums of CH3 and CH3 even less in those of
+  // water; water and HCOO have no parameter, 9000 both ways; within one main
+  // group Psi is exactly 1.
   const Case cases[] = {
-      // InteractionTable(1, 7) = 300 and (7, 1) = 1318: water weighs little
-      // in the sums of CH3, CH3 even less in those of water.
-      {"CH3 / H2O", 1, 17, std::exp(-300 / kRoomK), std::exp(-1318 / kRoomK)},
-      {"H2O / CH3", 17, 1, std::exp(-1318 / kRoomK), std::exp(-300 / kRoomK)},
-      // Water and HCOO have no parameter: 9000 in both directions.
-      {"H2O / HCOO", 17, 24, std::exp(-9000 / kRoomK), std::exp(-9000 / kRoomK)},
-      // Same main group: Psi = 1 both ways and no residual part at all.
+      {"CH3 / H2O", 1, 17, 0.36560, 0.012027},
+      {"H2O / CH3", 17, 1, 0.012027, 0.36560},
+      {"H2O / HCOO", 17, 24, 7.7682e-14, 7.7682e-14},
       {"CH3 / CH2", 1, 2, 1.0, 1.0},
   };
-  EXPECT_NEAR(std::exp(-300 / kRoomK), 0.36560, 5e-6);
-  EXPECT_NEAR(std::exp(-1318 / kRoomK), 0.012027, 5e-7);
-  EXPECT_NEAR(std::exp(-9000 / kRoomK), 7.77e-14, 5e-16);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    const double psiAB = detail::InteractionWeight(StandardParameters(), c.a, c.b, kRoomK);
+    const double psiBA = detail::InteractionWeight(StandardParameters(), c.b, c.a, kRoomK);
+    EXPECT_NEAR(psiAB, c.psiAB, 5e-5 * c.psiAB);  // the hand values have five digits
+    EXPECT_NEAR(psiBA, c.psiBA, 5e-5 * c.psiBA);
     const double q1 = SubgroupTable[static_cast<std::size_t>(c.a)].Q;
     const double q2 = SubgroupTable[static_cast<std::size_t>(c.b)].Q;
     for (double x1 : {0.1, 0.5, 0.9}) {
       std::vector<double> x{x1, 1 - x1};
       std::vector<double> lnC(2), lnR(2);
       ASSERT_TRUE(detail::UnifacLogTerms(MatrixOf({{{c.a, 1}}, {{c.b, 1}}}), x, kRoomK, lnC, lnR));
-      const double expected = OneGroupResidual(q1, q2, x1, c.psiAB, c.psiBA);
+      const double expected = OneGroupResidual(q1, q2, x1, psiAB, psiBA);
       EXPECT_NEAR(lnR[0], expected, 1e-12 + 1e-10 * std::abs(expected)) << "x1 = " << x1;
     }
   }
