@@ -335,6 +335,21 @@ bool DewAt(Evaluator& ev, double temperatureK, PointState& s, bool warm,
     s.stop = failedStop;
     return false;
   }
+  // Beyond two components the starts may miss the first liquid: a liquid
+  // that is not stable shows, with its trial, where a lower dew pressure
+  // lies.
+  if (presentCount > 2) {
+    const StabilityTest test =
+        LiquidStability(ev.Mixture().groups, best.x, temperatureK, ParametersOf(ev.Mixture()));
+    ev.AddCalls(test.modelCalls);
+    if (test.computed && !test.stable) {
+      s.x = test.trial;
+      DewLiquid liquid(ev, temperatureK, s);
+      liquid.Start(-2, true);
+      std::string failure;
+      if (liquid.Solve(options, failure) && s.lnP < best.lnP) best = s;
+    }
+  }
   s = std::move(best);
   return true;
 }
@@ -597,32 +612,48 @@ EquilibriumOutcome OneLiquidPoint(const VleMixture& mixture, std::span<const dou
   return outcome;
 }
 
-// ---- Three-phase points of binaries --------------------------------------
+// ---- Three-phase points ----------------------------------------------------
 
 constexpr double kThreePhaseStep = 0.01;  // relative, in the bracket's temperature
 constexpr int kThreePhaseSteps = 60;
 
 struct ThreePhaseState {
-  LiquidSplit split;
+  CoexistingLiquids liquids;
   EquilibriumOutcome bubble;  // of the first liquid
   double residual = 0.0;      // of both liquids against each other and the vapour
   int calls = 0;
 };
 
+// The two liquids the liquid `feed` splits into at T (each fraction kept
+// to full relative precision, traces too). False, with `reason`, where
+// there are none.
+bool TwoLiquidsAt(const VleMixture& mixture, std::span<const double> feed, double temperatureK,
+                  CoexistingLiquids& liquids, int& calls, std::string& reason,
+                  bool* stable = nullptr) {
+  const ParameterSet& parameters = ParametersOf(mixture);
+  const TwoLiquidOutcome s = SplitLiquid(mixture.groups, feed, temperatureK, parameters);
+  calls += s.report.modelCalls;
+  if (!s.liquids) {
+    reason = s.computed ? "the liquid does not split at " + Kelvin(temperatureK) : s.reason;
+    if (stable != nullptr) *stable = s.computed;
+    return false;
+  }
+  liquids = CoexistingLiquids{s.liquids->xFirst, s.liquids->xSecond, s.liquids->gammaFirst,
+                              s.liquids->gammaSecond};
+  return true;
+}
+
 // The largest residual in ln of the three-phase point: equal activities of
 // the liquids, and the vapour's equations with the second liquid (those
 // with the first are the bubble point's own).
 double ThreePhaseResidual(const ThreePhaseState& st) {
-  const LiquidSplit& sp = st.split;
+  const CoexistingLiquids& l = st.liquids;
   const EquilibriumPoint& p = *st.bubble.point;
-  const std::array<double, 2> first{sp.x1First, 1 - sp.x1First};
-  const std::array<double, 2> second{sp.x1Second, 1 - sp.x1Second};
-  const std::array<double, 2> g1{sp.gamma1First, sp.gamma2First};
-  const std::array<double, 2> g2{sp.gamma1Second, sp.gamma2Second};
   double r = st.bubble.report.residual;
-  for (std::size_t i = 0; i < 2; ++i) {
-    const double a1 = std::log(first[i] * g1[i]);
-    const double a2 = std::log(second[i] * g2[i]);
+  for (std::size_t i = 0; i < l.xFirst.size(); ++i) {
+    if (!(l.xFirst[i] > 0) && !(l.xSecond[i] > 0)) continue;
+    const double a1 = std::log(l.xFirst[i] * l.gammaFirst[i]);
+    const double a2 = std::log(l.xSecond[i] * l.gammaSecond[i]);
     r = std::max(r, std::fabs(a1 - a2));
     r = std::max(r,
                  std::fabs(std::log(p.y[i] * p.pressurePa) - a2 - std::log(p.vaporPressurePa[i])));
@@ -630,21 +661,16 @@ double ThreePhaseResidual(const ThreePhaseState& st) {
   return std::isfinite(r) ? r : std::numeric_limits<double>::infinity();
 }
 
-// The point where the two liquids of the split boil together, at the
-// pressure `fixed` (the temperature sought from `startK` on) or at the
-// temperature `fixed`.
-bool ThreePhasePoint(const VleMixture& mixture, bool isothermal, double fixed, double startK,
-                     ThreePhaseState& state, std::string& reason) {
+// The point where the two liquids of `feed` boil together, at the pressure
+// `fixed` (the temperature sought from `startK` on) or at the temperature
+// `fixed`.
+bool ThreePhasePoint(const VleMixture& mixture, std::span<const double> feed, bool isothermal,
+                     double fixed, double startK, ThreePhaseState& state, std::string& reason) {
   auto atTemperature = [&](double temperatureK) {
-    const LiquidSplitOutcome s = BinaryLiquidSplit(mixture.groups, temperatureK);
-    if (!s.split) {
-      reason = s.computed ? "the liquid does not split at " + Kelvin(temperatureK) : s.reason;
+    if (!TwoLiquidsAt(mixture, feed, temperatureK, state.liquids, state.calls, reason))
       return false;
-    }
-    state.split = *s.split;
-    const std::array<double, 2> x{state.split.x1First, 1.0 - state.split.x1First};
-    state.bubble = OneLiquidPoint(mixture, x, GivenPhase::kLiquid, Fixed::kTemperature,
-                                  temperatureK, SolverOptions{});
+    state.bubble = OneLiquidPoint(mixture, state.liquids.xFirst, GivenPhase::kLiquid,
+                                  Fixed::kTemperature, temperatureK, SolverOptions{});
     state.calls += state.bubble.report.modelCalls;
     if (!state.bubble.point) reason = state.bubble.reason;
     return state.bubble.point.has_value();
@@ -685,24 +711,51 @@ bool ThreePhasePoint(const VleMixture& mixture, bool isothermal, double fixed, d
   return true;
 }
 
-// Whether x1 lies strictly between the two liquids of the split.
-bool InsideSplit(const LiquidSplit& split, double x1) {
-  return x1 > split.x1First && x1 < split.x1Second;
+// Whether the binary liquid x1 lies strictly between the two liquids.
+bool InsideSplit(const CoexistingLiquids& liquids, double x1) {
+  return x1 > liquids.xFirst[0] && x1 < liquids.xSecond[0];
 }
 
-// The bubble point of the binary liquid x (both present) where its
-// one-liquid bubble point `one` lies inside the split: the three-phase
-// point, with x as given, γ of each component in the liquid richer in it.
-// `one` is left as it is where the liquid does not split there.
+// Whether the liquid x of the one-liquid bubble point `one` is stable
+// there: against the pair's split for a binary, by the tangent-plane test
+// for more components.
+bool StableAtBubble(const VleMixture& mixture, std::span<const double> x, EquilibriumOutcome& one) {
+  const double t = one.point->temperatureK;
+  if (x.size() == 2) {
+    const LiquidSplitOutcome s = BinaryLiquidSplit(mixture.groups, t, ParametersOf(mixture));
+    const double x1 = x[0] / (x[0] + x[1]);
+    return !s.split || !(x1 > s.split->x1First && x1 < s.split->x1Second);
+  }
+  const StabilityTest test = LiquidStability(mixture.groups, x, t, ParametersOf(mixture));
+  one.report.modelCalls += test.modelCalls;
+  return !test.computed || test.stable;
+}
+
+// The bubble point of the liquid x where its one-liquid bubble point `one`
+// is not a stable liquid: the three-phase point where its two liquids boil
+// together, with x as given, γ of each component in the liquid richer in
+// it. `one` is left as it is where the liquid is stable there.
 void SplitBubble(const VleMixture& mixture, std::span<const double> x, bool isothermal,
                  double fixed, const SolverOptions& options, EquilibriumOutcome& one) {
-  const double x1 = x[0] / (x[0] + x[1]);
-  const LiquidSplitOutcome atBubble = BinaryLiquidSplit(mixture.groups, one.point->temperatureK);
-  if (!atBubble.split || !InsideSplit(*atBubble.split, x1)) return;
+  double sum = 0;
+  int present = 0;
+  for (const double v : x) {
+    sum += v;
+    present += v > 0 ? 1 : 0;
+  }
+  if (present < 2 || StableAtBubble(mixture, x, one)) return;
+  std::vector<double> z(x.begin(), x.end());
+  for (double& v : z) v /= sum;
   ThreePhaseState st;
   std::string reason;
+  // A liquid on the edge of the split (within rounding) is one liquid.
+  bool stable = false;
+  if (!TwoLiquidsAt(mixture, z, one.point->temperatureK, st.liquids, one.report.modelCalls, reason,
+                    &stable) &&
+      stable)
+    return;
   const int calls = one.report.modelCalls;
-  if (!ThreePhasePoint(mixture, isothermal, fixed, one.point->temperatureK, st, reason)) {
+  if (!ThreePhasePoint(mixture, z, isothermal, fixed, one.point->temperatureK, st, reason)) {
     one.point.reset();
     one.reason =
         "the liquid splits into two liquids, and the point where both boil cannot be "
@@ -712,7 +765,7 @@ void SplitBubble(const VleMixture& mixture, std::span<const double> x, bool isot
     return;
   }
   one.report = {Stop::kConverged, calls + st.calls, st.residual};
-  if (!InsideSplit(st.split, x1)) {
+  if (z.size() == 2 && !InsideSplit(st.liquids, z[0])) {
     one.point.reset();
     one.reason =
         "the liquid splits at its bubble temperature but not at the point where two "
@@ -728,23 +781,20 @@ void SplitBubble(const VleMixture& mixture, std::span<const double> x, bool isot
     return;
   }
   EquilibriumPoint p = *st.bubble.point;
-  const LiquidSplit& sp = st.split;
-  p.x.assign(x.begin(), x.end());
-  for (double& v : p.x) v /= x[0] + x[1];
-  p.gamma = {sp.gamma1Second, sp.gamma2First};
-  p.liquids = CoexistingLiquids{{sp.x1First, 1 - sp.x1First},
-                                {sp.x1Second, 1 - sp.x1Second},
-                                {sp.gamma1First, sp.gamma2First},
-                                {sp.gamma1Second, sp.gamma2Second}};
+  const CoexistingLiquids& l = st.liquids;
+  p.x = z;
+  for (std::size_t i = 0; i < z.size(); ++i)
+    p.gamma[i] = l.xSecond[i] > l.xFirst[i] ? l.gammaSecond[i] : l.gammaFirst[i];
+  p.liquids = l;
   one.point = std::move(p);
 }
 
-// A bubble point, the liquid's split taken into account for binaries.
+// A bubble point, the liquid's stability taken into account.
 EquilibriumOutcome Bubble(const VleMixture& mixture, std::span<const double> composition,
                           Fixed fixed, double value, const SolverOptions& options) {
   EquilibriumOutcome one =
       OneLiquidPoint(mixture, composition, GivenPhase::kLiquid, fixed, value, options);
-  if (one.point && composition.size() == 2 && composition[0] > 0 && composition[1] > 0)
+  if (one.point)
     SplitBubble(mixture, composition, fixed == Fixed::kTemperature, value, options, one);
   return one;
 }
@@ -928,7 +978,8 @@ bool CheckLiquidStability(const VleMixture& mixture, bool isothermal, double fix
   std::vector<Azeotrope> kept;
   bool threePhaseSought = false;
   for (const Azeotrope& a : search.azeotropes) {
-    const LiquidSplitOutcome s = BinaryLiquidSplit(mixture.groups, a.temperatureK);
+    const LiquidSplitOutcome s =
+        BinaryLiquidSplit(mixture.groups, a.temperatureK, ParametersOf(mixture));
     if (!s.computed) {
       search.reason = "the stability of the liquid at the azeotrope at x1 = " + Number(a.x1) +
                       " cannot be checked: " + s.reason;
@@ -942,7 +993,8 @@ bool CheckLiquidStability(const VleMixture& mixture, bool isothermal, double fix
     threePhaseSought = true;
     ThreePhaseState st;
     std::string reason;
-    if (!ThreePhasePoint(mixture, isothermal, fixed, a.temperatureK, st, reason)) {
+    const std::array<double, 2> feed{a.x1, 1 - a.x1};
+    if (!ThreePhasePoint(mixture, feed, isothermal, fixed, a.temperatureK, st, reason)) {
       search.reason = "the liquid at x1 = " + Number(a.x1) +
                       " splits into two liquids, and the point where both boil cannot be "
                       "found: " +
@@ -956,8 +1008,8 @@ bool CheckLiquidStability(const VleMixture& mixture, bool isothermal, double fix
     point.temperatureK = bubble.temperatureK;
     point.pressurePa = bubble.pressurePa;
     point.kind = AzeotropeKind::kHeterogeneous;
-    point.liquidX1First = st.split.x1First;
-    point.liquidX1Second = st.split.x1Second;
+    point.liquidX1First = st.liquids.xFirst[0];
+    point.liquidX1Second = st.liquids.xSecond[0];
     if (point.liquidX1First < point.x1 && point.x1 < point.liquidX1Second) kept.push_back(point);
   }
   std::sort(kept.begin(), kept.end(),

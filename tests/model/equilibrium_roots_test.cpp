@@ -271,7 +271,9 @@ TEST_F(EquilibriumRootsTest, SixPairsWithWaterAgreeWithTheIndependentSolution) {
       const bool inside = p.x1 > (*split350)[0] && p.x1 < (*split350)[1];
       EXPECT_EQ(p.liquids, inside ? 2 : 1) << p.x1;
       const double expected = b.BubbleLnP(inside ? (*split350)[0] : p.x1, 350);
-      if (p.x1 > 0 && p.x1 < 1) EXPECT_NEAR(std::log(p.pressurePa), expected, 1e-9) << p.x1;
+      if (p.x1 > 0 && p.x1 < 1) {
+        EXPECT_NEAR(std::log(p.pressurePa), expected, 1e-9) << p.x1;
+      }
     }
   }
 }
