@@ -118,15 +118,21 @@ SolubilityCurve MutualSolubilityCurve(const GroupCountMatrix& groups, double fir
     const SolubilityRow& lo = curve.rows[i];
     const SolubilityRow& hi = curve.rows[i + 1];
     if (!lo.computed || !hi.computed || lo.split.has_value() == hi.split.has_value()) continue;
-    const double fa = factor(lo.temperatureK);
-    const double fb = factor(hi.temperatureK);
+    const SolubilityRow& cold = lo.temperatureK < hi.temperatureK ? lo : hi;
+    const SolubilityRow& warm = lo.temperatureK < hi.temperatureK ? hi : lo;
     const RootOutcome root =
-        BrentRoot(factor, lo.temperatureK, hi.temperatureK, fa, fb, kCriticalToleranceK);
+        BrentRoot(factor, cold.temperatureK, warm.temperatureK, factor(cold.temperatureK),
+                  factor(warm.temperatureK), kCriticalToleranceK);
     if (!root.root) continue;
     const LeastStability at = LeastThermodynamicFactor(groups, *root.root, parameters);
+    // Split on the colder side: an upper critical solution temperature.
     curve.critical.push_back(
-        {lo.split ? CriticalKind::kUpper : CriticalKind::kLower, *root.root, at.x1});
+        {cold.split ? CriticalKind::kUpper : CriticalKind::kLower, *root.root, at.x1});
   }
+  std::sort(curve.critical.begin(), curve.critical.end(),
+            [](const CriticalSolutionPoint& a, const CriticalSolutionPoint& b) {
+              return a.temperatureK < b.temperatureK;
+            });
   return curve;
 }
 

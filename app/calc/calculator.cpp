@@ -24,6 +24,7 @@
 #include "app/calc/component_names.h"
 #include "app/calc/diagram_commands.h"
 #include "app/calc/library_commands.h"
+#include "app/calc/lle_commands.h"
 #include "app/calc/table_writer.h"
 #include "app/calc/vle_commands.h"
 #include "app/info/program_info.h"
@@ -54,6 +55,7 @@ constexpr std::string_view kUsage =
     "  solvexa-calc [OPTIONS] [--pressure-unit U] --bubble-t P C1 x1 C2 x2 ...  (and --dew-t)\n"
     "  solvexa-calc [OPTIONS] [--pressure-unit U] --azeotrope P A B  |  --azeotrope-t T A B\n"
     "  solvexa-calc [OPTIONS] [--pressure-unit U] --pxy STEPS T A B  |  --txy STEPS P A B\n"
+    "  solvexa-calc [OPTIONS] [--format tsv|csv] --lle T A B [C]  |  --lle-curve STEPS T1 T2 A B\n"
     "  solvexa-calc --library [QUERY]\n"
     "  solvexa-calc --assign [SMILES ...]\n"
     "\n"
@@ -109,6 +111,13 @@ constexpr std::string_view kUsage =
     "                   each of the two liquids that boil together\n"
     "  --pxy, --txy     the binary diagram at T or at P: x1, y1 and P or T for\n"
     "                   x1 = 0, 1/STEPS, ..., 1\n"
+    "  --lle            the two liquids of A and B at T: a header phase, A, B, then L1\n"
+    "                   (the liquid poorer in A) and L2 with their mole fractions, or\n"
+    "                   \"none\"; of A, B and C: tie lines from each splitting edge\n"
+    "                   (xA_L1 ... xC_L2), the last row the plait point (\"plait\")\n"
+    "  --lle-curve      x1 of both liquids at STEPS + 1 temperatures from T1 to T2\n"
+    "                   (empty where one liquid), then a row per critical solution\n"
+    "                   temperature inside, \"UCST\" or \"LCST\"\n"
     "  --pressure-unit U  unit of pressures read and printed: Pa (default), kPa, bar, atm,\n"
     "                   mmHg (or torr) or psia, in any case\n"
     "                   The equilibrium commands take components with vapour-pressure data:\n"
@@ -382,7 +391,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
       options.library = arg;
       continue;
     }
-    if (IsDiagramCommand(arg) || IsVleCommand(arg)) {
+    if (IsDiagramCommand(arg) || IsVleCommand(arg) || IsLleCommand(arg)) {
       if (!options.diagram.empty() && options.diagram != arg) {
         error = std::string(options.diagram) + " and " + std::string(arg) + " exclude each other";
         return false;
@@ -520,11 +529,12 @@ int RunCommand(const Options& options, const Database& db, const std::filesystem
                std::ostream& err) {
   const CommandRequest request{options.diagram,      options.positional, options.settings,
                                options.pressureUnit, options.csv,        &fittedRange};
-  if (IsVleCommand(options.diagram)) {
+  if (IsVleCommand(options.diagram) || IsLleCommand(options.diagram)) {
     std::string warning;
     const PropertiesStore properties = ReadPropertiesIn(path.parent_path(), warning);
     if (!warning.empty()) Report(err, "warning: " + warning);
     const VaporPressureSources sources{properties, LibraryCompounds()};
+    if (IsLleCommand(options.diagram)) return RunLleCommand(request, db, sources, out, err);
     if (options.batch) return RunEquilibriumBatch(request, options.jobs, db, sources, in, out, err);
     return RunVleCommand(request, db, sources, out, err);
   }
