@@ -205,6 +205,34 @@ void Form::reject() {
 
 // ---- Building a form --------------------------------------------------------
 
+QPoint PlaceBeside(const QRect& owner, const QSize& size, const QRect& screen) {
+  const int top = std::clamp(owner.top(), screen.top(),
+                             std::max(screen.top(), screen.bottom() + 1 - size.height()));
+  const bool fitsDown = size.height() <= screen.height();
+  if (fitsDown && owner.right() + 1 + size.width() <= screen.right() + 1)
+    return {owner.right() + 1, top};
+  if (fitsDown && owner.left() - size.width() >= screen.left())
+    return {owner.left() - size.width(), top};
+  QPoint at(owner.center().x() + 1 - size.width() / 2, owner.center().y() + 1 - size.height() / 2);
+  if (size.width() <= screen.width())
+    at.setX(std::clamp(at.x(), screen.left(), screen.right() + 1 - size.width()));
+  if (fitsDown) at.setY(std::clamp(at.y(), screen.top(), screen.bottom() + 1 - size.height()));
+  return at;
+}
+
+void MoveBeside(QWidget& window, const QWidget& owner) {
+  const QScreen* screen = owner.screen();
+  const QRect area = screen != nullptr ? screen->availableGeometry() : QRect();
+  constexpr int kAnyScreen = 1 << 20;  // no screen known: no edge to keep to
+  const QPoint at = PlaceBeside(owner.frameGeometry(), window.frameGeometry().size(),
+                                area.isValid() ? area : QRect(0, 0, kAnyScreen, kAnyScreen));
+  if (auto* form = qobject_cast<Form*>(&window)) {
+    form->Move(at.x() * kTwipsPerPixel, at.y() * kTwipsPerPixel);  // kept as the form's position
+  } else {
+    window.move(at);
+  }
+}
+
 QString ArrayName(std::string_view name, int index) {
   return QStringLiteral("%1(%2)")
       .arg(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())))
@@ -384,6 +412,13 @@ void TextBox::TypeCharacters(QKeyEvent* event, const QString& text, bool refused
 
 void TextBox::keyPressEvent(QKeyEvent* event) {
   if (PassOnWindowKey(event, qobject_cast<const Form*>(window()))) return;
+  // Select all is the desktop's editing command, as the arrows are: it gives
+  // the key handler no character code, so that typing replaces the text.
+  if (event->matches(QKeySequence::SelectAll)) {
+    selectAll();
+    event->accept();
+    return;
+  }
   const int key = event->key();
   const Qt::KeyboardModifiers mods = event->modifiers();
   const bool ctrl = (mods & Qt::ControlModifier) != 0 && (mods & Qt::AltModifier) == 0;

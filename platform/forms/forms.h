@@ -11,7 +11,10 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPoint>
 #include <QPointer>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
@@ -243,6 +246,18 @@ class SpinButton : public QWidget {
 
 // The object name of element `index` of a control array: "Component(3)".
 [[nodiscard]] QString ArrayName(std::string_view name, int index);
+
+// Where a window of frame size `size` opens beside the window with the frame
+// `owner` on the screen area `screen` (all in pixels): to the right of the
+// owner, top edges level, when it fits on the screen; else to its left; else
+// centred over the owner's centre. A window that fits on the screen is kept
+// on it, so it never starts over the owner's top-left corner unless the
+// screen leaves no other place.
+[[nodiscard]] QPoint PlaceBeside(const QRect& owner, const QSize& size, const QRect& screen);
+
+// Moves `window` (not yet shown, or shown without a window manager's
+// placement) to PlaceBeside of `owner` on the owner's screen.
+void MoveBeside(QWidget& window, const QWidget& owner);
 
 // A new control of type T, a child of `parent`, with its object name and its
 // place in twips. Controls are made in the order the user tabs through them

@@ -104,6 +104,28 @@ TEST(FormGeometry, CentreOverHalvesTheDifferenceTowardZero) {
   }
 }
 
+TEST(FormGeometry, PlaceBesideTheOwnerOrOverItsCentre) {
+  const QRect screen(0, 0, 1920, 1080);
+  struct Case {
+    QRect owner;
+    QSize size;
+    QPoint at;
+  };
+  const Case cases[] = {
+      {{100, 50, 600, 400}, {500, 300}, {700, 50}},    // to the right, tops level
+      {{1300, 50, 600, 400}, {500, 300}, {800, 50}},   // no room right: to the left
+      {{300, 900, 600, 150}, {500, 300}, {900, 780}},  // kept on the screen's foot
+      {{400, 0, 1000, 600}, {1008, 637}, {396, 0}},    // too wide beside: over the centre
+      {{0, 0, 800, 600}, {1008, 637}, {800, 0}},       // the main window at the corner
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PlaceBeside(c.owner, c.size, screen), c.at)
+        << c.owner.x() << "," << c.owner.y() << " " << c.size.width();
+  }
+  // A window larger than the screen is centred over the owner, off the edges.
+  EXPECT_EQ(PlaceBeside({0, 0, 800, 600}, {1008, 637}, QRect(0, 0, 800, 600)), QPoint(-104, -18));
+}
+
 TEST(FormGeometry, TagNumber) {
   Form form;
   const std::pair<const char*, int> cases[] = {{"-1", -1}, {"0", 0}, {"1", 1},
@@ -293,9 +315,23 @@ TEST(TextBoxKeys, HandlerSeesWindows1252Codes) {
   SendText(&box, QStringLiteral("é"));
   SendText(&box, QStringLiteral("€"));  // 0x80 in Windows-1252
   QTest::keyClick(&box, Qt::Key_Backspace);
-  QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
-  EXPECT_EQ(codes, (std::vector<int>{97, 57, 46, 233, 128, 8, 1, 22}));
+  EXPECT_EQ(codes, (std::vector<int>{97, 57, 46, 233, 128, 8, 22}));
+}
+
+TEST(TextBoxKeys, SelectAllReachesNoHandlerAndTypingReplacesTheText) {
+  TextBox box;
+  std::vector<int> codes;
+  box.KeyPress = [&codes](int code) {
+    codes.push_back(code);
+    return code >= 32 ? code : 0;  // control codes dropped, as the fraction filter does
+  };
+  box.setText(QStringLiteral("1.000"));
+  QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(box.selectedText(), "1.000");
+  QTest::keyClicks(&box, QStringLiteral("3"));
+  EXPECT_EQ(box.text(), "3");  // not "1.000E0003"
+  EXPECT_EQ(codes, (std::vector<int>{'3'}));
 }
 
 TEST(TextBoxKeys, EnterAndEscapeReachTheHandlerOnlyWithoutTheirButtons) {

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <QFile>
 #include <QImage>
+#include <QKeySequence>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -130,6 +132,15 @@ TEST_F(DiagramsWindowTest, BinaryCurvesPicturesDataAndClipboard) {
       << csv.left(200).toStdString();
   EXPECT_TRUE(csv.contains(",333.15,standard\r\n"));
 
+  // Every button and box has a letter of its own.
+  QSet<QKeySequence> letters;
+  for (QAbstractButton* button : w->findChildren<QAbstractButton*>()) {
+    if (button->text().isEmpty()) continue;
+    const QKeySequence letter = QKeySequence::mnemonic(button->text());
+    EXPECT_FALSE(letter.isEmpty()) << button->text().toStdString();
+    EXPECT_FALSE(letters.contains(letter)) << button->text().toStdString();
+    letters.insert(letter);
+  }
   QTest::mouseClick(Control<QPushButton>(*w, "Copy"), Qt::LeftButton);
   const QString clip = forms::ClipboardText();
   EXPECT_TRUE(

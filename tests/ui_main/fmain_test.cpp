@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -657,6 +658,66 @@ TEST_F(MainWindow, MenuBarRunsTheCommandsFromTheKeyboard) {
   run(Qt::Key_F, Qt::Key_X);
   EXPECT_EQ(unloaded.count(), 1);
   EXPECT_FALSE(window->isVisible());
+}
+
+// Without a window manager to place them, the Diagrams and phase-diagram
+// windows open where PlaceBeside puts them: beside the main window when the
+// screen has room (it has none on the offscreen screen of 800 x 600 pixels,
+// where they go over the main window's centre, kept on the screen).
+TEST_F(MainWindow, DiagramWindowsOpenBesideOrOverTheMainWindow) {
+  WriteDefaults();
+  Start();
+  window->move(40, 30);
+  const QRect main = window->frameGeometry();
+  const QRect screen = window->screen()->availableGeometry();
+  window->MenuCommand(QStringLiteral("CompositionCurves"));
+  window->MenuCommand(QStringLiteral("PhaseDiagram"));
+  for (QWidget* opened : {static_cast<QWidget*>(window->DiagramsWindow()),
+                          window->findChild<QWidget*>(QStringLiteral("fPhase"))}) {
+    ASSERT_NE(opened, nullptr);
+    SCOPED_TRACE(opened->objectName().toStdString());
+    EXPECT_TRUE(opened->isVisible());
+    const QPoint expected = forms::PlaceBeside(main, opened->frameGeometry().size(), screen);
+    EXPECT_LE((opened->pos() - expected).manhattanLength(), 3)  // whole twips on the way
+        << opened->x() << "," << opened->y() << " for " << expected.x() << "," << expected.y();
+    opened->hide();
+  }
+}
+
+// The desktop's shortcuts, pressed in a text box of the main window; the
+// Diagrams window closes on Escape.
+TEST_F(MainWindow, ShortcutKeysRunTheirCommands) {
+  WriteDefaults();
+  Start();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  QTest::keyClick(Temp(), Qt::Key_D, Qt::ControlModifier);
+  fDiagrams* diagrams = window->DiagramsWindow();
+  ASSERT_NE(diagrams, nullptr);
+  EXPECT_TRUE(diagrams->isVisible());
+  diagrams->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(diagrams));
+  for (const char* control : {"Temp", "View"}) {
+    diagrams->show();
+    QTest::keyClick(diagrams->findChild<QWidget*>(QString::fromLatin1(control)), Qt::Key_Escape);
+    EXPECT_FALSE(diagrams->isVisible()) << control;
+  }
+
+  bool about = false;
+  WhenModal<fAbout>([&about](fAbout& box) {
+    about = true;
+    QTest::mouseClick(Control<QPushButton>(box, "BtnOK"), Qt::LeftButton);
+  });
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  QTest::keyClick(MoleFract(0), Qt::Key_F1);
+  EXPECT_TRUE(about);
+
+  QSignalSpy unloaded(window.get(), &fMain::Unloaded);
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  QTest::keyClick(Temp(), Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_EQ(unloaded.count(), 1);
 }
 
 // As a new user would: the library from the menu, "tolu", Add; the new

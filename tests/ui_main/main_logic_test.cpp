@@ -4,6 +4,7 @@
 // clipboard text and the start-up notice.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -480,6 +481,18 @@ TEST(MainMenu, EveryCommandHasAMnemonicOfItsOwn) {
       EXPECT_TRUE(keys.insert(item.key).second);
     }
   }
+  // The desktop's shortcuts, each on one command.
+  std::map<std::string_view, std::string_view> shortcuts;
+  for (const MainMenu& menu : MainMenus()) {
+    for (const MainMenuItem& item : menu.items) {
+      if (!item.shortcut.empty()) EXPECT_TRUE(shortcuts.emplace(item.shortcut, item.key).second);
+    }
+  }
+  EXPECT_EQ(shortcuts,
+            (std::map<std::string_view, std::string_view>{{"Ctrl+Q", "Exit"},
+                                                          {"F1", "About"},
+                                                          {"Ctrl+L", "Library"},
+                                                          {"Ctrl+D", "CompositionCurves"}}));
   // The toolbar's seven commands are all in the menus.
   for (const char* key : {"Calculate", "Clear", "Clipboard", "Define", "Database", "About", "Exit"})
     EXPECT_EQ(keys.count(key), 1u) << key;

@@ -121,6 +121,8 @@ fDiagrams::fDiagrams(const ComponentStore& store, std::span<const LibraryCompoun
   CreateControls();
   DescribeControls();
   ReloadChoices();
+  // Beside the main window, or over its centre.
+  if (parent != nullptr) forms::MoveBeside(*this, *parent->window());
 }
 
 void fDiagrams::CreateControls() {
@@ -158,7 +160,7 @@ void fDiagrams::CreateChoices() {
   }
   TakeFromMain = NewAt<QPushButton>(this, QStringLiteral("TakeFromMain"), 8,
                                     kRowTop + kRowPitch * kDiagramRows + 2, 292, 26);
-  TakeFromMain->setText(QStringLiteral("Take from main window"));
+  TakeFromMain->setText(QStringLiteral("&Take from main window"));
 }
 
 // The temperature, the number of points, the y scale and the temperature range.
@@ -176,7 +178,7 @@ void fDiagrams::CreateSettings() {
   Points->setText(QString::number(kDefaultPoints));
 
   LogY = NewAt<QCheckBox>(this, QStringLiteral("LogY"), 196, settingsTop + 28, 104, 24);
-  LogY->setText(QStringLiteral("Logarithmic y"));
+  LogY->setText(QStringLiteral("Logarithmic &y"));
 
   NewCaption(this, "Label8", "T from", 8, settingsTop + 58, 90);
   TempFrom = NewAt<forms::TextBox>(this, QStringLiteral("TempFrom"), 100, settingsTop + 56, 90, 24);
@@ -195,10 +197,11 @@ void fDiagrams::CreateResults() {
     b->setText(QString::fromUtf8(caption));
     return b;
   };
-  SavePicture = button("SavePicture", "Save picture\u2026", 8, kWindowHeight - 70);
-  SaveData = button("SaveData", "Save data\u2026", 156, kWindowHeight - 70);
-  Copy = button("Copy", "Copy", 8, kWindowHeight - 38);
-  Close = button("Close", "Close", 156, kWindowHeight - 38);
+  SavePicture = button("SavePicture", "Save &picture\u2026", 8, kWindowHeight - 70);
+  SaveData = button("SaveData", "Save &data\u2026", 156, kWindowHeight - 70);
+  Copy = button("Copy", "&Copy", 8, kWindowHeight - 38);
+  Close = button("Close", "C&lose", 156, kWindowHeight - 38);
+  SetCancelButton(Close);  // Escape closes the window
 
   Plot = NewAt<plot::PlotWidget>(this, QStringLiteral("Plot"), kPlotLeft, kPlotTop, kPlotWidth,
                                  kPlotHeight);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QKeySequence>
 #include <QPainter>
 #include <QPalette>
 #include <QSvgRenderer>
@@ -271,6 +272,10 @@ void fMain::CreateMenuBar() {
       QAction* action = menu->addAction(QString::fromUtf8(item.text.data(), item.text.size()));
       const QString key = QString::fromUtf8(item.key.data(), item.key.size());
       action->setObjectName(QString::fromUtf8(item.name.data(), item.name.size()));
+      if (!item.shortcut.empty()) {
+        action->setShortcut(QKeySequence(
+            QString::fromUtf8(item.shortcut.data(), static_cast<qsizetype>(item.shortcut.size()))));
+      }
       connect(action, &QAction::triggered, this, [this, key] { MenuCommand(key); });
     }
   }

@@ -7,7 +7,7 @@ namespace solvexa {
 namespace {
 
 constexpr std::array<MainMenuItem, 1> kFileItems = {{
-    {"E&xit", "Exit", "MenuExit"},
+    {"E&xit", "Exit", "MenuExit", "Ctrl+Q"},
 }};
 constexpr std::array<MainMenuItem, 3> kEditItems = {{
     {"&Calculate", "Calculate", "MenuCalculate"},
@@ -17,16 +17,16 @@ constexpr std::array<MainMenuItem, 3> kEditItems = {{
 constexpr std::array<MainMenuItem, 3> kComponentItems = {{
     {"&Define\u2026", "Define", "MenuDefine"},
     {"Data&base\u2026", "Database", "MenuDatabase"},
-    {"&Library\u2026", "Library", "MenuLibrary"},
+    {"&Library\u2026", "Library", "MenuLibrary", "Ctrl+L"},
 }};
 constexpr std::array<MainMenuItem, 4> kDiagramItems = {{
-    {"&Composition curves\u2026", "CompositionCurves", "MenuCompositionCurves"},
+    {"&Composition curves\u2026", "CompositionCurves", "MenuCompositionCurves", "Ctrl+D"},
     {"&Phase diagram\u2026", "PhaseDiagram", "MenuPhaseDiagram"},
     {"&Temperature dependence\u2026", "TemperatureDependence", "MenuTemperatureDependence"},
     {"&Solvent screening\u2026", "SolventScreening", "MenuSolventScreening"},
 }};
 constexpr std::array<MainMenuItem, 1> kHelpItems = {{
-    {"&About", "About", "MenuAbout"},
+    {"&About", "About", "MenuAbout", "F1"},
 }};
 
 constexpr std::array<MainMenu, 5> kMenus = {{

@@ -14,6 +14,9 @@ struct MainMenuItem {
   std::string_view text;  // "&Calculate"; "…" marks an item that opens a window
   std::string_view key;   // the command: "Calculate"
   std::string_view name;  // object name of the item: "MenuCalculate"
+  // The desktop's usual shortcut for the command, in QKeySequence's portable
+  // text ("Ctrl+Q"); empty for none.
+  std::string_view shortcut = {};
 };
 
 struct MainMenu {

@@ -67,11 +67,8 @@ fPhase::fPhase(const ComponentStore& store, PropertiesStore& properties,
   DescribeControls();
 
   // Load.
-  // Over the owner, and whole on the screen when the owner is smaller.
-  if (const auto* owner = qobject_cast<const forms::Form*>(parent)) {
-    CentreOver(*owner);
-    Move(std::max(Left(), 0), std::max(Top(), 0));
-  }
+  // Beside the owner, or over its centre.
+  if (parent != nullptr) forms::MoveBeside(*this, *parent->window());
   ViewChanged();
   LoadComponentLists();
   Component1->setCurrentIndex(Component1->findText(QString::fromStdString(first)));
