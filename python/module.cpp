@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstddef>
 #include <filesystem>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -34,6 +35,8 @@
 #include "app/calc/component_names.h"
 #include "database/library.h"
 #include "database/mixture.h"
+#include "model/liquid_liquid.h"
+#include "model/liquid_split.h"
 #include "model/mixture_input.h"
 #include "model/parameter_set.h"
 #include "model/parameter_tables.h"
@@ -538,6 +541,94 @@ py::tuple Azeotropes(const std::vector<std::string>& components, const py::objec
 }
 
 // ---------------------------------------------------------------------------
+// Liquid-liquid equilibria
+
+// The activity coefficients of a liquid of the matrix; NaN where the model
+// cannot compute it (a liquid the solver returned always can).
+std::vector<double> GammaOf(const ParameterSet& set, const GroupCountMatrix& matrix,
+                            std::vector<double> x, double temperatureK) {
+  std::vector<double> gamma(x.size(), std::numeric_limits<double>::quiet_NaN());
+  if (!UnifacGamma(set, matrix, x, temperatureK, gamma))
+    std::fill(gamma.begin(), gamma.end(), std::numeric_limits<double>::quiet_NaN());
+  return gamma;
+}
+
+Array RowsArray(const std::vector<std::vector<double>>& rows, std::size_t n) {
+  Array array(
+      std::vector<py::ssize_t>{static_cast<py::ssize_t>(rows.size()), static_cast<py::ssize_t>(n)});
+  for (std::size_t r = 0; r < rows.size(); ++r)
+    std::copy(rows[r].begin(), rows[r].end(), array.mutable_data() + r * n);
+  return array;
+}
+
+// (first, second, gamma_first, gamma_second, branch, plaits, warnings): the
+// k tie lines as (k, n) arrays of the liquid poorer in the first component
+// and the other, their activity coefficients, the branch of each (k,), and
+// the plait points (p, n). A binary has one tie line or none; a ternary the
+// `tieLines` of each branch traced from a splitting edge, evenly spaced.
+py::tuple Lle(double temperatureK, const std::vector<std::string>& components,
+              const std::string& parameters, int tieLines, DatabaseHandle* database) {
+  const ParameterSet& set = ParametersNamed(parameters);
+  if (components.size() != 2 && components.size() != 3)
+    throw py::value_error("lle takes two or three components");
+  if (tieLines < 1) throw py::value_error("tie_lines must be 1 or more");
+  const GroupCountMatrix matrix = MatrixOf(HandleOf(database), components);
+  RowProblem problem;
+  if (!GoodFixed(temperatureK, 0, problem)) Raise(problem, 1, components, "T");
+  const std::size_t n = components.size();
+  std::vector<std::vector<double>> first;
+  std::vector<std::vector<double>> second;
+  std::vector<double> branchOf;
+  std::vector<std::vector<double>> plaits;
+  std::vector<Warning> warnings;
+  if (n == 2) {
+    LiquidSplitOutcome outcome;
+    {
+      const py::gil_scoped_release release;
+      outcome = BinaryLiquidSplit(matrix, temperatureK, set);
+    }
+    if (!outcome.computed) throw NoSolutionError(outcome.reason);
+    if (outcome.split) {
+      first.push_back({outcome.split->x1First, 1.0 - outcome.split->x1First});
+      second.push_back({outcome.split->x1Second, 1.0 - outcome.split->x1Second});
+      branchOf.push_back(0);
+    }
+  } else {
+    TernaryBinodal binodal;
+    {
+      const py::gil_scoped_release release;
+      binodal = TraceTernaryBinodal(matrix, temperatureK, set);
+    }
+    if (!binodal.computed) throw NoSolutionError(binodal.reason);
+    for (std::size_t b = 0; b < binodal.branches.size(); ++b) {
+      const BinodalBranch& branch = binodal.branches[b];
+      for (const TieLine& line : EvenlySpacedTieLines(branch, tieLines)) {
+        first.push_back(line.first);
+        second.push_back(line.second);
+        branchOf.push_back(static_cast<double>(b));
+      }
+      if (branch.plait) plaits.push_back(*branch.plait);
+      if (!branch.reason.empty()) warnings.emplace_back("solver", branch.reason);
+    }
+  }
+  std::vector<std::vector<double>> gammaFirst;
+  std::vector<std::vector<double>> gammaSecond;
+  for (std::size_t k = 0; k < first.size(); ++k) {
+    gammaFirst.push_back(GammaOf(set, matrix, first[k], temperatureK));
+    gammaSecond.push_back(GammaOf(set, matrix, second[k], temperatureK));
+  }
+  calc::FittedRangeNote fitted;
+  fitted.Note(temperatureK);
+  AddFittedRange(warnings, fitted);
+  AddMissingPairs(warnings, set, matrix);
+  py::array_t<int> branches(static_cast<py::ssize_t>(branchOf.size()));
+  for (std::size_t k = 0; k < branchOf.size(); ++k)
+    branches.mutable_data()[k] = static_cast<int>(branchOf[k]);
+  return py::make_tuple(RowsArray(first, n), RowsArray(second, n), RowsArray(gammaFirst, n),
+                        RowsArray(gammaSecond, n), branches, RowsArray(plaits, n), warnings);
+}
+
+// ---------------------------------------------------------------------------
 // The library, the assignment, the parameter sets
 
 py::object NumberOrNone(double value) {
@@ -611,6 +702,8 @@ PYBIND11_MODULE(_solvexa, m) {
         py::arg("database").none(true));
   m.def("_azeotropes", &Azeotropes, py::arg("components"), py::arg("P"), py::arg("T"),
         py::arg("parameters"), py::arg("database").none(true));
+  m.def("_lle", &Lle, py::arg("T"), py::arg("components"), py::arg("parameters"),
+        py::arg("tie_lines"), py::arg("database").none(true));
   m.def("_library", &Library, py::arg("query"));
   m.def("_assign", &Assign, py::arg("smiles"));
   m.def("_parameter_sets", &ParameterSets);

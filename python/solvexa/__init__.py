@@ -44,7 +44,9 @@ __all__ = [
     "dew_t",
     "gamma",
     "infinite_dilution",
+    "LiquidLiquid",
     "library",
+    "lle",
     "parameter_sets",
 ]
 
@@ -136,10 +138,12 @@ def _components(components: Sequence[str]) -> list:
     return [str(c) for c in components]
 
 
+_CATEGORIES = {"parameters": ParameterWarning, "range": RangeWarning}
+
+
 def _warn(found: Sequence[tuple]) -> None:
     for kind, text in found:
-        category = ParameterWarning if kind == "parameters" else RangeWarning
-        _warnings.warn(text, category, stacklevel=3)
+        _warnings.warn(text, _CATEGORIES.get(kind, UserWarning), stacklevel=3)
 
 
 def gamma(
@@ -289,6 +293,51 @@ def azeotropes(
         Azeotrope(x1, t, p, kind, None if first is None else (first, second))
         for x1, t, p, kind, first, second in found
     ]
+
+
+@dataclasses.dataclass(frozen=True)
+class LiquidLiquid:
+    """Two coexisting liquids: k tie lines, first and second (k, n) the
+    liquids poorer and richer in component 1 (L1 and L2), gamma_first and
+    gamma_second their activity coefficients, branch (k,) the splitting edge
+    each tie line was traced from, plait (p, n) the plait points where tie
+    lines shrink to one liquid. k is 0 where the liquid does not split."""
+
+    first: np.ndarray
+    second: np.ndarray
+    gamma_first: np.ndarray
+    gamma_second: np.ndarray
+    branch: np.ndarray
+    plait: np.ndarray
+
+    @property
+    def splits(self) -> bool:
+        """Whether the liquid splits at all."""
+        return len(self.first) > 0
+
+
+def lle(
+    T: float,
+    components: Sequence[str],
+    parameters: str = "standard",
+    *,
+    tie_lines: int = 10,
+    database: Optional[Database] = None,
+) -> LiquidLiquid:
+    """Liquid-liquid equilibrium at T (K) of two or three components.
+
+    Two: the mutual solubilities, one tie line (the two liquids) or none.
+    Three: the binodal traced from each splitting edge toward its plait point,
+    `tie_lines` of each branch spaced evenly along it, and the plait points.
+    Every pair of liquids has equal activities to 1e-10 in ln. Raises
+    NoSolution where the solver cannot decide.
+    """
+    first, second, g1, g2, branch, plait, warns = _solvexa._lle(
+        float(T), _components(components), parameters, int(tie_lines), _handle(database)
+    )
+    if warns:
+        _warn(warns)
+    return LiquidLiquid(first, second, g1, g2, branch, plait)
 
 
 def library(query: Optional[str] = None) -> list:
