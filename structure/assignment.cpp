@@ -399,10 +399,12 @@ bool BondedTo(const RDKit::ROMol& mol, std::size_t atom, int atomicNumber) {
   return false;
 }
 
-bool BondedToAromatic(const RDKit::ROMol& mol, std::size_t atom) {
+// Whether the atom is bonded to an aromatic carbon, which an ACCH3, ACCH2 or
+// ACCH group could take with it.
+bool BondedToAromaticCarbon(const RDKit::ROMol& mol, std::size_t atom) {
   for (const RDKit::Atom* neighbour :
        mol.atomNeighbors(mol.getAtomWithIdx(static_cast<unsigned int>(atom)))) {
-    if (neighbour->getIsAromatic()) return true;
+    if (neighbour->getIsAromatic() && neighbour->getAtomicNum() == 6) return true;
   }
   return false;
 }
@@ -430,13 +432,13 @@ std::multimap<std::size_t, std::size_t> AcetalRingOxygens(const RDKit::ROMol& mo
 
 // Where a match stands in the order the cover tries them: its subgroup's
 // place in the priority order, moved by three conventions of the published
-// assignments (on a tie with two equally long covers they decide which one
+// assignments (where a molecule has several covers, they decide which one
 // the assignment gives):
 // - An oxygen bonded to silicon belongs to the silicon group (SiH2O, SiHO,
 //   SiO): an ether group holding such an oxygen comes after them.
 // - A benzylic carbon belongs to the aromatic-carbon group (ACCH3, ACCH2,
 //   ACCH), the heteroatom to its other neighbour: an ether or amine group
-//   holding a carbon bonded to an aromatic atom comes after them.
+//   holding a carbon bonded to an aromatic carbon comes after them.
 // - The acetal carbon of a 1,3-dioxolane or 1,3-dioxane ring takes one of
 //   its ring oxygens (FCH2O, CH2O or CH-O): those ether groups come before
 //   every other ether group.
@@ -457,7 +459,7 @@ double Rank(const Candidate& candidate, const RDKit::ROMol& mol, const std::vect
   for (const std::size_t atom : candidate.atoms) {
     const unsigned int element =
         mol.getAtomWithIdx(static_cast<unsigned int>(atom))->getAtomicNum();
-    if (element == 6 && BondedToAromatic(mol, atom)) {
+    if (element == 6 && BondedToAromaticCarbon(mol, atom)) {
       rank = std::max(rank, LatestPlace(place, kAromaticCarbonFirst, kAromaticCarbonLast) + 0.5);
     }
     if (element == 8 && InRange(subgroup, kEtherFirst, kEtherLast) && BondedTo(mol, atom, 14)) {
