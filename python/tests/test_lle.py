@@ -42,3 +42,25 @@ def test_no_split_and_refusals():
         solvexa.lle(298.15, ["Ethanol"])
     with pytest.raises(ValueError, match="unknown component name 'Nosuch'"):
         solvexa.lle(298.15, ["Nosuch", "Water"])
+
+
+@pytest.mark.parametrize(
+    "components", [["1-Butanol", "Water"], ["Water", "Ethanol", "Benzene"], ["Ethanol", "Water"]]
+)
+def test_lle_equals_the_calculator(calc, components):
+    result = solvexa.lle(298.15, components)
+    lines = calc("--precision", "17", "--lle", "298.15", *components).stdout.splitlines()
+    if not result.splits:
+        assert lines == ["none"]
+        return
+    rows = [line.split("\t") for line in lines[1:]]
+    n = len(components)
+    if n == 2:
+        assert [[float(v) for v in r[1:]] for r in rows] == [
+            result.first[0].tolist(),
+            result.second[0].tolist(),
+        ]
+        return
+    tie_lines = [[float(v) for v in r[: 2 * n]] for r in rows if r[-1] == ""]
+    assert tie_lines == np.hstack([result.first, result.second]).tolist()
+    assert [[float(v) for v in r[:n]] for r in rows if r[-1] == "plait"] == result.plait.tolist()
