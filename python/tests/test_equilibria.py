@@ -98,3 +98,40 @@ def test_a_temperature_outside_a_range_warns():
     with warnings.catch_warnings():
         warnings.simplefilter("error")
         solvexa.bubble_p(350.0, PAIR, [0.5, 0.5])
+
+
+def test_random_library_mixtures_satisfy_their_equations():
+    # Many compositions per call, on several threads: each row must be its
+    # own point, checked against the model called afresh.
+    rng = np.random.default_rng(19)
+    usable = [c["name"] for c in solvexa.library() if c["vapour_pressure"] and c["groups"]]
+    solved = refused = 0
+    for trial in range(40):
+        n = 2 + trial % 2
+        components = list(rng.choice(usable, size=n, replace=False))
+        x = rng.random((16, n))
+        try:
+            with warnings.catch_warnings():
+                warnings.simplefilter("ignore")
+                p = solvexa.bubble_t(101325.0, components, x, threads=4)
+                g = solvexa.gamma(p.T, components, x)
+        except solvexa.NoSolution as e:
+            assert str(e)
+            refused += 1
+            continue
+        solved += 1
+        xn = x / x.sum(axis=1, keepdims=True)
+        np.testing.assert_allclose(p.x, xn, rtol=1e-14)
+        np.testing.assert_allclose(p.y.sum(axis=1), 1.0, rtol=1e-12)
+        one_liquid = np.array([phases == "VL" for phases in p.phases])
+        np.testing.assert_allclose(p.gamma[one_liquid], g[one_liquid], rtol=1e-12)
+        np.testing.assert_allclose(
+            (p.y * p.P[:, None])[one_liquid], (xn * g * p.Psat)[one_liquid], rtol=1e-9
+        )
+        # a three-phase point: both liquids have the vapour's activities
+        for row in np.flatnonzero(~one_liquid):
+            first, second = p.liquids[row]
+            for liquid in (first, second):
+                activity = liquid * solvexa.gamma(p.T[row], components, liquid)
+                np.testing.assert_allclose(activity * p.Psat[row], p.y[row] * p.P[row], rtol=1e-9)
+    assert solved >= 30, (solved, refused)
