@@ -13,10 +13,11 @@ file(READ "${SOURCE_DIR}/LICENSE" project_license)
 file(READ "${SOURCE_DIR}/packaging/data-sources.txt" data_sources)
 file(READ "${SOURCE_DIR}/packaging/licenses/Artistic-2.0.txt" artistic)
 file(READ "${SOURCE_DIR}/packaging/licenses/MIT-subgroup-smarts.txt" smarts_mit)
+file(READ "${SOURCE_DIR}/model/parameters/LICENSE-MIT-thermo.txt" parameters_mit)
 
 set(rule "------------------------------------------------------------------------------")
 file(WRITE "${OUTPUT_DIR}/NOTICE"
-  "Solvexa: data sources\n\n${data_sources}\n${rule}\n\n${artistic}\n${rule}\n\n${smarts_mit}")
+  "Solvexa: data sources\n\n${data_sources}\n${rule}\n\n${artistic}\n${rule}\n\n${smarts_mit}\n${rule}\n\n${parameters_mit}")
 
 # A licence text as the body of a copyright-format field: every line one
 # space in, an empty line a lone " .".
@@ -31,16 +32,22 @@ function(field_body text out)
 endfunction()
 
 # The MIT (Expat) permission text, without its title and copyright lines: it
-# is the same for the program and for the SMARTS table.
+# is the same for the program, the SMARTS table and the parameter sets.
 string(REGEX REPLACE "^MIT License\n+Copyright[^\n]*\n+" "" expat "${project_license}")
 string(REGEX REPLACE "^MIT License\n+Copyright[^\n]*\n+" "" smarts_expat "${smarts_mit}")
 if(NOT expat STREQUAL smarts_expat)
   message(FATAL_ERROR "notices.cmake: the SMARTS table's licence is not the MIT text of LICENSE")
 endif()
+string(REGEX REPLACE "^MIT License\n+Copyright[^\n]*\n+" "" parameters_expat "${parameters_mit}")
+if(NOT expat STREQUAL parameters_expat)
+  message(FATAL_ERROR "notices.cmake: the parameter sets' licence is not the MIT text of LICENSE")
+endif()
 string(REGEX MATCH "Copyright \\(c\\) ([^\n]*)" _ "${project_license}")
 set(project_holder "${CMAKE_MATCH_1}")
 string(REGEX MATCH "Copyright \\(c\\) ([^\n]*)" _ "${smarts_mit}")
 set(smarts_holder "${CMAKE_MATCH_1}")
+string(REGEX MATCH "Copyright \\([cC]\\) ([^\n]*)" _ "${parameters_mit}")
+set(parameters_holder "${CMAKE_MATCH_1}")
 field_body("${expat}" expat_body)
 field_body("${artistic}" artistic_body)
 field_body("${data_sources}" sources_body)
@@ -67,6 +74,13 @@ Copyright: ${smarts_holder}
 License: Expat
 Comment: SMARTS patterns of the UNIFAC subgroups from the table published with
  S. Müller, J. Cheminform. 11, 57 (2019), renumbered to the program's subgroups.
+
+Files: model/parameters/*
+Copyright: ${parameters_holder}
+License: Expat
+Comment: The revised original-UNIFAC parameters and UNIFAC 2.0 (N. Hayer et al.,
+ Chem. Eng. J. 504 (2025) 158667), transcribed from the data files of the
+ Python library thermo, renumbered to the program's subgroups.
 
 License: Expat
 ${expat_body}
