@@ -26,7 +26,7 @@ using test_support::MatrixOf;
 // The shared files when they are there, else the checked-in copy (which a
 // test compares with them).
 std::filesystem::path ParameterFile(const char* name) {
-  const std::filesystem::path shared = std::filesystem::path(SOLVEXA_SHARED_PARAMETERS) / name;
+  std::filesystem::path shared = std::filesystem::path(SOLVEXA_SHARED_PARAMETERS) / name;
   if (std::filesystem::exists(shared)) return shared;
   return std::filesystem::path(SOLVEXA_PARAMETER_COPY) / name;
 }
