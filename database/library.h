@@ -21,8 +21,9 @@ struct LibraryCompound {
   double criticalPressurePa = 0.0;
   double normalBoilingPointK = 0.0;
   VaporPressureCorrelation vaporPressure;  // equation 0: none
-  std::string_view groups;  // group text, pairs in ascending subgroup number, "1,2;2,6;";
-                            // empty when the compound lies outside the parameter table
+  std::string_view groups;           // group text, pairs in ascending subgroup number, "1,2;2,6;";
+                                     // empty when the compound lies outside the parameter table
+  double normalMeltingPointK = 0.0;  // at 1 atm; NaN when missing
 };
 
 // Every compound of the library, in the databank's order.

@@ -3,6 +3,7 @@
 #include "model/parameter_sets.h"
 
 #include <array>
+#include <bit>
 #include <cstddef>
 
 #include "model/parameter_set_data.h"
@@ -84,6 +85,39 @@ std::string ParameterSetNames(std::string_view separator) {
     names += set->name;
   }
   return names;
+}
+
+std::uint64_t MainGroupsPresent(const ParameterSet& parameters, const GroupCountMatrix& groups) {
+  std::uint64_t present = 0;
+  for (int column = 1; column <= groups.Columns(); ++column) {
+    const int subgroup = groups(0, column);
+    if (subgroup < 1 || subgroup > kSubgroupCount) continue;
+    const int main = parameters.subgroups[static_cast<std::size_t>(subgroup)].mainGroup;
+    if (main < 1 || main > kMainGroupCount) continue;
+    for (int row = 1; row <= groups.Components(); ++row) {
+      if (groups(row, column) != 0) {
+        present |= std::uint64_t{1} << (main - 1);
+        break;
+      }
+    }
+  }
+  return present;
+}
+
+std::vector<MainGroupPair> MissingPairsAmong(const ParameterSet& parameters,
+                                             std::uint64_t present) {
+  std::vector<MainGroupPair> missing;
+  for (std::uint64_t first = present; first != 0; first &= first - 1) {
+    const int k = std::countr_zero(first) + 1;
+    for (std::uint64_t second = first & (first - 1); second != 0; second &= second - 1) {
+      const int m = std::countr_zero(second) + 1;
+      const auto uk = static_cast<std::size_t>(k);
+      const auto um = static_cast<std::size_t>(m);
+      if (!(parameters.published[uk][um] && parameters.published[um][uk]))
+        missing.push_back({k, m});
+    }
+  }
+  return missing;
 }
 
 std::string_view MainGroupName(int mainGroup) {

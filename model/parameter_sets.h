@@ -6,6 +6,7 @@
 // name a mixture's pairs without a published parameter.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -27,6 +28,17 @@ namespace solvexa {
 
 // The names of every set joined by `separator`: "standard|revised|unifac2".
 [[nodiscard]] std::string ParameterSetNames(std::string_view separator);
+
+// The main groups some component of `groups` carries, as a mask: bit g - 1
+// stands for main group g. Subgroups outside the set are passed over.
+[[nodiscard]] std::uint64_t MainGroupsPresent(const ParameterSet& parameters,
+                                              const GroupCountMatrix& groups);
+
+// The pairs of the main groups of `present` (as MainGroupsPresent gives
+// them) without a published cell, in ascending order: MissingPairs of a
+// matrix with those main groups, for callers that keep the mask.
+[[nodiscard]] std::vector<MainGroupPair> MissingPairsAmong(const ParameterSet& parameters,
+                                                           std::uint64_t present);
 
 // The name the published tables give main group 1..43 ("CH2", "ACH",
 // "ACRY"); empty outside 1..43.

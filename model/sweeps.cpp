@@ -24,12 +24,13 @@ void FillFractions(const Section& section, double share, std::span<const double>
 }  // namespace
 
 MixturePoint ComputePoint(const GroupCountMatrix& groups, std::span<const double> x,
-                          double temperatureK) {
+                          double temperatureK, const ParameterSet& parameters) {
   MixturePoint point;
   point.x.assign(x.begin(), x.end());
   std::vector<double> modelX(x.begin(), x.end());
   std::vector<double> gamma(x.size(), 0.0);
-  if (x.size() != Size(groups.Components()) || !UnifacGamma(groups, modelX, temperatureK, gamma)) {
+  if (x.size() != Size(groups.Components()) ||
+      !UnifacGamma(parameters, groups, modelX, temperatureK, gamma)) {
     return point;
   }
   point.computed = true;
@@ -68,7 +69,8 @@ SectionStatus SectionShare(const GroupCountMatrix& groups, const Section& sectio
 
 SectionStatus VisitSection(const GroupCountMatrix& groups, const Section& section,
                            double temperatureK, int steps,
-                           const std::function<void(const MixturePoint&)>& visit) {
+                           const std::function<void(const MixturePoint&)>& visit,
+                           const ParameterSet& parameters) {
   double share = 0.0;
   if (const SectionStatus status = SectionShare(groups, section, share);
       status != SectionStatus::kOk) {
@@ -82,14 +84,14 @@ SectionStatus VisitSection(const GroupCountMatrix& groups, const Section& sectio
       const double t0 = i / n;
       const double t[2] = {t0, 1.0 - t0};
       FillFractions(section, share, t, x);
-      visit(ComputePoint(groups, x, temperatureK));
+      visit(ComputePoint(groups, x, temperatureK, parameters));
     }
   } else {
     for (int i = 0; i <= steps; ++i) {
       for (int j = 0; j <= steps - i; ++j) {
         const double t[3] = {i / n, j / n, (steps - i - j) / n};
         FillFractions(section, share, t, x);
-        visit(ComputePoint(groups, x, temperatureK));
+        visit(ComputePoint(groups, x, temperatureK, parameters));
       }
     }
   }
@@ -97,10 +99,12 @@ SectionStatus VisitSection(const GroupCountMatrix& groups, const Section& sectio
 }
 
 std::vector<MixturePoint> SweepSection(const GroupCountMatrix& groups, const Section& section,
-                                       double temperatureK, int steps, SectionStatus& status) {
+                                       double temperatureK, int steps, SectionStatus& status,
+                                       const ParameterSet& parameters) {
   std::vector<MixturePoint> points;
-  status = VisitSection(groups, section, temperatureK, steps,
-                        [&points](const MixturePoint& p) { points.push_back(p); });
+  status = VisitSection(
+      groups, section, temperatureK, steps,
+      [&points](const MixturePoint& p) { points.push_back(p); }, parameters);
   return points;
 }
 
@@ -112,13 +116,14 @@ Section WholeMixture(int components) {
 }
 
 std::vector<MixturePoint> SweepComposition(const GroupCountMatrix& groups, double temperatureK,
-                                           int steps) {
+                                           int steps, const ParameterSet& parameters) {
   SectionStatus status = SectionStatus::kOk;
-  return SweepSection(groups, WholeMixture(groups.Components()), temperatureK, steps, status);
+  return SweepSection(groups, WholeMixture(groups.Components()), temperatureK, steps, status,
+                      parameters);
 }
 
 InfiniteDilution InfiniteDilutionOf(const GroupCountMatrix& groups, const Section& section,
-                                    double temperatureK) {
+                                    double temperatureK, const ParameterSet& parameters) {
   InfiniteDilution result;
   double share = 0.0;
   if (section.varied.size() != 2 || SectionShare(groups, section, share) != SectionStatus::kOk) {
@@ -127,22 +132,23 @@ InfiniteDilution InfiniteDilutionOf(const GroupCountMatrix& groups, const Sectio
   std::vector<double> x;
   const double firstDilute[2] = {0.0, 1.0};
   FillFractions(section, share, firstDilute, x);
-  if (const MixturePoint p = ComputePoint(groups, x, temperatureK); p.computed)
+  if (const MixturePoint p = ComputePoint(groups, x, temperatureK, parameters); p.computed)
     result.first = p.gamma[Size(section.varied[0])];
   const double secondDilute[2] = {1.0, 1.0 - 1.0};
   FillFractions(section, share, secondDilute, x);
-  if (const MixturePoint p = ComputePoint(groups, x, temperatureK); p.computed)
+  if (const MixturePoint p = ComputePoint(groups, x, temperatureK, parameters); p.computed)
     result.second = p.gamma[Size(section.varied[1])];
   return result;
 }
 
 std::vector<TemperaturePoint> SweepTemperature(const GroupCountMatrix& groups,
                                                const Section& section,
-                                               std::span<const double> temperaturesK) {
+                                               std::span<const double> temperaturesK,
+                                               const ParameterSet& parameters) {
   std::vector<TemperaturePoint> points;
   points.reserve(temperaturesK.size());
   for (const double t : temperaturesK) {
-    points.push_back({t, InfiniteDilutionOf(groups, section, t)});
+    points.push_back({t, InfiniteDilutionOf(groups, section, t, parameters)});
   }
   return points;
 }

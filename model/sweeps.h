@@ -3,7 +3,8 @@
 // section through a larger mixture in which two or three components vary
 // and the others keep their mole fractions, and the values at infinite
 // dilution against temperature. Every point is one call of UnifacGamma() on
-// exactly the fractions the point reports, so each result equals the
+// exactly the fractions the point reports, with the parameter set given
+// (the program's own table unless another is), so each result equals the
 // single-point calculation of the same mixture to the last bit.
 #pragma once
 
@@ -12,6 +13,7 @@
 #include <span>
 #include <vector>
 
+#include "model/parameter_set.h"
 #include "model/unifac.h"
 
 namespace solvexa {
@@ -29,7 +31,8 @@ struct MixturePoint {
 // a zero fraction by 1e-120 stays out of MixturePoint::x, and a zero x_i adds
 // nothing to gE/RT.
 [[nodiscard]] MixturePoint ComputePoint(const GroupCountMatrix& groups, std::span<const double> x,
-                                        double temperatureK);
+                                        double temperatureK,
+                                        const ParameterSet& parameters = StandardParameters());
 
 // A section of the mixture: the components `varied` (2 or 3 distinct
 // indices, 0-based) run over their composition range; every other component
@@ -64,17 +67,19 @@ enum class SectionStatus {
 // is kOk.
 [[nodiscard]] SectionStatus VisitSection(const GroupCountMatrix& groups, const Section& section,
                                          double temperatureK, int steps,
-                                         const std::function<void(const MixturePoint&)>& visit);
+                                         const std::function<void(const MixturePoint&)>& visit,
+                                         const ParameterSet& parameters = StandardParameters());
 
 // Every point of the section in grid order; an empty vector unless the
 // status is kOk.
-[[nodiscard]] std::vector<MixturePoint> SweepSection(const GroupCountMatrix& groups,
-                                                     const Section& section, double temperatureK,
-                                                     int steps, SectionStatus& status);
+[[nodiscard]] std::vector<MixturePoint> SweepSection(
+    const GroupCountMatrix& groups, const Section& section, double temperatureK, int steps,
+    SectionStatus& status, const ParameterSet& parameters = StandardParameters());
 
 // The whole mixture of a two- or three-component matrix (all vary).
-[[nodiscard]] std::vector<MixturePoint> SweepComposition(const GroupCountMatrix& groups,
-                                                         double temperatureK, int steps);
+[[nodiscard]] std::vector<MixturePoint> SweepComposition(
+    const GroupCountMatrix& groups, double temperatureK, int steps,
+    const ParameterSet& parameters = StandardParameters());
 
 // The two varied components of a two-component section at infinite
 // dilution: gamma of varied[0] where t0 = 0 and of varied[1] where t0 = 1,
@@ -83,17 +88,18 @@ struct InfiniteDilution {
   std::optional<double> first;
   std::optional<double> second;
 };
-[[nodiscard]] InfiniteDilution InfiniteDilutionOf(const GroupCountMatrix& groups,
-                                                  const Section& section, double temperatureK);
+[[nodiscard]] InfiniteDilution InfiniteDilutionOf(
+    const GroupCountMatrix& groups, const Section& section, double temperatureK,
+    const ParameterSet& parameters = StandardParameters());
 
 // InfiniteDilutionOf at each temperature, in order.
 struct TemperaturePoint {
   double temperatureK = 0.0;
   InfiniteDilution values;
 };
-[[nodiscard]] std::vector<TemperaturePoint> SweepTemperature(const GroupCountMatrix& groups,
-                                                             const Section& section,
-                                                             std::span<const double> temperaturesK);
+[[nodiscard]] std::vector<TemperaturePoint> SweepTemperature(
+    const GroupCountMatrix& groups, const Section& section, std::span<const double> temperaturesK,
+    const ParameterSet& parameters = StandardParameters());
 
 // The Section in which every component of a two- or three-component matrix
 // varies.

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr std::size_t kColumns = 18;  // name .. groups, as the importer writes them
+constexpr std::size_t kColumns = 19;  // name .. normal_melting_point, as the importer writes them
 
 std::vector<std::string_view> Split(std::string_view line) {
   std::vector<std::string_view> fields;
@@ -114,6 +114,8 @@ int main(int argc, char** argv) {
       if (!Number(f[5 + k], coefficient || equation ? "0.0" : "kMissing", n[k]))
         return fail(lineNumber, "field " + std::to_string(6 + k) + " is not a number");
     }
+    std::string melting;
+    if (!Number(f[18], "kMissing", melting)) return fail(lineNumber, "field 19 is not a number");
     std::string equation = n[4];
     if (equation.ends_with(".0")) equation.resize(equation.size() - 2);
     if (equation.find_first_not_of("0123456789") != std::string::npos)
@@ -122,7 +124,7 @@ int main(int argc, char** argv) {
          << Literal(f[3]) << ", " << Literal(f[4]) << ", " << n[0] << ", " << n[1] << ", " << n[2]
          << ", " << n[3] << ", {" << equation << ", {" << n[5] << ", " << n[6] << ", " << n[7]
          << ", " << n[8] << ", " << n[9] << "}, " << n[10] << ", " << n[11] << "}, "
-         << Literal(f[17]) << "},\n";
+         << Literal(f[17]) << ", " << melting << "},\n";
     ++count;
   }
   if (!headerSeen || count == 0) return fail(lineNumber, "holds no compounds");

@@ -170,10 +170,11 @@ std::string Import(const std::string& databankPath) {
       << "# correlation (vp_*) is the databank's, with its equation number: 101\n"
       << "# ln(P/Pa) = A + B/T + C ln T + D T^E, 10 ln(P/Pa) = A - B/(T + C). groups is\n"
       << "# the original-UNIFAC group text, empty when a subgroup lies outside 1..84.\n"
+      << "# normal_melting_point is the databank's melting point at 1 atm.\n"
       << "version\t" << version << '\n'
       << "name\tcas\tstructural_formula\tformula\tsmiles\tmolecular_weight\tcritical_temperature\t"
          "critical_pressure\tnormal_boiling_point\tvp_equation\tvp_A\tvp_B\tvp_C\tvp_D\tvp_E\t"
-         "vp_Tmin\tvp_Tmax\tgroups\n";
+         "vp_Tmin\tvp_Tmax\tgroups\tnormal_melting_point\n";
   for (const pugi::xml_node c : root.children("compound")) {
     const std::string name = Field(Value(c, "CompoundID"), "?", "name");
     if (name.empty()) throw ImportError{"a compound has no name"};
@@ -202,7 +203,8 @@ std::string Import(const std::string& databankPath) {
     } else {
       out << "\t\t\t\t\t\t\t";
     }
-    out << '\t' << GroupText(c, name) << '\n';
+    out << '\t' << GroupText(c, name) << '\t'
+        << NumberField(Value(c, "NormalMeltingPointTemperature"), name, "melting point") << '\n';
   }
   return out.str();
 }

@@ -31,6 +31,7 @@
 #include "app/calc/calculator.h"
 #include "database/mixture.h"
 #include "model/mixture_input.h"
+#include "model/parameter_sets.h"
 #include "model/unifac.h"
 
 namespace solvexa::calc {
@@ -146,6 +147,7 @@ class LineEngine final : public BatchLineEngine {
   // false, with `outcome` set, when the line stops the batch.
   bool Run(std::string_view line, std::string& out, BatchLineOutcome& outcome) override {
     computedK_ = 0;
+    present_ = 0;
     const std::size_t first = line.find_first_not_of(" \t\r");
     if (first == std::string_view::npos || line[first] == '#') return true;
     if (const std::string_view problem = SplitFields(line, fields_); !problem.empty()) {
@@ -157,6 +159,7 @@ class LineEngine final : public BatchLineEngine {
                     "gamma6)");
     }
     if (Fast()) {
+      present_ = fastPresent_;
       Append(out, fast_.gammas);
       computedK_ = fast_.temperatureK;
       return true;
@@ -168,9 +171,24 @@ class LineEngine final : public BatchLineEngine {
       outcome.failed = true;
       return false;
     }
+    present_ = MainGroupsPresent(*settings_.parameters, slow_.matrix);
     Append(out, slow_.gammas);
     computedK_ = slow_.temperatureK;
     return true;
+  }
+
+  // The main groups of the mixture of the line computed last (0 for a
+  // skipped line), as MainGroupsPresent gives them.
+  [[nodiscard]] std::uint64_t Present() const { return present_; }
+
+  // Whether the main groups `present` include a pair without a published
+  // cell; remembered for the mask seen last.
+  [[nodiscard]] bool HasMissingPair(std::uint64_t present) {
+    if (present != checkedPresent_) {
+      checkedPresent_ = present;
+      checkedMissing_ = !MissingPairsAmong(*settings_.parameters, present).empty();
+    }
+    return checkedMissing_;
   }
 
   // The temperature of the mixture of the line run last, 0 when it was
@@ -236,11 +254,13 @@ class LineEngine final : public BatchLineEngine {
         matrixIds_[i] = entries_[i]->id;
       }
       FillGroupCountMatrix(componentPairs_, fast_.matrix);
+      fastPresent_ = MainGroupsPresent(*settings_.parameters, fast_.matrix);
     }
     fast_.modelFractions.assign(fast_.fractions.begin(), fast_.fractions.end());
     fast_.gammas.resize(nc);
     fast_.temperatureK = temperatureK;
-    return UnifacGamma(fast_.matrix, fast_.modelFractions, temperatureK, fast_.gammas);
+    return UnifacGamma(*settings_.parameters, fast_.matrix, fast_.modelFractions, temperatureK,
+                       fast_.gammas);
   }
 
   const Settings& settings_;
@@ -255,6 +275,10 @@ class LineEngine final : public BatchLineEngine {
   std::vector<std::uint64_t> matrixIds_;  // the cache entries fast_.matrix was built from
   MixtureWorkspace fast_;
   MixtureWorkspace slow_;
+  std::uint64_t fastPresent_ = 0;  // the main groups of fast_.matrix
+  std::uint64_t present_ = 0;
+  std::uint64_t checkedPresent_ = 0;
+  bool checkedMissing_ = false;
 };
 
 // What the lines of a block came to: how many there are (up to the line
@@ -268,6 +292,10 @@ struct BlockResult {
   long long outsideLine = 0;
   double outsideK = 0;
   long long unsolved = 0;  // lines without a solution, written as such
+  // The main groups of each line whose mixture rests on a pair without a
+  // published cell, for the first line of the block with those groups: the
+  // line within the block (1-based) and the mask.
+  std::vector<std::pair<long long, std::uint64_t>> missing;
 };
 
 // Computes the lines of `block` (whole lines, each ending in '\n' except
@@ -288,6 +316,12 @@ void RunBlock(BatchLineEngine& engine, std::string_view block, std::string& out,
         OutsideFittedRange(engine.ComputedK())) {
       result.outsideLine = result.lines;
       result.outsideK = engine.ComputedK();
+    }
+    if (const std::uint64_t present = engine.Present();
+        present != 0 && engine.HasMissingPair(present) &&
+        std::none_of(result.missing.begin(), result.missing.end(),
+                     [present](const auto& seen) { return seen.second == present; })) {
+      result.missing.emplace_back(result.lines, present);
     }
     block.remove_prefix(std::min(end + 1, block.size()));
   }
@@ -346,6 +380,9 @@ struct BatchEnd {
   long long linesRead = 0;
   long long unsolved = 0;       // lines written without a solution
   FittedRangeNote fittedRange;  // over the lines written
+  // Each distinct set of pairs without a published cell, with the first
+  // line that rests on it, in the order of those lines.
+  std::vector<std::pair<long long, std::vector<MainGroupPair>>> missing;
 };
 
 void Write(std::ostream& out, std::string& text) {
@@ -531,6 +568,14 @@ class Batch {
       slot.done = false;
       if (slot.result.outsideLine != 0)
         end_.fittedRange.Note(slot.result.outsideK, end_.linesRead + slot.result.outsideLine);
+      for (const auto& [line, present] : slot.result.missing) {
+        std::vector<MainGroupPair> pairs =
+            MissingPairsAmong(*request_.settings.parameters, present);
+        if (std::none_of(end_.missing.begin(), end_.missing.end(),
+                         [&pairs](const auto& seen) { return seen.second == pairs; })) {
+          end_.missing.emplace_back(end_.linesRead + line, std::move(pairs));
+        }
+      }
       if (!out_) {
         end_.writeFailed = true;
         stop_ = true;
@@ -604,6 +649,10 @@ int RunLines(const BatchRequest& request, const BatchEngineMaker& makeEngine,
     Report(err, std::to_string(end.unsolved) + " of " + std::to_string(end.linesRead) +
                     " lines have no solution (shown as \"!\" and the reason)");
     return kExitCannotCompute;
+  }
+  // Warnings go with results only: a batch that fails gives its one error.
+  for (const auto& [line, pairs] : end.missing) {
+    Report(err, "line " + std::to_string(line) + ": warning: " + MissingPairsWarning(pairs));
   }
   if (request.fittedRange != nullptr && end.fittedRange.outsideK)
     *request.fittedRange = end.fittedRange;

@@ -33,6 +33,7 @@
 #include "database/groupspec.h"
 #include "database/mixture.h"
 #include "model/mixture_input.h"
+#include "model/parameter_sets.h"
 #include "model/parameter_tables.h"
 #include "model/unifac.h"
 #include "platform/text/codepage.h"
@@ -70,8 +71,13 @@ constexpr std::string_view kUsage =
     "  --unit U         unit of TEMPERATURE: K (default), C, F or R, in either case\n"
     "  --database FILE  the component database (default: the window program's DATABASE.SVX)\n"
     "  --precision N    significant digits of the output, 1 to 17 (default 6)\n"
-    "                   (these three are the OPTIONS of the forms above; --format and\n"
-    "                   --jobs go with the first two too)\n"
+    "  --parameters SET the UNIFAC parameter set: standard (default, the program's own\n"
+    "                   table), revised (the current published revision) or unifac2\n"
+    "                   (UNIFAC 2.0: every pair refitted, none missing); a result resting\n"
+    "                   on a pair of main groups without a published parameter prints as\n"
+    "                   any other, with a warning naming the pairs\n"
+    "                   (these four are the OPTIONS of the forms above, and go with the\n"
+    "                   first two too; so do --format and --jobs)\n"
     "  --batch          read mixtures from standard input, one a line in the form\n"
     "                   TEMPERATURE COMPONENT FRACTION ...; a name with spaces in double\n"
     "                   quotes (\"methyl ethyl ketone\"); blank lines and lines starting\n"
@@ -326,7 +332,7 @@ int ComputeMixture(double temperatureK, const Settings& settings, MixtureWorkspa
   ws.modelFractions.assign(ws.fractions.begin(), ws.fractions.end());
   ws.gammas.assign(ws.fractions.size(), 0.0);
   ws.temperatureK = temperatureK;
-  if (!UnifacGamma(ws.matrix, ws.modelFractions, temperatureK, ws.gammas)) {
+  if (!UnifacGamma(*settings.parameters, ws.matrix, ws.modelFractions, temperatureK, ws.gammas)) {
     error = "the UNIFAC model cannot compute this mixture at " +
             FormatNumber(temperatureK, settings.precision) + " K";
     return kExitCannotCompute;
@@ -409,7 +415,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
       hasValue = true;
     }
     if (name != "--unit" && name != "--database" && name != "--precision" && name != "--format" &&
-        name != "--pressure-unit" && name != "--jobs") {
+        name != "--pressure-unit" && name != "--jobs" && name != "--parameters") {
       error = "unknown option " + Quoted(arg) + " (see --help)";
       return false;
     }
@@ -431,6 +437,13 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
         return false;
       }
       options.settings.unit = TemperatureUnitAt(static_cast<int>(unit - kUnitLetters.begin()));
+    } else if (name == "--parameters") {
+      const ParameterSet* set = FindParameterSet(value);
+      if (set == nullptr) {
+        error = "unknown parameter set " + Quoted(value) + " (use standard, revised or unifac2)";
+        return false;
+      }
+      options.settings.parameters = set;
     } else if (name == "--pressure-unit") {
       const auto unit = PressureUnitFromName(value);
       if (!unit) {
@@ -483,6 +496,12 @@ void Report(std::ostream& err, std::string_view message) {
   err << kProgramName << ": " << message << '\n';
 }
 
+void WarnOfMissingPairs(std::ostream& err, const ParameterSet& parameters,
+                        const GroupCountMatrix& groups) {
+  const std::vector<MainGroupPair> missing = MissingPairs(parameters, groups);
+  if (!missing.empty()) Report(err, "warning: " + MissingPairsWarning(missing));
+}
+
 bool WriteResults(std::ostream& out, std::ostream& err, std::string_view text) {
   out << text;
   out.flush();
@@ -518,9 +537,12 @@ int RunOne(const Options& options, const Database& db, FittedRangeNote& fittedRa
     table.Number(ws.gammas[i], options.settings.precision);
     table.EndRow();
   }
-  if (table.Flush()) return kExitOk;
-  Report(err, "cannot write the results");
-  return kExitCannotWrite;
+  if (!table.Flush()) {
+    Report(err, "cannot write the results");
+    return kExitCannotWrite;
+  }
+  WarnOfMissingPairs(err, *options.settings.parameters, ws.matrix);
+  return kExitOk;
 }
 
 // The command of `options` with its inputs read.

@@ -17,6 +17,7 @@
 #include "database/groupspec.h"
 #include "database/mixture.h"
 #include "model/mixture_input.h"
+#include "model/parameter_set.h"
 #include "model/unifac.h"
 #include "model/vapour_pressure.h"
 
@@ -34,7 +35,14 @@ inline constexpr std::array<std::string_view, 4> kUnitLetters = {"K", "C", "F", 
 struct Settings {
   TemperatureUnit unit = TemperatureUnit::kKelvin;
   int precision = kDefaultPrecision;
+  const ParameterSet* parameters = &StandardParameters();  // --parameters; never nullptr
 };
+
+// "solvexa-calc: warning: no published parameter for the main groups ..."
+// on `err` when the mixture of `groups` rests on a pair of main groups
+// without a published cell in `parameters`; nothing otherwise.
+void WarnOfMissingPairs(std::ostream& err, const ParameterSet& parameters,
+                        const GroupCountMatrix& groups);
 
 // The temperatures the original UNIFAC group interactions were fitted at:
 // the equilibrium data behind the published table lie between about 250 and

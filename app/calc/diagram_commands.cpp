@@ -84,6 +84,8 @@ int RunSweep(const CommandRequest& request, const Database& db, std::ostream& ou
   const int nc = matrix.Components();
   NoteTemperature(request, kelvin);
   const int precision = request.settings.precision;
+  const ParameterSet& parameters = *request.settings.parameters;
+  WarnOfMissingPairs(err, parameters, matrix);
 
   TableWriter table(out, request.csv);
   static constexpr std::string_view kBinary[] = {"x1",        "x2",        "gamma1", "gamma2",
@@ -101,8 +103,9 @@ int RunSweep(const CommandRequest& request, const Database& db, std::ostream& ou
   std::string first;
   const auto header = nc == 2 ? std::span<const std::string_view>(kBinary)
                               : std::span<const std::string_view>(kTernary);
-  const SectionStatus status =
-      VisitSection(matrix, WholeMixture(nc), kelvin, steps, [&](const MixturePoint& p) {
+  const SectionStatus status = VisitSection(
+      matrix, WholeMixture(nc), kelvin, steps,
+      [&](const MixturePoint& p) {
         ++points;
         for (const double x : p.x) table.Number(x, precision);
         std::string why;
@@ -124,7 +127,8 @@ int RunSweep(const CommandRequest& request, const Database& db, std::ostream& ou
           table.Number(p.gERT, precision);
         }
         table.EndRow();
-      });
+      },
+      parameters);
   (void)status;  // always kOk: two or three components, all varied, steps >= 1
   return Finish(table, err, refused, points, first);
 }
@@ -156,6 +160,8 @@ int RunTemperatureSweep(const CommandRequest& request, const Database& db, std::
   NoteTemperature(request, ToKelvin(t1, request.settings.unit));
   NoteTemperature(request, ToKelvin(t2, request.settings.unit));
   const int precision = request.settings.precision;
+  const ParameterSet& parameters = *request.settings.parameters;
+  WarnOfMissingPairs(err, parameters, matrix);
 
   TableWriter table(out, request.csv);
   for (const std::string_view name : {"T", "gamma1_inf", "gamma2_inf"}) table.Field(name);
@@ -166,7 +172,7 @@ int RunTemperatureSweep(const CommandRequest& request, const Database& db, std::
     // Between T1 and T2, both above 0 K, so every step is too.
     const double t = t1 + static_cast<double>(i) * (t2 - t1) / steps;
     const InfiniteDilution values =
-        InfiniteDilutionOf(matrix, whole, ToKelvin(t, request.settings.unit));
+        InfiniteDilutionOf(matrix, whole, ToKelvin(t, request.settings.unit), parameters);
     table.Number(t, precision);
     bool refusedHere = false;
     for (const auto& [name, v] :

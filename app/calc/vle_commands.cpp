@@ -147,6 +147,7 @@ int ReadPoint(Command command, std::span<const std::string_view> args,
     return kExitBadInput;
   }
   if (!ReadMixture(input.names, db, sources, input.mixture, error)) return kExitBadInput;
+  input.mixture.parameters = request.settings.parameters;
   return kExitOk;
 }
 
@@ -184,6 +185,7 @@ int RunPoint(Command command, const CommandRequest& request, const Database& db,
   }
   const EquilibriumPoint& p = *outcome.point;
   ReportExcursions(err, mixture, p.excursions);
+  WarnOfMissingPairs(err, ParametersOf(mixture), mixture.groups);
   ReportSupercritical(err, mixture, p.supercritical, p.temperatureK);
   if (p.liquids) Report(err, CoexistingLiquidsText(mixture, *p.liquids));
   NoteTemperature(request, p.temperatureK);
@@ -220,6 +222,7 @@ int RunAzeotrope(Command command, const CommandRequest& request, const Database&
   std::string error;
   double fixed = 0;
   VleMixture mixture;
+  mixture.parameters = request.settings.parameters;
   if (!ParseFixed(args[0], atTemperature, request, fixed, error) ||
       !ReadMixture(args.subspan(1), db, sources, mixture, error)) {
     Report(err, error);
@@ -232,6 +235,7 @@ int RunAzeotrope(Command command, const CommandRequest& request, const Database&
     return kExitCannotCompute;
   }
   ReportExcursions(err, mixture, search.excursions);
+  WarnOfMissingPairs(err, ParametersOf(mixture), mixture.groups);
   if (atTemperature) NoteTemperature(request, fixed);
   const int precision = request.settings.precision;
   TableWriter table(out, request.csv);
@@ -271,6 +275,7 @@ int RunDiagram(Command command, const CommandRequest& request, const Database& d
   int steps = 0;
   double fixed = 0;
   VleMixture mixture;
+  mixture.parameters = request.settings.parameters;
   if (!ParseSteps(args[0], kMaxSteps, steps, error) ||
       !ParseFixed(args[1], isothermal, request, fixed, error) ||
       !ReadMixture(args.subspan(2), db, sources, mixture, error)) {
@@ -280,6 +285,7 @@ int RunDiagram(Command command, const CommandRequest& request, const Database& d
   const BinaryCurve curve =
       isothermal ? IsothermalCurve(mixture, fixed, steps) : IsobaricCurve(mixture, fixed, steps);
   ReportExcursions(err, mixture, curve.excursions);
+  WarnOfMissingPairs(err, ParametersOf(mixture), mixture.groups);
   for (const int i : curve.supercritical) {
     Report(err, "warning: " + mixture.components[static_cast<std::size_t>(i)].name +
                     " is above its critical temperature at some points: its vapour pressure is "

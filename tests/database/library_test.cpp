@@ -59,7 +59,7 @@ TEST(Library, HoldsEveryRecordOfTheLibraryFileUnchanged) {
   ASSERT_EQ(compounds.size(), lines.size() - 2);  // the version and the column names
   for (std::size_t i = 0; i < compounds.size(); ++i) {
     const std::vector<std::string_view> f = SplitTabs(lines[i + 2]);
-    ASSERT_EQ(f.size(), 18U) << lines[i + 2];
+    ASSERT_EQ(f.size(), 19U) << lines[i + 2];
     const LibraryCompound& c = compounds[i];
     const std::string row = std::string(f[0]);
     EXPECT_EQ(c.name, f[0]);
@@ -77,6 +77,7 @@ TEST(Library, HoldsEveryRecordOfTheLibraryFileUnchanged) {
     ExpectSameNumber(c.vaporPressure.minimumK, Expected(f[15], NAN), row + " Tmin");
     ExpectSameNumber(c.vaporPressure.maximumK, Expected(f[16], NAN), row + " Tmax");
     EXPECT_EQ(c.groups, f[17]) << row;
+    ExpectSameNumber(c.normalMeltingPointK, Expected(f[18], NAN), row + " Tm");
   }
 }
 

@@ -300,5 +300,26 @@ TEST(ParameterSetsTest, MissingPairsAreNamedInTheWarning) {
   EXPECT_EQ(MissingPairsText(two), "CH2 and ACRY (1 and 36), ACH and ACRY (3 and 36)");
 }
 
+// The mask route of the batch names the same pairs as MissingPairs, for
+// random mixtures under each set.
+TEST(ParameterSetsTest, MaskRouteNamesTheSamePairs) {
+  std::mt19937 random(36);
+  std::uniform_int_distribution<int> subgroup(1, kSubgroupCount), count(0, 2), size(1, 5);
+  for (const ParameterSet* set : ParameterSets()) {
+    SCOPED_TRACE(set->name);
+    for (int trial = 0; trial < 300; ++trial) {
+      std::vector<Composition> mixture(static_cast<std::size_t>(size(random)));
+      for (Composition& c : mixture) {
+        c = {{subgroup(random), count(random)}, {subgroup(random), count(random)}};
+        if (c[0].first == c[1].first) c.pop_back();
+      }
+      const GroupCountMatrix groups = MatrixOf(mixture);
+      EXPECT_EQ(MissingPairsAmong(*set, MainGroupsPresent(*set, groups)),
+                MissingPairs(*set, groups))
+          << trial;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace solvexa
