@@ -98,7 +98,16 @@ constexpr std::string_view kUsage =
     "  --screen         every compound of the database and of the library taken as\n"
     "                   solvent S for A and B (library ones marked \"(library)\"):\n"
     "                   gamma-infinity of A and of B in S, selectivity, capacity;\n"
-    "                   highest selectivity first\n"
+    "                   highest selectivity first. Not ranked: A and B themselves (never\n"
+    "                   listed), a solvent whose gamma-infinity rests on a pair of main\n"
+    "                   groups without a published parameter, and one not liquid at the\n"
+    "                   temperature (melting point at or above it, boiling point at or\n"
+    "                   below it); a compound listed in the database and the library\n"
+    "                   comes once\n"
+    "  --all            --screen lists the solvents it does not rank too, after the\n"
+    "                   ranked ones, with the reason in a last column (not_ranked:\n"
+    "                   \"solid at T\", \"gas at T\", or the missing pairs, where the\n"
+    "                   selectivity and the capacity are left empty)\n"
     "  --format F       output of every command: tsv (default, tabs) or csv (RFC 4180:\n"
     "                   commas, quoted where needed, CR LF line ends), one table under a\n"
     "                   header row: component,x,gamma for a mixture, gamma1,...,gamma6\n"
@@ -369,6 +378,7 @@ struct Options {
   PressureUnit pressureUnit = PressureUnit::kPa;
   std::string_view library;  // "--library" or "--assign"
   bool csv = false;
+  bool all = false;
   std::vector<std::string_view> positional;
 };
 
@@ -391,6 +401,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
     }
     if (arg == "--batch") {
       options.batch = true;
+      continue;
+    }
+    if (arg == "--all") {
+      options.all = true;
       continue;
     }
     if (IsLibraryCommand(arg)) {
@@ -549,8 +563,9 @@ int RunOne(const Options& options, const Database& db, FittedRangeNote& fittedRa
 int RunCommand(const Options& options, const Database& db, const std::filesystem::path& path,
                FittedRangeNote& fittedRange, std::istream& in, std::ostream& out,
                std::ostream& err) {
-  const CommandRequest request{options.diagram,      options.positional, options.settings,
-                               options.pressureUnit, options.csv,        &fittedRange};
+  const CommandRequest request{options.diagram,     options.positional, options.settings,
+                               options.pressureUnit, options.csv,        &fittedRange,
+                               options.all};
   if (IsVleCommand(options.diagram) || IsLleCommand(options.diagram)) {
     std::string warning;
     const PropertiesStore properties = ReadPropertiesIn(path.parent_path(), warning);
@@ -618,6 +633,10 @@ int RunCalculator(const std::vector<std::string>& args, std::istream& in, std::o
       options.databaseGiven ? options.database : databaseDirectory / std::string(kDatabaseFileName);
   if (!ReadDatabase(path, options.databaseGiven, db, error)) {
     Report(err, error);
+    return kExitBadInput;
+  }
+  if (options.all && options.diagram != "--screen") {
+    Report(err, "--all goes with --screen only");
     return kExitBadInput;
   }
   // The warning on the fitted range goes with a result only.

@@ -81,6 +81,7 @@ struct CommandRequest {
   PressureUnit pressureUnit = PressureUnit::kPa;  // --pressure-unit
   bool csv = false;                               // --format csv
   FittedRangeNote* fittedRange = nullptr;         // where the temperatures computed at go
+  bool all = false;  // --all: --screen lists the solvents it does not rank too
 };
 
 // Notes a temperature the command computed at, when the request keeps them.

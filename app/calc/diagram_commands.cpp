@@ -12,7 +12,10 @@
 #include <vector>
 
 #include "app/calc/calculator.h"
+#include "app/calc/component_names.h"
 #include "app/calc/table_writer.h"
+#include "app/calc/vle_commands.h"
+#include "database/component_properties.h"
 #include "database/library.h"
 #include "database/mixture.h"
 #include "database/screening.h"
@@ -209,7 +212,9 @@ int RunScreen(const CommandRequest& request, const Database& db, std::ostream& o
     Report(err, error);
     return kExitBadInput;
   }
-  // The pair as group texts for the screening, from the pairs just checked.
+  // The pair as group texts for the screening, from the pairs just checked,
+  // named as the library names a compound when they came from there, so
+  // that neither is taken as its own solvent.
   auto textOf = [](const std::vector<GroupPair>& pairs) {
     std::string text;
     for (const GroupPair& p : pairs) {
@@ -217,20 +222,38 @@ int RunScreen(const CommandRequest& request, const Database& db, std::ostream& o
     }
     return text;
   };
-  const NamedComponent a{std::string(args[1]), textOf(components[0])};
-  const NamedComponent b{std::string(args[2]), textOf(components[1])};
-  // The database's components, then the library's compounds (those outside
-  // the parameter table have no groups: skipped and counted).
-  std::vector<NamedComponent> candidates;
-  const std::span<const LibraryCompound> library = LibraryCompounds();
-  candidates.reserve(db.names.size() + library.size());
-  for (std::size_t k = 0; k < db.names.size(); ++k)
-    candidates.push_back({db.names[k], db.groups[k]});
-  for (const LibraryCompound& c : library) {
-    candidates.push_back({std::string(c.name) + " (library)", std::string(c.groups)});
+  auto solute = [&](std::string_view token, const std::vector<GroupPair>& pairs) {
+    SolventCandidate c{std::string(token), textOf(pairs)};
+    NamedComponent named;
+    std::string ignored;
+    if (!LooksLikeGroupText(token) && ResolveComponentName(token, db, named, ignored) &&
+        named.compound != nullptr) {
+      c.name = std::string(named.compound->name);
+      c.cas = std::string(named.compound->cas);
+    }
+    return c;
+  };
+  const SolventCandidate a = solute(args[1], components[0]);
+  const SolventCandidate b = solute(args[2], components[1]);
+  // The database's components (their CAS numbers from DATABASE.PROPS), then
+  // the library's compounds not among them (those outside the parameter
+  // table have no groups: skipped and counted).
+  std::string warning;
+  const PropertiesStore properties =
+      db.present ? ReadPropertiesIn(db.path.parent_path(), warning) : PropertiesStore{};
+  if (!warning.empty()) Report(err, "warning: " + warning);
+  std::vector<SolventCandidate> database;
+  database.reserve(db.names.size());
+  for (std::size_t k = 0; k < db.names.size(); ++k) {
+    SolventCandidate c{db.names[k], db.groups[k]};
+    if (const ComponentProperties* p = properties.Find(KeyOf(db.names[k], db.groups[k])))
+      c.cas = p->cas;
+    database.push_back(std::move(c));
   }
+  const std::vector<SolventCandidate> candidates = SolventCandidates(database, LibraryCompounds());
 
-  const Screening screening = ScreenSolvents(a, b, candidates, kelvin);
+  const Screening screening = ScreenSolvents(
+      a, b, candidates, kelvin, ScreeningOptions{request.settings.parameters, request.all});
   NoteTemperature(request, kelvin);
   const int precision = request.settings.precision;
   TableWriter table(out, request.csv);
@@ -238,35 +261,51 @@ int RunScreen(const CommandRequest& request, const Database& db, std::ostream& o
        {"solvent", "gammaA_inf", "gammaB_inf", "selectivity", "capacity"}) {
     table.Field(name);
   }
+  if (request.all) table.Field("not_ranked");
   table.EndRow();
   long long refused = 0;
   std::string first;
   for (const ScreeningRow& row : screening.rows) {
-    const std::string& name = candidates[row.solvent].name;
+    const SolventCandidate& solvent = candidates[row.solvent];
+    const std::string name = solvent.library ? solvent.name + " (library)" : solvent.name;
     table.Field(name);
+    // The selectivity and capacity of a solvent resting on a missing pair
+    // are left empty.
+    const bool rated = row.missingPairs.empty();
     const std::pair<std::string_view, double> values[] = {{"gammaA_inf", row.gammaA},
                                                           {"gammaB_inf", row.gammaB},
                                                           {"selectivity", row.selectivity},
                                                           {"capacity", row.capacity}};
     bool refusedHere = false;
     for (const auto& [column, v] : values) {
+      if (!rated && !column.starts_with("gamma")) {
+        table.Field("");
+        continue;
+      }
       const std::string why = Unrepresentable(column, v, column.starts_with("gamma"));
       if (why.empty()) {
         table.Number(v, precision);
         continue;
       }
       table.Field("-");
-      if (!refusedHere && refused == 0) first = why + " in " + name.c_str();
+      if (!refusedHere && refused == 0) first = why + " in " + name;
       refusedHere = true;
     }
     if (refusedHere) ++refused;
+    if (request.all) table.Field(UnrankedReason(row));
     table.EndRow();
   }
   const int status =
       Finish(table, err, refused, static_cast<long long>(screening.rows.size()), first, "solvents");
   if (status == kExitOk && screening.skipped > 0) {
-    Report(err, std::to_string(screening.skipped) + " of " + std::to_string(candidates.size()) +
+    Report(err, std::to_string(screening.skipped) + " of " +
+                    std::to_string(candidates.size() - static_cast<std::size_t>(screening.solutes)) +
                     " compounds skipped: outside the parameter table or not computable");
+  }
+  if (status == kExitOk && screening.unranked > 0 && !request.all) {
+    Report(err, std::to_string(screening.unranked) +
+                    " solvents not ranked: not liquid at the temperature or resting on a pair "
+                    "without a published parameter (--all lists them)");
   }
   return status;
 }
