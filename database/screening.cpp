@@ -68,11 +68,18 @@ bool SameGroups(const std::string& a, const std::string& b) {
 
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
   auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 }  // namespace
+
+SolventCandidate CandidateOf(std::string name, std::string groups) {
+  SolventCandidate c;
+  c.name = std::move(name);
+  c.groups = std::move(groups);
+  return c;
+}
 
 bool SameCompound(const SolventCandidate& a, const SolventCandidate& b) {
   if (SameNameIgnoringCase(a.name, b.name)) return true;
@@ -84,9 +91,9 @@ std::vector<SolventCandidate> SolventCandidates(std::span<const SolventCandidate
   std::vector<SolventCandidate> candidates(database.begin(), database.end());
   candidates.reserve(database.size() + library.size());
   for (const LibraryCompound& compound : library) {
-    SolventCandidate c{std::string(compound.name), std::string(compound.groups),
-                       std::string(compound.cas), true, compound.normalMeltingPointK,
-                       compound.normalBoilingPointK};
+    SolventCandidate c{std::string(compound.name),   std::string(compound.groups),
+                       std::string(compound.cas),    true,
+                       compound.normalMeltingPointK, compound.normalBoilingPointK};
     bool listed = false;
     for (std::size_t k = 0; k < database.size(); ++k) {
       SolventCandidate& own = candidates[k];
@@ -131,8 +138,8 @@ std::optional<double> InfiniteDilutionIn(const NamedComponent& solute,
   return DiluteIn(PairMatrix(*a, *s), temperatureK, parameters);
 }
 
-DilutionTable InfiniteDilutionTable(std::span<const NamedComponent> components,
-                                    double temperatureK, const ParameterSet& parameters) {
+DilutionTable InfiniteDilutionTable(std::span<const NamedComponent> components, double temperatureK,
+                                    const ParameterSet& parameters) {
   DilutionTable table;
   table.size = static_cast<int>(components.size());
   table.cells.resize(components.size() * components.size());
@@ -191,7 +198,12 @@ Screening ScreenSolvents(const SolventCandidate& a, const SolventCandidate& b,
       ++screening.skipped;
       continue;
     }
-    ScreeningRow row{s, *gammaA, *gammaB, *gammaA / *gammaB, 1.0 / *gammaB};
+    ScreeningRow row;
+    row.solvent = s;
+    row.gammaA = *gammaA;
+    row.gammaB = *gammaB;
+    row.selectivity = *gammaA / *gammaB;
+    row.capacity = 1.0 / *gammaB;
     row.state = StateAt(candidate, temperatureK);
     // The pairs of A in the solvent and of B in the solvent; a pair of a
     // group of A with one of B alone is in neither matrix.
@@ -222,8 +234,9 @@ Screening ScreenSolvents(const NamedComponent& a, const NamedComponent& b,
                          std::span<const NamedComponent> candidates, double temperatureK) {
   std::vector<SolventCandidate> solvents;
   solvents.reserve(candidates.size());
-  for (const NamedComponent& c : candidates) solvents.push_back({c.name, c.groups});
-  return ScreenSolvents({a.name, a.groups}, {b.name, b.groups}, solvents, temperatureK, {});
+  for (const NamedComponent& c : candidates) solvents.push_back(CandidateOf(c.name, c.groups));
+  return ScreenSolvents(CandidateOf(a.name, a.groups), CandidateOf(b.name, b.groups), solvents,
+                        temperatureK, {});
 }
 
 }  // namespace solvexa

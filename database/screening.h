@@ -75,6 +75,9 @@ struct SolventCandidate {
 // or the same groups (in any order) and the same CAS number.
 [[nodiscard]] bool SameCompound(const SolventCandidate& a, const SolventCandidate& b);
 
+// A candidate known by name and group text only.
+[[nodiscard]] SolventCandidate CandidateOf(std::string name, std::string groups);
+
 // The candidates of a screening over the database and the library: the
 // database's components in order, then the library's compounds, a library
 // compound that is the same compound as a database component left out (that
@@ -96,9 +99,9 @@ struct ScreeningOptions {
 };
 
 struct ScreeningRow {
-  std::size_t solvent = 0;  // index into the candidates
-  double gammaA = 0.0;      // gamma-infinity of A in the solvent
-  double gammaB = 0.0;      // gamma-infinity of B in the solvent
+  std::size_t solvent = 0;   // index into the candidates
+  double gammaA = 0.0;       // gamma-infinity of A in the solvent
+  double gammaB = 0.0;       // gamma-infinity of B in the solvent
   double selectivity = 0.0;  // 0 for a row with missing pairs
   double capacity = 0.0;     // 0 for a row with missing pairs
   bool ranked = true;

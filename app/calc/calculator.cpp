@@ -563,7 +563,7 @@ int RunOne(const Options& options, const Database& db, FittedRangeNote& fittedRa
 int RunCommand(const Options& options, const Database& db, const std::filesystem::path& path,
                FittedRangeNote& fittedRange, std::istream& in, std::ostream& out,
                std::ostream& err) {
-  const CommandRequest request{options.diagram,     options.positional, options.settings,
+  const CommandRequest request{options.diagram,      options.positional, options.settings,
                                options.pressureUnit, options.csv,        &fittedRange,
                                options.all};
   if (IsVleCommand(options.diagram) || IsLleCommand(options.diagram)) {

@@ -223,7 +223,7 @@ int RunScreen(const CommandRequest& request, const Database& db, std::ostream& o
     return text;
   };
   auto solute = [&](std::string_view token, const std::vector<GroupPair>& pairs) {
-    SolventCandidate c{std::string(token), textOf(pairs)};
+    SolventCandidate c = CandidateOf(std::string(token), textOf(pairs));
     NamedComponent named;
     std::string ignored;
     if (!LooksLikeGroupText(token) && ResolveComponentName(token, db, named, ignored) &&
@@ -245,7 +245,7 @@ int RunScreen(const CommandRequest& request, const Database& db, std::ostream& o
   std::vector<SolventCandidate> database;
   database.reserve(db.names.size());
   for (std::size_t k = 0; k < db.names.size(); ++k) {
-    SolventCandidate c{db.names[k], db.groups[k]};
+    SolventCandidate c = CandidateOf(db.names[k], db.groups[k]);
     if (const ComponentProperties* p = properties.Find(KeyOf(db.names[k], db.groups[k])))
       c.cas = p->cas;
     database.push_back(std::move(c));
@@ -298,9 +298,10 @@ int RunScreen(const CommandRequest& request, const Database& db, std::ostream& o
   const int status =
       Finish(table, err, refused, static_cast<long long>(screening.rows.size()), first, "solvents");
   if (status == kExitOk && screening.skipped > 0) {
-    Report(err, std::to_string(screening.skipped) + " of " +
-                    std::to_string(candidates.size() - static_cast<std::size_t>(screening.solutes)) +
-                    " compounds skipped: outside the parameter table or not computable");
+    Report(err,
+           std::to_string(screening.skipped) + " of " +
+               std::to_string(candidates.size() - static_cast<std::size_t>(screening.solutes)) +
+               " compounds skipped: outside the parameter table or not computable");
   }
   if (status == kExitOk && screening.unranked > 0 && !request.all) {
     Report(err, std::to_string(screening.unranked) +

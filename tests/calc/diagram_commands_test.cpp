@@ -191,18 +191,26 @@ TEST_F(DiagramCommandsTest, ScreenRanksTheDatabaseAndQuotesNamesInCsv) {
                  {"n-hexane", kHexane}});
   const Result r = Calc({"--format", "csv", "--screen", "298.15", "n-hexane", "10,6;"});
   ASSERT_EQ(r.status, 0) << r.err;
-  // The database's five and every library compound are candidates; those
-  // outside the parameter table are skipped and counted.
+  // The database's five and every library compound are candidates, the
+  // library's water listed once, as the database's; A and B (n-hexane of
+  // the database and of the library, benzene of the library by its groups)
+  // are not their own solvents. Those outside the parameter table are
+  // skipped and counted.
   std::size_t inside = 0;
   for (const solvexa::LibraryCompound& c : solvexa::LibraryCompounds()) {
     if (!c.groups.empty()) ++inside;
   }
   const std::size_t library = solvexa::LibraryCompounds().size();
-  EXPECT_NE(r.err.find(std::to_string(1 + library - inside) + " of " + std::to_string(5 + library) +
+  const std::size_t candidates = 5 + library - 1 - 3;
+  const std::size_t skipped = 1 + library - inside;
+  EXPECT_NE(r.err.find(std::to_string(skipped) + " of " + std::to_string(candidates) +
                        " compounds skipped"),
             std::string::npos)
       << r.err;
-  EXPECT_NE(r.out.find("\nWater (library),"), std::string::npos);
+  EXPECT_NE(r.out.find("\nwater,"), std::string::npos);
+  for (const char* absent :
+       {"Water (library)", "\nn-hexane,", "N-hexane (library)", "Benzene (library)"})
+    EXPECT_EQ(r.out.find(absent), std::string::npos) << absent;
   EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1),
             "solvent,gammaA_inf,gammaB_inf,selectivity,capacity\r\n");
   EXPECT_NE(r.out.find("\"1,2-ethanediol\","), std::string::npos);
@@ -218,11 +226,16 @@ TEST_F(DiagramCommandsTest, ScreenRanksTheDatabaseAndQuotesNamesInCsv) {
     const std::size_t begin = line.rfind(',', end - 1);
     selectivity.push_back(std::stod(line.substr(begin + 1, end - begin - 1)));
   }
-  ASSERT_EQ(selectivity.size(), 4 + inside);
   for (std::size_t k = 1; k < selectivity.size(); ++k)
     EXPECT_GE(selectivity[k - 1], selectivity[k]);
-  // The solvent that is A itself gives a selectivity below 1, last of these.
-  EXPECT_NE(r.out.find("n-hexane,1,"), std::string::npos);
+  // Ranked, not ranked and skipped make up the candidates.
+  const std::size_t said = r.err.find(" solvents not ranked");
+  ASSERT_NE(said, std::string::npos) << r.err;
+  const std::size_t from = r.err.rfind('\n', said) + 1;
+  const std::size_t unranked =
+      std::stoul(r.err.substr(from + std::string("solvexa-calc: ").size()));
+  EXPECT_EQ(selectivity.size() + unranked + skipped, candidates);
+  EXPECT_GT(selectivity.size(), 240u);
 }
 
 TEST_F(DiagramCommandsTest, BadArgumentsAreRefused) {

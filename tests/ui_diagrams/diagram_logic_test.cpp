@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "database/mixture.h"
+#include "model/parameter_sets.h"
 #include "model/parameter_tables.h"
 #include "model/sweeps.h"
 
@@ -256,7 +257,7 @@ TEST_F(DiagramLogicTest, TemperatureDependenceInTheUnitAndAgainstOneOverT) {
   EXPECT_EQ(inverse.xTitle, "1/T (1/K)");
 }
 
-TEST_F(DiagramLogicTest, ScreeningRanksEveryLibraryCompoundInsideTheTable) {
+TEST_F(DiagramLogicTest, ScreeningRanksTheLiquidLibraryCompoundsInsideTheTable) {
   const DiagramComponent hexane{"N-hexane", "1,2;2,4;", ComponentSource::kLibrary};
   const DiagramComponent benzene{"Benzene", "10,6;", ComponentSource::kLibrary};
   const ComponentStore none;
@@ -266,9 +267,23 @@ TEST_F(DiagramLogicTest, ScreeningRanksEveryLibraryCompoundInsideTheTable) {
   std::size_t inside = 0;
   for (const LibraryCompound& c : LibraryCompounds()) inside += c.groups.empty() ? 0 : 1;
   EXPECT_GT(inside, 300u);
-  EXPECT_EQ(out.data.rows.size(), inside);  // every one of them ranked
+  // Every one of them but the two solutes is ranked or, not liquid at T or
+  // resting on a missing pair, listed after the ranked ones on request.
+  DiagramInput everySolvent = With(DiagramView::kSolventScreening, {hexane, benzene}, "298.15");
+  everySolvent.allSolvents = true;
+  const DiagramOutcome all = DrawDiagram(everySolvent, none, LibraryCompounds());
+  ASSERT_EQ(all.data.rows.size(), inside - 2);
+  EXPECT_EQ(all.data.header.back(), "not_ranked");
+  for (std::size_t k = 0; k < all.data.rows.size(); ++k) {
+    EXPECT_EQ(all.data.rows[k].back().empty(), k < out.data.rows.size()) << all.data.rows[k][0];
+  }
+  EXPECT_GT(out.data.rows.size(), 240u);
+  EXPECT_NE(out.note.find(std::to_string(out.data.rows.size()) + " solvents ranked; " +
+                          std::to_string(inside - 2 - out.data.rows.size()) + " not ranked"),
+            std::string::npos)
+      << out.note;
   EXPECT_NE(out.note.find(std::to_string(LibraryCompounds().size() - inside) + " of " +
-                          std::to_string(LibraryCompounds().size()) + " compounds skipped"),
+                          std::to_string(LibraryCompounds().size() - 2) + " compounds skipped"),
             std::string::npos)
       << out.note;
   double previous = INFINITY;
@@ -292,6 +307,31 @@ TEST_F(DiagramLogicTest, ScreeningRanksEveryLibraryCompoundInsideTheTable) {
   // The table of the chosen pair: each in the other.
   ASSERT_EQ(out.dilution.rows.size(), 2u);
   EXPECT_EQ(out.dilution.rows[0][1], "1");
+}
+
+// Every view computes with the set of its input, names it, and gives the
+// notice of a missing pair with the plot: acrylonitrile (ACRY) and benzene
+// (ACH) have no published parameter in the program's own table.
+TEST_F(DiagramLogicTest, ViewsComputeWithTheChosenSetAndGiveTheNotice) {
+  const DiagramComponent acrylonitrile{"acrylonitrile", "69,1;", ComponentSource::kLibrary};
+  const DiagramComponent benzene{"benzene", "10,6;", ComponentSource::kLibrary};
+  for (const DiagramView view :
+       {DiagramView::kCompositionCurves, DiagramView::kTemperatureDependence}) {
+    DiagramInput input = With(view, {acrylonitrile, benzene});
+    const DiagramOutcome standard = Draw(input);
+    input.parameters = &Unifac2Parameters();
+    const DiagramOutcome unifac2 = Draw(input);
+    ASSERT_EQ(standard.kind, PlotKind::kCurves) << standard.error;
+    EXPECT_EQ(standard.parameterSet, "standard");
+    EXPECT_EQ(unifac2.parameterSet, "unifac2");
+    EXPECT_EQ(standard.parameterNotice,
+              "No published parameter for the main groups ACH and ACRY (3 and 36): the result is "
+              "not reliable.");
+    EXPECT_EQ(unifac2.parameterNotice, "");
+    EXPECT_NE(standard.data.rows, unifac2.data.rows);
+  }
+  const DiagramComponent octane{"n-octane", "1,2;2,6;", ComponentSource::kLibrary};
+  EXPECT_EQ(Draw(With(DiagramView::kCompositionCurves, {octane, benzene})).parameterNotice, "");
 }
 
 TEST(DiagramTexts, CsvQuotesWhatNeedsItAndCopyEndsLinesLfCr) {

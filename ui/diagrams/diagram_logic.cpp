@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "database/mixture.h"
+#include "model/parameter_sets.h"
 #include "model/sweeps.h"
 #include "model/units.h"
 #include "platform/text/text_conventions.h"
@@ -41,6 +42,7 @@ struct Prepared {
   double temperatureK = 0;
   int points = kDefaultPoints;
   bool fixedOthers = false;  // some components keep their fractions
+  const ParameterSet* parameters = &StandardParameters();
 };
 
 std::optional<int> WholeNumber(std::string_view text) {
@@ -55,6 +57,7 @@ std::optional<Prepared> Prepare(const DiagramInput& input, const ComponentStore&
                                 std::string& error) {
   const DiagramViewInfo& info = ViewInfoOf(input.view);
   Prepared p;
+  p.parameters = input.parameters;
   std::vector<bool> varied;
   std::vector<std::string> fractionTexts;
   for (const DiagramRow& row : input.rows) {
@@ -173,7 +176,7 @@ std::string LeftOutNote(long long refused, long long total) {
 // The fixed temperature and the parameter set, as columns of an export.
 std::vector<std::pair<std::string, std::string>> Constants(const Prepared& p,
                                                            const DiagramInput& input) {
-  return {{"T (K)", ExactNumber(p.temperatureK)}, {"parameter set", input.parameterSet}};
+  return {{"T (K)", ExactNumber(p.temperatureK)}, {"parameter set", input.parameters->name}};
 }
 
 // The columns of the calculator's sweep, for any number of components, each
@@ -214,7 +217,7 @@ void FillCompositionCurves(const DiagramInput& input, const Prepared& p, Diagram
   const int steps = p.points - 1;
   SectionStatus status = SectionStatus::kOk;
   const std::vector<MixturePoint> points =
-      SweepSection(p.matrix, p.section, p.temperatureK, steps, status);
+      SweepSection(p.matrix, p.section, p.temperatureK, steps, status, *p.parameters);
   const int a = p.section.varied[0];
   const int b = p.section.varied[1];
   const bool logGamma = input.quantity == 1;
@@ -261,7 +264,7 @@ void FillTernaryMap(const DiagramInput& input, const Prepared& p, DiagramOutcome
   const int steps = p.points - 1;
   SectionStatus status = SectionStatus::kOk;
   const std::vector<MixturePoint> points =
-      SweepSection(p.matrix, p.section, p.temperatureK, steps, status);
+      SweepSection(p.matrix, p.section, p.temperatureK, steps, status, *p.parameters);
   const int quantity = std::clamp(input.quantity, 0, 3);
   out.kind = PlotKind::kTriangle;
   out.steps = steps;
@@ -334,14 +337,14 @@ void FillTemperatureDependence(const DiagramInput& input, const Prepared& p, Dia
   out.data.header = {"T (" + UnitName(input.unitIndex) + ")",
                      "gamma1_inf (" + NameOf(p, a) + " in " + NameOf(p, b) + ")",
                      "gamma2_inf (" + NameOf(p, b) + " in " + NameOf(p, a) + ")"};
-  out.data.constants = {{"parameter set", input.parameterSet}};
+  out.data.constants = {{"parameter set", input.parameters->name}};
   long long refused = 0;
   InfiniteDilution first;
   InfiniteDilution last;
   for (int i = 0; i <= steps; ++i) {
     const double t = from + static_cast<double>(i) * (to - from) / steps;
     const double kelvin = TemperatureKelvin(ExactNumber(t), input.unitIndex).value_or(0);
-    const InfiniteDilution v = InfiniteDilutionOf(p.matrix, p.section, kelvin);
+    const InfiniteDilution v = InfiniteDilutionOf(p.matrix, p.section, kelvin, *p.parameters);
     if (i == 0) first = v;
     if (i == steps) last = v;
     const double x = inverse ? 1.0 / kelvin : t;
@@ -377,7 +380,7 @@ void FillSolventScreening(const DiagramInput& input, const Prepared& p, const Co
   std::vector<NamedComponent> chosen;
   chosen.reserve(p.components.size());
   for (const DiagramComponent& c : p.components) chosen.push_back({c.name, c.groups});
-  const DilutionTable table = InfiniteDilutionTable(chosen, p.temperatureK);
+  const DilutionTable table = InfiniteDilutionTable(chosen, p.temperatureK, *p.parameters);
   out.dilution.header.emplace_back("solute \\ solvent");
   for (const DiagramComponent& c : p.components) out.dilution.header.push_back(c.name);
   for (int i = 0; i < table.size; ++i) {
@@ -391,44 +394,69 @@ void FillSolventScreening(const DiagramInput& input, const Prepared& p, const Co
 
   const DiagramComponent& a = p.components[static_cast<std::size_t>(p.section.varied[0])];
   const DiagramComponent& b = p.components[static_cast<std::size_t>(p.section.varied[1])];
-  const std::vector<DiagramComponent> candidates = ComponentChoices(store, library);
-  std::vector<NamedComponent> solvents;
-  solvents.reserve(candidates.size());
-  for (const DiagramComponent& c : candidates) solvents.push_back({c.name, c.groups});
-  // Library compounds outside the parameter table are not offered as
-  // choices, but they are candidates the screening counts as skipped.
-  int outside = 0;
-  for (const LibraryCompound& c : library) {
-    if (c.groups.empty()) ++outside;
+  // The database's components, then the library's compounds not among them
+  // (those outside the parameter table are candidates the screening counts
+  // as skipped); a library compound that is A or B is known by its CAS.
+  std::vector<SolventCandidate> database;
+  database.reserve(static_cast<std::size_t>(store.ComponentCount()));
+  for (int i = 1; i <= store.ComponentCount(); ++i) {
+    database.push_back(
+        CandidateOf(TrimCopy(store.GetComponentName(i)), TrimCopy(store.GetComponentGroups(i))));
   }
-  const Screening s =
-      ScreenSolvents({a.name, a.groups}, {b.name, b.groups}, solvents, p.temperatureK);
+  const std::vector<SolventCandidate> solvents = SolventCandidates(database, library);
+  auto solute = [&library](const DiagramComponent& c) {
+    SolventCandidate s = CandidateOf(c.name, c.groups);
+    if (c.source == ComponentSource::kLibrary) {
+      if (const LibraryCompound* compound = FindLibraryCompound(c.name, library))
+        s.cas = std::string(compound->cas);
+    }
+    return s;
+  };
+  const Screening s = ScreenSolvents(solute(a), solute(b), solvents, p.temperatureK,
+                                     ScreeningOptions{p.parameters, input.allSolvents});
   out.data.header = {"solvent S",
                      "\u03b3\u221e of " + a.name + " in S",
                      "\u03b3\u221e of " + b.name + " in S",
                      "selectivity \u03b3\u221e(A,S)/\u03b3\u221e(B,S)",
                      "capacity 1/\u03b3\u221e(B,S)",
+                     "Tm (K)",
                      "Tb (K)"};
+  if (input.allSolvents) out.data.header.emplace_back("not ranked");
   out.data.constants = Constants(p, input);
+  // The normal melting and boiling points from the library (of the same
+  // compound, for a database component), empty when none is known.
+  auto kelvinText = [](double k) {
+    return std::isfinite(k) && k > 0 ? ExactNumber(k) : std::string();
+  };
   for (const ScreeningRow& row : s.rows) {
-    const DiagramComponent& solvent = candidates[row.solvent];
-    // The normal boiling point of the library compound (of the same name,
-    // for a database component), empty when none is known.
-    const LibraryCompound* compound = FindLibraryCompound(solvent.name, library);
-    const bool boils = compound != nullptr && std::isfinite(compound->normalBoilingPointK) &&
-                       compound->normalBoilingPointK > 0;
-    out.data.rows.push_back({ChoiceText(solvent), ExactNumber(row.gammaA), ExactNumber(row.gammaB),
-                             ExactNumber(row.selectivity), ExactNumber(row.capacity),
-                             boils ? ExactNumber(compound->normalBoilingPointK) : std::string()});
+    const SolventCandidate& solvent = solvents[row.solvent];
+    // The selectivity and capacity of a solvent resting on a missing pair
+    // are left empty.
+    const bool rated = row.missingPairs.empty();
+    std::vector<std::string> cells = {solvent.library ? solvent.name + " (library)" : solvent.name,
+                                      ExactNumber(row.gammaA),
+                                      ExactNumber(row.gammaB),
+                                      rated ? ExactNumber(row.selectivity) : std::string(),
+                                      rated ? ExactNumber(row.capacity) : std::string(),
+                                      kelvinText(solvent.meltingPointK),
+                                      kelvinText(solvent.boilingPointK)};
+    if (input.allSolvents) cells.push_back(UnrankedReason(row));
+    out.data.rows.push_back(std::move(cells));
   }
   out.sideText = "A: " + a.name + "\nB: " + b.name + "\nat " + TemperatureText(input) +
                  "\n\nselectivity\n\u03b3\u221e(A,S) / \u03b3\u221e(B,S)\n\ncapacity\n1 / "
                  "\u03b3\u221e(B,S)";
-  const int skipped = s.skipped + outside;
-  const std::size_t total = solvents.size() + static_cast<std::size_t>(outside);
-  out.note = std::to_string(s.rows.size()) + " solvents ranked";
-  if (skipped > 0) {
-    out.note += "; " + std::to_string(skipped) + " of " + std::to_string(total) +
+  const std::size_t ranked =
+      s.rows.size() - (input.allSolvents ? static_cast<std::size_t>(s.unranked) : 0);
+  const std::size_t total = solvents.size() - static_cast<std::size_t>(s.solutes);
+  out.note = std::to_string(ranked) + " solvents ranked";
+  if (s.unranked > 0) {
+    out.note += "; " + std::to_string(s.unranked) +
+                " not ranked (not liquid at T, or resting on a pair without a published "
+                "parameter)";
+  }
+  if (s.skipped > 0) {
+    out.note += "; " + std::to_string(s.skipped) + " of " + std::to_string(total) +
                 " compounds skipped (outside the parameter table or not computable)";
   }
   out.note += ".";
@@ -526,7 +554,16 @@ DiagramOutcome DrawDiagram(const DiagramInput& input, const ComponentStore& stor
       break;
   }
   out.logY = input.logY && out.kind == PlotKind::kCurves;
+  out.parameterSet = input.parameters->name;
+  out.parameterNotice = ParameterNotice(*input.parameters, p->matrix);
   return out;
+}
+
+std::string ParameterNotice(const ParameterSet& parameters, const GroupCountMatrix& groups) {
+  std::string warning = MissingPairsWarning(MissingPairs(parameters, groups));
+  if (warning.empty()) return warning;
+  warning.front() = 'N';  // "no published ..." opens the sentence
+  return warning + ".";
 }
 
 std::string TernaryReadOut(const DiagramInput& input, const ComponentStore& store,
@@ -540,7 +577,7 @@ std::string TernaryReadOut(const DiagramInput& input, const ComponentStore& stor
   for (std::size_t c = 0; c < 3; ++c) {
     full[static_cast<std::size_t>(p->section.varied[c])] = share * std::max(0.0, x[c]);
   }
-  const MixturePoint point = ComputePoint(p->matrix, full, p->temperatureK);
+  const MixturePoint point = ComputePoint(p->matrix, full, p->temperatureK, *p->parameters);
   std::string text;
   for (std::size_t c = 0; c < 3; ++c) {
     text += (c == 0 ? "x" : "  x") + Sub(c) + " " + plot::ValueText(x[c], 3);

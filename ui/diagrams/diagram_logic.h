@@ -22,6 +22,7 @@
 #include "database/component_store.h"
 #include "database/library.h"
 #include "database/screening.h"
+#include "model/parameter_set.h"
 
 namespace solvexa {
 
@@ -77,8 +78,11 @@ struct DiagramInput {
   std::string pointsText = "101";
   std::string fromText = "273.15";  // the temperature range, in the same unit
   std::string toText = "373.15";
-  bool logY = false;                      // the curves on a logarithmic y axis
-  std::string parameterSet = "standard";  // the name of the UNIFAC parameter set, for exports
+  bool logY = false;                                       // the curves on a logarithmic y axis
+  const ParameterSet* parameters = &StandardParameters();  // never nullptr
+  // The screening lists the solvents it does not rank too (a missing pair,
+  // not liquid at T), after the ranked ones.
+  bool allSolvents = false;
 };
 
 // The default temperature range, 273.15 to 373.15 K, in a unit.
@@ -126,7 +130,20 @@ struct DiagramOutcome {
   std::string sideText;  // beside the plot: the values at infinite dilution
   std::string note;      // under the plot: points left out, compounds skipped
   DataTable data;        // Save data and Copy
+
+  // The parameter set the view was computed with ("standard"), which every
+  // export names, and, when the chosen mixture rests on a pair of main
+  // groups without a published parameter, the notice shown with the plot
+  // (ParameterNotice); empty otherwise.
+  std::string parameterSet;
+  std::string parameterNotice;
 };
+
+// "No published parameter for the main groups ACH and ACRY (3 and 36): the
+// result is not reliable." for a mixture resting on such pairs; empty for
+// one whose pairs are all published.
+[[nodiscard]] std::string ParameterNotice(const ParameterSet& parameters,
+                                          const GroupCountMatrix& groups);
 
 // A view's row of the table of views.
 struct DiagramViewInfo {
