@@ -177,18 +177,14 @@ class LineEngine final : public BatchLineEngine {
     return true;
   }
 
-  // The main groups of the mixture of the line computed last (0 for a
-  // skipped line), as MainGroupsPresent gives them.
-  [[nodiscard]] std::uint64_t Present() const { return present_; }
-
-  // Whether the main groups `present` include a pair without a published
-  // cell; remembered for the mask seen last.
-  [[nodiscard]] bool HasMissingPair(std::uint64_t present) {
-    if (present != checkedPresent_) {
-      checkedPresent_ = present;
-      checkedMissing_ = !MissingPairsAmong(*settings_.parameters, present).empty();
+  // Whether a pair is missing is remembered for the main groups seen last.
+  [[nodiscard]] std::uint64_t MissingPairGroups() override {
+    if (present_ == 0) return 0;
+    if (present_ != checkedPresent_) {
+      checkedPresent_ = present_;
+      checkedMissing_ = !MissingPairsAmong(*settings_.parameters, present_).empty();
     }
-    return checkedMissing_;
+    return checkedMissing_ ? present_ : 0;
   }
 
   // The temperature of the mixture of the line run last, 0 when it was
@@ -317,8 +313,8 @@ void RunBlock(BatchLineEngine& engine, std::string_view block, std::string& out,
       result.outsideLine = result.lines;
       result.outsideK = engine.ComputedK();
     }
-    if (const std::uint64_t present = engine.Present();
-        present != 0 && engine.HasMissingPair(present) &&
+    if (const std::uint64_t present = engine.MissingPairGroups();
+        present != 0 &&
         std::none_of(result.missing.begin(), result.missing.end(),
                      [present](const auto& seen) { return seen.second == present; })) {
       result.missing.emplace_back(result.lines, present);
@@ -380,9 +376,10 @@ struct BatchEnd {
   long long linesRead = 0;
   long long unsolved = 0;       // lines written without a solution
   FittedRangeNote fittedRange;  // over the lines written
-  // Each distinct set of pairs without a published cell, with the first
-  // line that rests on it, in the order of those lines.
-  std::vector<std::pair<long long, std::vector<MainGroupPair>>> missing;
+  // The main groups of each line whose mixture rests on a pair without a
+  // published cell, each once, with the first line that has them, in the
+  // order of those lines.
+  std::vector<std::pair<long long, std::uint64_t>> missing;
 };
 
 void Write(std::ostream& out, std::string& text) {
@@ -568,12 +565,11 @@ class Batch {
       slot.done = false;
       if (slot.result.outsideLine != 0)
         end_.fittedRange.Note(slot.result.outsideK, end_.linesRead + slot.result.outsideLine);
-      for (const auto& [line, present] : slot.result.missing) {
-        std::vector<MainGroupPair> pairs =
-            MissingPairsAmong(*request_.settings.parameters, present);
+      for (const auto& noted : slot.result.missing) {
+        const std::uint64_t present = noted.second;
         if (std::none_of(end_.missing.begin(), end_.missing.end(),
-                         [&pairs](const auto& seen) { return seen.second == pairs; })) {
-          end_.missing.emplace_back(end_.linesRead + line, std::move(pairs));
+                         [present](const auto& seen) { return seen.second == present; })) {
+          end_.missing.emplace_back(end_.linesRead + noted.first, present);
         }
       }
       if (!out_) {
@@ -651,8 +647,14 @@ int RunLines(const BatchRequest& request, const BatchEngineMaker& makeEngine,
     return kExitCannotCompute;
   }
   // Warnings go with results only: a batch that fails gives its one error.
-  for (const auto& [line, pairs] : end.missing) {
+  // One warning for each set of pairs, with its first line: the main groups
+  // come in the order of their first lines.
+  std::vector<std::vector<MainGroupPair>> warned;
+  for (const auto& [line, present] : end.missing) {
+    std::vector<MainGroupPair> pairs = MissingPairsAmong(*request.settings.parameters, present);
+    if (std::find(warned.begin(), warned.end(), pairs) != warned.end()) continue;
     Report(err, "line " + std::to_string(line) + ": warning: " + MissingPairsWarning(pairs));
+    warned.push_back(std::move(pairs));
   }
   if (request.fittedRange != nullptr && end.fittedRange.outsideK)
     *request.fittedRange = end.fittedRange;

@@ -64,6 +64,10 @@ class BatchLineEngine {
   // The line run last has no solution and says so in its output line; the
   // batch goes on and ends with kExitCannotCompute.
   [[nodiscard]] virtual bool Unsolved() const { return false; }
+  // The main groups (as MainGroupsPresent gives them) of the mixture of the
+  // line run last when it rests on a pair without a published parameter; 0
+  // otherwise.
+  [[nodiscard]] virtual std::uint64_t MissingPairGroups() { return 0; }
 };
 
 // Makes the engine of one thread; `readLock` (nullptr on one thread) is

@@ -288,7 +288,10 @@ int RunScreen(const CommandRequest& request, const Database& db, std::ostream& o
         continue;
       }
       table.Field("-");
-      if (!refusedHere && refused == 0) first = why + " in " + name;
+      if (!refusedHere && refused == 0) {
+        first = why;
+        first += " in " + name;
+      }
       refusedHere = true;
     }
     if (refusedHere) ++refused;

@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/mixtures.h"
+#include "reference/mixtures.h"
 
 namespace solvexa {
 namespace {
 
-using test_support::Composition;
-using test_support::MatrixOf;
+using reference::Composition;
+using reference::MatrixOf;
 
 // The shared files when they are there, else the checked-in copy (which a
 // test compares with them).
@@ -290,7 +290,7 @@ TEST(ParameterSetsTest, SetsAreFoundByTheirExactName) {
 // 3): a missing pair in the program's own table and in the revision,
 // published in UNIFAC 2.0.
 TEST(ParameterSetsTest, MissingPairsAreNamedInTheWarning) {
-  const GroupCountMatrix groups = MatrixOf({{{69, 1}}, test_support::kBenzene});
+  const GroupCountMatrix groups = MatrixOf({{{69, 1}}, reference::kBenzene});
   EXPECT_EQ(MissingPairsWarning(MissingPairs(StandardParameters(), groups)),
             "no published parameter for the main groups ACH and ACRY (3 and 36): the result is "
             "not reliable");

@@ -273,7 +273,7 @@ TEST_F(DiagramLogicTest, ScreeningRanksTheLiquidLibraryCompoundsInsideTheTable) 
   everySolvent.allSolvents = true;
   const DiagramOutcome all = DrawDiagram(everySolvent, none, LibraryCompounds());
   ASSERT_EQ(all.data.rows.size(), inside - 2);
-  EXPECT_EQ(all.data.header.back(), "not_ranked");
+  EXPECT_EQ(all.data.header.back(), "not ranked");
   for (std::size_t k = 0; k < all.data.rows.size(); ++k) {
     EXPECT_EQ(all.data.rows[k].back().empty(), k < out.data.rows.size()) << all.data.rows[k][0];
   }

@@ -184,8 +184,9 @@ TEST_F(DiagramsWindowTest, ScreeningSortsNumbersAsNumbersUnderWordedHeaders) {
   auto* table = Control<QTableWidget>(*w, "Screening");
   QStringList headers;
   for (int c = 0; c < table->columnCount(); ++c) headers << table->horizontalHeaderItem(c)->text();
-  EXPECT_EQ(headers, (QStringList{"solvent S", "γ∞ of n-hexane in S", "γ∞ of 2-butanone in S",
-                                  "selectivity γ∞(A,S)/γ∞(B,S)", "capacity 1/γ∞(B,S)", "Tb (K)"}));
+  EXPECT_EQ(headers,
+            (QStringList{"solvent S", "γ∞ of n-hexane in S", "γ∞ of 2-butanone in S",
+                         "selectivity γ∞(A,S)/γ∞(B,S)", "capacity 1/γ∞(B,S)", "Tm (K)", "Tb (K)"}));
   // Sorted by each numeric column, both ways, the values are in order (as
   // text, 9.43 came before 10.2 and 8.05e-33 between 8.83 and 7.77).
   for (int column = 1; column < table->columnCount(); ++column) {
