@@ -539,6 +539,89 @@ enum class GivenPhase { kLiquid, kVapour };
 // Where a one-liquid point is sought: at the given temperature or pressure.
 enum class Fixed { kTemperature, kPressure };
 
+// The dew liquid at T from the last one (when `warm`) or from Raoult's
+// law only, the start of the other liquids left to DewAt.
+bool QuickDewAt(Evaluator& ev, double temperatureK, PointState& s, bool warm,
+                const SolverOptions& options, std::string& reason) {
+  if (!ev.LnVaporPressures(temperatureK, s.lnPs, reason)) return false;
+  DewLiquid liquid(ev, temperatureK, s);
+  liquid.Start(warm ? -2 : -1, warm);
+  return liquid.Solve(options, reason);
+}
+
+// Where a temperature search starts: the temperature at which Raoult's law
+// with γ = 1 gives the pressure, and there the slope of ln P against 1/T.
+struct IdealStart {
+  double temperatureK = 0.0;
+  double slope = 0.0;  // d ln P / d(1/T), negative
+};
+
+// ln P of Raoult's law (γ = 1) at T for the given phase: Σ z_i P_i^sat for
+// a liquid, 1 / Σ z_i / P_i^sat for a vapour. No model call.
+double IdealLnP(const Evaluator& ev, std::span<const double> z, bool bubble, double t) {
+  std::vector<double> terms(z.size());
+  std::string ignored;
+  std::vector<double> lnPs(z.size());
+  if (!ev.LnVaporPressures(t, lnPs, ignored)) return kNaN;
+  for (std::size_t i = 0; i < z.size(); ++i)
+    terms[i] = z[i] > 0 ? std::log(z[i]) + (bubble ? lnPs[i] : -lnPs[i]) : kMinusInfinity;
+  return bubble ? LogSumExp(terms) : -LogSumExp(terms);
+}
+
+std::optional<IdealStart> IdealTemperature(const Evaluator& ev, std::span<const double> z,
+                                           bool bubble, double lnTarget, double ceilingK) {
+  auto f = [&](double t) { return IdealLnP(ev, z, bubble, t) - lnTarget; };
+  const double low = kLowestSearchTemperatureK;
+  const double fLow = f(low);
+  const double fHigh = f(ceilingK);
+  if (!(fLow < 0) || !(fHigh > 0)) return std::nullopt;
+  const RootOutcome root = BrentRoot(f, low, ceilingK, fLow, fHigh, 1e-6);
+  if (!root.root) return std::nullopt;
+  const double t = *root.root;
+  const double dt = 1e-4 * t;
+  const double slope = (f(t + dt) - f(t - dt)) / (1.0 / (t + dt) - 1.0 / (t - dt));
+  if (!(slope < 0) || !std::isfinite(slope)) return std::nullopt;
+  return IdealStart{t, slope};
+}
+
+// Newton-secant steps in 1/T on h(T) = ln P(T) - ln P from the ideal start,
+// kept inside the bracket of the signs seen; the temperature last evaluated
+// once the next step would move it less than a tenth of the search's
+// tolerance (h was evaluated there last), nothing when the steps leave the
+// search range or do not settle, for the grid search to take over.
+template <typename H>
+std::optional<double> NewtonTemperature(H&& h, const IdealStart& start, double ceilingK) {
+  constexpr int kSteps = 16;
+  double t = start.temperatureK;
+  double slope = start.slope;
+  double value = h(t);
+  double below = kNaN;  // highest T seen with h < 0
+  double above = kNaN;  // lowest T seen with h > 0
+  for (int k = 0; k < kSteps; ++k) {
+    if (!std::isfinite(value)) return std::nullopt;
+    if (value == 0) return t;
+    if (value < 0) below = std::isnan(below) ? t : std::max(below, t);
+    if (value > 0) above = std::isnan(above) ? t : std::min(above, t);
+    const double u = 1.0 / t;
+    double next = 1.0 / (u - value / slope);
+    const bool bracketed = !std::isnan(below) && !std::isnan(above);
+    if (!std::isfinite(next) || next <= 0 || (bracketed && !(next > below && next < above))) {
+      if (!bracketed) return std::nullopt;
+      next = 2.0 / (1.0 / below + 1.0 / above);  // bisection in 1/T
+    }
+    if (next < kLowestSearchTemperatureK || next > ceilingK) return std::nullopt;
+    if (std::fabs(next - t) <= 0.1 * kTemperatureToleranceK) return t;
+    const double nextValue = h(next);
+    if (std::isfinite(nextValue) && next != t) {
+      const double secant = (nextValue - value) / (1.0 / next - u);
+      if (secant < 0 && std::isfinite(secant)) slope = secant;
+    }
+    t = next;
+    value = nextValue;
+  }
+  return std::nullopt;
+}
+
 // The one-liquid point of the mixture at `composition` in the given phase,
 // at the fixed temperature or pressure, checked against its equations.
 EquilibriumOutcome OneLiquidPoint(const VleMixture& mixture, std::span<const double> composition,
@@ -559,10 +642,12 @@ EquilibriumOutcome OneLiquidPoint(const VleMixture& mixture, std::span<const dou
   (bubble ? s.x : s.y) = z;
   const char* what = bubble ? "bubble point" : "dew point";
   bool warm = false;
+  bool quick = false;  // a dew liquid from the last one or Raoult's law only
   // The point at T in s; false with `failure` set.
   auto at = [&](double t, std::string& failure) {
     if (bubble) return BubbleAt(ev, t, s, failure);
-    warm = DewAt(ev, t, s, warm, options, failure);
+    warm = quick ? QuickDewAt(ev, t, s, warm, options, failure)
+                 : DewAt(ev, t, s, warm, options, failure);
     return warm;
   };
   double temperatureK = value;
@@ -577,14 +662,31 @@ EquilibriumOutcome OneLiquidPoint(const VleMixture& mixture, std::span<const dou
   } else {
     const double lnTarget = std::log(value);
     std::string failure;
+    double lastT = kNaN;  // where s was solved last
     auto h = [&](double t) {
       failure.clear();
+      lastT = t;
       if (!at(t, failure)) return kNaN;
       return s.lnP - lnTarget;
     };
-    const auto t =
-        SearchTemperature(h, SearchCeilingK(mixture, z), what, failure, outcome.reason, stop);
-    if (!t || !at(*t, outcome.reason)) {
+    const double ceiling = SearchCeilingK(mixture, z);
+    std::optional<double> t;
+    if (const std::optional<IdealStart> start =
+            IdealTemperature(ev, z, bubble, lnTarget, ceiling)) {
+      quick = true;
+      t = NewtonTemperature(h, *start, ceiling);
+      quick = false;
+      if (t && !bubble) {
+        // The first liquid at that temperature: a lower dew pressure there
+        // means a liquid appears above it, which the search finds.
+        const double quickLnP = s.lnP;
+        std::string ignored;
+        if (!at(*t, ignored) || s.lnP < quickLnP - options.lnResidual) t.reset();
+        lastT = t ? *t : kNaN;
+      }
+    }
+    if (!t) t = SearchTemperature(h, ceiling, what, failure, outcome.reason, stop);
+    if (!t || (lastT != *t && !at(*t, outcome.reason))) {
       outcome.report = {stop, ev.Calls(), 0.0};
       return outcome;
     }
@@ -717,15 +819,9 @@ bool InsideSplit(const CoexistingLiquids& liquids, double x1) {
 }
 
 // Whether the liquid x of the one-liquid bubble point `one` is stable
-// there: against the pair's split for a binary, by the tangent-plane test
-// for more components.
+// there, by the tangent-plane test.
 bool StableAtBubble(const VleMixture& mixture, std::span<const double> x, EquilibriumOutcome& one) {
   const double t = one.point->temperatureK;
-  if (x.size() == 2) {
-    const LiquidSplitOutcome s = BinaryLiquidSplit(mixture.groups, t, ParametersOf(mixture));
-    const double x1 = x[0] / (x[0] + x[1]);
-    return !s.split || !(x1 > s.split->x1First && x1 < s.split->x1Second);
-  }
   const StabilityTest test = LiquidStability(mixture.groups, x, t, ParametersOf(mixture));
   one.report.modelCalls += test.modelCalls;
   return !test.computed || test.stable;

@@ -7,9 +7,16 @@
 // Root finding. A temperature is searched between 100 K and 1.5 times the
 // highest critical temperature of the components present (Raoult's law is
 // extrapolated above a component's critical temperature, and the point says
-// which components are supercritical): the ends and a grid of 32 steps even
-// in 1/T locate the first sign change of ln P(T) - ln P from below, and
-// Brent's method narrows it to 1e-10 K (so within 1e-9 K).
+// which components are supercritical). It starts where Raoult's law with
+// γ = 1 gives the pressure (no model call) and takes Newton-secant steps in
+// 1/T on ln P(T) - ln P, kept inside the bracket of the signs seen, until a
+// step would move T by less than 1e-11 K. Where the steps leave the range or
+// do not settle, the ends and a grid of 32 steps even in 1/T locate the
+// first sign change from below, and Brent's method narrows it to 1e-10 K.
+// A dew temperature is sought with the dew liquid followed from one
+// temperature to the next; at the temperature found, the first liquid over
+// all starts (below) must give the same pressure, else the grid search with
+// all starts at every temperature takes over.
 //
 // Dew points. The liquid is found by Newton steps in ln x on x = G(x) (a
 // difference Jacobian, steps damped and kept only when they shrink the

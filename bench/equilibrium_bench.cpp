@@ -1,0 +1,117 @@
+// The model calls of the phase-equilibrium calculations, as medians over
+// one-liquid mixtures of two to six components (the stability checks
+// included): bubble and dew temperatures at 1 atm, dew pressures at 350 K,
+// the rows of a Txy diagram, and the time of each. The counts are the
+// calculations' own (EquilibriumReport::modelCalls).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "bench/paired_ratio.h"
+#include "model/parameter_tables.h"
+#include "model/phase_equilibrium.h"
+#include "tests/support/vle_compounds.h"
+
+namespace {
+
+using solvexa::EquilibriumOutcome;
+using solvexa::VleMixture;
+namespace vt = solvexa::vletest;
+
+struct Case {
+  VleMixture mixture;
+  std::vector<double> z;
+};
+
+// One liquid each at the conditions used (no pair of them splits).
+const std::vector<Case>& Cases() {
+  static const std::vector<Case> cases = [] {
+    solvexa::InitParameters();
+    return std::vector<Case>{
+        {vt::MixtureOf({vt::kEthanol, vt::kWater}), {0.3, 0.7}},
+        {vt::MixtureOf({vt::kAcetone, vt::kChloroform}), {0.4, 0.6}},
+        {vt::MixtureOf({vt::kHexane, vt::kOctane}), {0.5, 0.5}},
+        {vt::MixtureOf({vt::kBenzene, vt::kCyclohexane}), {0.6, 0.4}},
+        {vt::MixtureOf({vt::kAcetone, vt::kMethanol, vt::kChloroform}), {0.3, 0.3, 0.4}},
+        {vt::MixtureOf({vt::kHexane, vt::kOctane, vt::kBenzene, vt::kCyclohexane}),
+         {0.25, 0.25, 0.25, 0.25}},
+        {vt::MixtureOf({vt::kHexane, vt::kOctane, vt::kBenzene, vt::kAcetone, vt::kEthanol,
+                        vt::kIsopropanol}),
+         {0.125, 0.25, 0.125, 0.25, 0.125, 0.125}},
+    };
+  }();
+  return cases;
+}
+
+double Median(std::vector<double> v) {
+  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
+
+template <typename Solve>
+void RunPoints(benchmark::State& state, Solve solve) {
+  std::vector<double> calls;
+  for (auto _ : state) {
+    calls.clear();
+    for (const Case& c : Cases()) {
+      const EquilibriumOutcome o = solve(c);
+      if (!o.point) state.SkipWithError(o.reason.c_str());
+      calls.push_back(o.report.modelCalls);
+      benchmark::DoNotOptimize(o.point);
+    }
+  }
+  state.counters["median_model_calls"] = Median(calls);
+  state.counters["max_model_calls"] = *std::max_element(calls.begin(), calls.end());
+}
+
+void BM_BubbleTemperature(benchmark::State& state) {
+  RunPoints(state, [](const Case& c) { return BubbleTemperature(c.mixture, c.z, 101325.0); });
+}
+void BM_DewTemperature(benchmark::State& state) {
+  RunPoints(state, [](const Case& c) { return DewTemperature(c.mixture, c.z, 101325.0); });
+}
+void BM_DewPressure(benchmark::State& state) {
+  RunPoints(state, [](const Case& c) { return DewPressure(c.mixture, c.z, 350.0); });
+}
+void BM_BubblePressure(benchmark::State& state) {
+  RunPoints(state, [](const Case& c) { return BubblePressure(c.mixture, c.z, 350.0); });
+}
+
+// The rows of a Txy diagram of 20 steps of each pair, as bubble points.
+void BM_TxyRow(benchmark::State& state) {
+  std::vector<double> calls;
+  for (auto _ : state) {
+    calls.clear();
+    for (const Case& c : Cases()) {
+      if (c.z.size() != 2) continue;
+      for (int i = 0; i <= 20; ++i) {
+        const std::vector<double> x{i / 20.0, 1 - i / 20.0};
+        const EquilibriumOutcome o = BubbleTemperature(c.mixture, x, 101325.0);
+        calls.push_back(o.report.modelCalls);
+      }
+    }
+  }
+  state.counters["median_model_calls"] = Median(calls);
+}
+
+void BM_Azeotropes(benchmark::State& state) {
+  for (auto _ : state) {
+    for (const Case& c : Cases()) {
+      if (c.z.size() != 2) continue;
+      benchmark::DoNotOptimize(AzeotropesAtPressure(c.mixture, 101325.0).azeotropes.data());
+    }
+  }
+}
+
+BENCHMARK(BM_BubbleTemperature)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BubblePressure)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DewTemperature)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DewPressure)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TxyRow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Azeotropes)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
