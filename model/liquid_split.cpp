@@ -102,7 +102,7 @@ struct TrialResult {
 // whose stationary points are those of the tangent-plane distance; a step
 // that does not is halved (a strongly non-ideal liquid can make the plain
 // substitution cycle).
-TrialResult FollowTrial(LiquidModel& model, const Vec& x, const Vec& d,
+TrialResult FollowTrial(LiquidModel& model, const Vec* x, const Vec& d,
                         const std::array<bool, kMax>& present, const Vec& start,
                         const StabilityOptions& options) {
   const std::size_t n = model.Size();
@@ -171,14 +171,15 @@ TrialResult FollowTrial(LiquidModel& model, const Vec& x, const Vec& d,
     for (std::size_t i = 0; i < n; ++i) {
       if (!present[i]) continue;
       moved = std::max(moved, std::fabs(std::log(q.w[i]) - std::log(p.w[i])));
-      fromX = std::max(fromX, std::fabs(std::log(q.w[i]) - std::log(x[i])));
+      if (x != nullptr) fromX = std::max(fromX, std::fabs(std::log(q.w[i]) - std::log((*x)[i])));
     }
     p = q;
     if (moved <= options.lnTolerance) break;
     // A clearly unstable liquid needs its trial only roughly, as the start
     // of the two liquids.
     if (p.tpd < -options.clearlyUnstableTpd && moved <= options.roughLnTolerance) break;
-    if (fromX <= options.trivialLnDistance) break;  // back at x: this trial shows nothing
+    // Back at x: this trial shows nothing.
+    if (x != nullptr && fromX <= options.trivialLnDistance) break;
   }
   return result;
 }
@@ -446,7 +447,7 @@ StabilityTest LiquidStability(const GroupCountMatrix& groups, std::span<const do
   }
 
   for (const Vec& start : trials) {
-    const TrialResult r = FollowTrial(model, xs, d, present, start, options);
+    const TrialResult r = FollowTrial(model, &xs, d, present, start, options);
     if (!r.computed) {
       out.computed = false;
       out.reason = CannotCompute(temperatureK);
@@ -461,6 +462,88 @@ StabilityTest LiquidStability(const GroupCountMatrix& groups, std::span<const do
   out.stable = !(out.tpd < -kStabilityTolerance);
   out.modelCalls = model.Calls();
   return out;
+}
+
+StabilityTest LeastLiquidTangentPlane(const GroupCountMatrix& groups, std::span<const double> d,
+                                      double temperatureK, const ParameterSet& parameters,
+                                      std::span<const std::vector<double>> extraTrials,
+                                      const StabilityOptions& options) {
+  StabilityTest out;
+  const int components = groups.Components();
+  const auto n = static_cast<std::size_t>(components);
+  if (components < 1 || components > kMaxLiquidComponents || d.size() != n) {
+    out.reason = "a tangent plane needs one term per component of 1 to 6";
+    return out;
+  }
+  std::array<bool, kMax> present{};
+  Vec dd{};
+  Vec rich{};
+  double largest = -std::numeric_limits<double>::infinity();
+  for (std::size_t i = 0; i < n; ++i) {
+    present[i] = std::isfinite(d[i]);
+    dd[i] = present[i] ? d[i] : 0.0;
+    if (present[i]) largest = std::max(largest, d[i]);
+  }
+  if (!std::isfinite(largest)) {
+    out.reason = "a tangent plane needs a component present";
+    return out;
+  }
+  std::vector<Vec> trials;
+  auto addTrial = [&](const Vec& raw) {
+    Vec w{};
+    double sum = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!present[i]) continue;
+      w[i] = std::max(raw[i], kTrialTrace * 1e-6);
+      sum += w[i];
+    }
+    for (std::size_t i = 0; i < n; ++i) w[i] /= sum;
+    trials.push_back(w);
+  };
+  for (const std::vector<double>& t : extraTrials) {
+    Vec w{};
+    if (Normalised(t, n, w)) addTrial(w);
+  }
+  for (std::size_t i = 0; i < n; ++i) rich[i] = present[i] ? std::exp(dd[i] - largest) : 0.0;
+  addTrial(rich);
+  for (std::size_t k = 0; k < n; ++k) {
+    if (!present[k]) continue;
+    Vec w{};
+    for (std::size_t i = 0; i < n; ++i) w[i] = i == k ? 1.0 : kTrialTrace;
+    addTrial(w);
+  }
+  LiquidModel model(groups, parameters, temperatureK);
+  out.tpd = std::numeric_limits<double>::infinity();
+  for (const Vec& start : trials) {
+    const TrialResult r = FollowTrial(model, nullptr, dd, present, start, options);
+    if (!r.computed) {
+      out.reason = CannotCompute(temperatureK);
+      out.modelCalls = model.Calls();
+      return out;
+    }
+    if (r.tpd < out.tpd) {
+      out.tpd = r.tpd;
+      out.trial = ToVector(r.w, n);
+    }
+  }
+  out.computed = true;
+  out.stable = !(out.tpd < -kStabilityTolerance);
+  out.modelCalls = model.Calls();
+  return out;
+}
+
+std::optional<double> RachfordRiceRoot(std::span<const double> z, std::span<const double> lnK) {
+  const std::size_t n = z.size();
+  if (n < 1 || n > kMax || lnK.size() != n) return std::nullopt;
+  Vec zz{};
+  Vec kk{};
+  std::array<bool, kMax> present{};
+  for (std::size_t i = 0; i < n; ++i) {
+    present[i] = z[i] > 0;
+    zz[i] = z[i];
+    kk[i] = lnK[i];
+  }
+  return RachfordRice(zz, kk, present, n);
 }
 
 // ---- Two liquids -------------------------------------------------------------

@@ -97,6 +97,25 @@ struct StabilityOptions {
                                             std::span<const std::vector<double>> extraTrials,
                                             const StabilityOptions& options = {});
 
+// The least tangent-plane distance tpd(w) = Σ w_i (ln w_i + ln γ_i(w) - d_i)
+// over liquids w, for a reference phase whose terms d_i are given (-inf, or
+// any value that is not finite, for a component absent): minimised as
+// LiquidStability does, from `extraTrials`, the liquid w_i ∝ exp(d_i) and
+// each component nearly pure. The vapour y at P is the reference d_i = ln
+// y_i + ln P - ln P_i^sat under the modified Raoult's law: a negative
+// distance there means a liquid forms from it.
+[[nodiscard]] StabilityTest LeastLiquidTangentPlane(
+    const GroupCountMatrix& groups, std::span<const double> d, double temperatureK,
+    const ParameterSet& parameters, std::span<const std::vector<double>> extraTrials = {},
+    const StabilityOptions& options = {});
+
+// The root β of the Rachford-Rice equation Σ z_i (K_i - 1) / (1 + β (K_i -
+// 1)) = 0 over the components with z_i > 0, inside the negative-flash window
+// (1 / (1 - K_max), 1 / (1 - K_min)); empty when every K_i lies on one side
+// of 1 (no root).
+[[nodiscard]] std::optional<double> RachfordRiceRoot(std::span<const double> z,
+                                                     std::span<const double> lnK);
+
 // How an iteration ended, how many times it called the model, and the final
 // residual max |ln(x'_i γ'_i) - ln(x''_i γ''_i)| of what it ended at.
 struct SolverReport {

@@ -4,6 +4,7 @@
 #include "app/calc/lle_commands.h"
 
 #include <algorithm>
+#include <cmath>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "app/calc/calculator.h"
 #include "app/calc/table_writer.h"
 #include "database/mixture.h"
+#include "model/flash.h"
 #include "model/liquid_liquid.h"
 #include "model/parameter_set.h"
 #include "platform/text/text_conventions.h"
@@ -198,6 +200,79 @@ int RunLleCurve(const CommandRequest& request, const Database& db, std::ostream&
   return Finish(table, err);
 }
 
+int RunFlash(const CommandRequest& request, const Database& db, const VaporPressureSources& sources,
+             std::ostream& out, std::ostream& err) {
+  const auto args = request.positional;
+  constexpr const char* kUsage = "--flash takes T P C1 z1 C2 z2 ... (one to six components)";
+  if (args.size() < 4 || args.size() % 2 != 0 ||
+      (args.size() - 2) / 2 > static_cast<std::size_t>(kMaxEquilibriumComponents)) {
+    Report(err, kUsage);
+    return kExitBadInput;
+  }
+  std::string error;
+  double t = 0;
+  double kelvin = 0;
+  double p = 0;
+  if (!ParseTemperature(args[0], request.settings, t, kelvin, error)) {
+    Report(err, error);
+    return kExitBadInput;
+  }
+  if (const NumberStatus s = ParseNumber(args[1], p); s != NumberStatus::kOk) {
+    Report(err, NumberProblem(s, "pressure", args[1]));
+    return kExitBadInput;
+  }
+  const double pressurePa = ToPascal(p, request.pressureUnit);
+  if (!(pressurePa > 0) || !std::isfinite(pressurePa)) {
+    Report(err, "pressure " + Quoted(args[1]) + " " +
+                    std::string(PressureUnitName(request.pressureUnit)) +
+                    " is not a positive pressure");
+    return kExitBadInput;
+  }
+  const std::size_t nc = (args.size() - 2) / 2;
+  VleMixture mixture;
+  std::vector<std::vector<GroupPair>> groups(nc);
+  mixture.components.assign(nc, VleComponent{});
+  std::vector<double> feed(nc);
+  double sum = 0;
+  for (std::size_t i = 0; i < nc; ++i) {
+    const std::string_view name = args[2 + 2 * i];
+    if (!ParseFraction(args[3 + 2 * i], name, feed[i], error) ||
+        !ReadVleComponent(name, db, sources, groups[i], mixture.components[i], error)) {
+      Report(err, error);
+      return kExitBadInput;
+    }
+    sum += feed[i];
+  }
+  if (sum == 0) {
+    Report(err, "the fractions sum to 0");
+    return kExitBadInput;
+  }
+  mixture.groups = MatrixOfPairs(groups);
+  NoteTemperature(request, kelvin);
+  const FlashOutcome o = IsothermalFlash(mixture, feed, kelvin, pressurePa);
+  for (const RangeExcursion& e : o.excursions)
+    Report(err, "warning: " + RangeExcursionText(mixture, e));
+  for (const int i : o.supercritical)
+    Report(err, "warning: " + SupercriticalText(mixture, i, kelvin));
+  if (!o.computed) {
+    Report(err, o.reason);
+    return kExitCannotCompute;
+  }
+  const int precision = request.settings.precision;
+  TableWriter table(out, request.csv);
+  table.Field("phase");
+  table.Field("fraction");
+  for (std::size_t i = 0; i < nc; ++i) table.Field(Trim(args[2 + 2 * i]));
+  table.EndRow();
+  for (const FlashPhase& phase : o.phases) {
+    table.Field(phase.name);
+    table.Number(phase.fraction, precision);
+    for (const double x : phase.x) table.Number(x, precision);
+    table.EndRow();
+  }
+  return Finish(table, err);
+}
+
 }  // namespace
 
 bool IsLleCommand(std::string_view arg) {
@@ -206,8 +281,8 @@ bool IsLleCommand(std::string_view arg) {
 
 int RunLleCommand(const CommandRequest& request, const Database& db,
                   const VaporPressureSources& sources, std::ostream& out, std::ostream& err) {
-  (void)sources;
   if (request.command == "--lle-curve") return RunLleCurve(request, db, out, err);
+  if (request.command == "--flash") return RunFlash(request, db, sources, out, err);
   return RunLle(request, db, out, err);
 }
 

@@ -125,6 +125,31 @@ TEST_F(LleCommandsTest, TernaryPrintsTieLinesThenThePlaitPoint) {
   EXPECT_EQ(Calc({"--lle", "298.15", "water", "ethanol", "acetone"}).out, "none\n");
 }
 
+TEST_F(LleCommandsTest, FlashPrintsEachPhaseWithItsShare) {
+  const auto r = Calc({"--precision", "12", "--pressure-unit", "atm", "--flash", "350", "1",
+                       "Benzene", "1", "Water", "1"});
+  ASSERT_EQ(r.status, kExitOk) << r.err;
+  const auto rows = Table(r.out);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"phase", "fraction", "Benzene", "Water"}));
+  EXPECT_EQ(rows[1][0], "V");
+  EXPECT_EQ(rows[2][0], "L1");
+  // The shares and fractions hold the feed's moles.
+  for (std::size_t i = 2; i < 4; ++i) {
+    EXPECT_NEAR(std::stod(rows[1][1]) * std::stod(rows[1][i]) +
+                    std::stod(rows[2][1]) * std::stod(rows[2][i]),
+                0.5, 1e-11);
+  }
+  const auto liquids = Table(Calc({"--flash", "300", "101325", "Benzene", "1", "Water", "1"}).out);
+  ASSERT_EQ(liquids.size(), 3u);
+  EXPECT_EQ(liquids[1][0], "L1");
+  EXPECT_EQ(liquids[2][0], "L2");
+  // A group text has no vapour pressure of its own.
+  const auto refused = Calc({"--flash", "300", "101325", "10,6;", "1", "Water", "1"});
+  EXPECT_EQ(refused.status, kExitBadInput);
+  EXPECT_NE(refused.err.find("has no vapour pressure of its own"), std::string::npos);
+}
+
 TEST_F(LleCommandsTest, RefusalsSayWhy) {
   struct Case {
     std::vector<std::string> args;
@@ -136,6 +161,9 @@ TEST_F(LleCommandsTest, RefusalsSayWhy) {
        "solvexa-calc: --lle-curve takes STEPS T1 T2 A B\n"},
       {{"--lle", "hot", "water", "benzene"}, ""},
       {{"--lle", "298.15", "water", "nothing-of-that-name"}, ""},
+      {{"--flash", "300", "101325", "water"},
+       "solvexa-calc: --flash takes T P C1 z1 C2 z2 ... (one to six components)\n"},
+      {{"--flash", "300", "-1", "water", "1", "benzene", "1"}, ""},
   };
   for (const Case& c : cases) {
     const auto r = Calc(c.args);
