@@ -162,6 +162,12 @@ void Form::DescribeControls() {
   }
 }
 
+void Form::NameControls(std::initializer_list<std::pair<QString, QString>> names) {
+  for (const auto& [object, name] : names) {
+    for (QWidget* control : findChildren<QWidget*>(object)) control->setAccessibleName(name);
+  }
+}
+
 void Form::SystemClose() {}
 
 void Form::keyPressEvent(QKeyEvent* event) {

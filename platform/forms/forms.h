@@ -23,6 +23,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/forms/message_style.h"
 
@@ -114,6 +115,12 @@ class Form : public QDialog {
   // accessibility tools and tests can address it. Call once the controls
   // exist.
   void DescribeControls();
+
+  // Gives the controls named in `names` (object name, then what a screen
+  // reader says: "Temp", "Temperature") that accessible name. Text boxes,
+  // lists and plots need one; labels, buttons and combo boxes are named by
+  // their own text.
+  void NameControls(std::initializer_list<std::pair<QString, QString>> names);
 
  protected:
   // A close by the window system itself (a window manager, Alt+F4), not by

@@ -4,6 +4,9 @@
 // at once, before anything reads through a null pointer.
 #pragma once
 
+#include <QAbstractItemView>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QObject>
 #include <QString>
 #include <QWidget>
@@ -64,6 +67,28 @@ std::vector<T*> Controls(const QObject& window, std::string_view name, int count
   controls.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) controls.push_back(Control<T>(window, name, i));
   return controls;
+}
+
+// The object names of the text boxes, lists, tables and plots of `window`
+// (not of the windows it owns) that a screen reader cannot name in words:
+// no accessible name, or just the object name again, or the object name
+// lost as their description.
+inline std::vector<std::string> UnnamedFields(const QWidget& window) {
+  std::vector<std::string> unnamed;
+  for (QWidget* control : window.findChildren<QWidget*>()) {
+    const QString name = control->objectName();
+    if (name.isEmpty() || name.startsWith(QLatin1String("qt_")) || control->window() != &window)
+      continue;
+    const bool field = qobject_cast<QLineEdit*>(control) != nullptr ||
+                       (qobject_cast<QAbstractItemView*>(control) != nullptr &&
+                        qobject_cast<QHeaderView*>(control) == nullptr) ||
+                       control->inherits("solvexa::plot::PlotSurface");
+    if (!field) continue;
+    const QString spoken = control->accessibleName();
+    if (spoken.isEmpty() || spoken == name || control->accessibleDescription() != name)
+      unnamed.push_back(name.toStdString());
+  }
+  return unnamed;
 }
 
 }  // namespace solvexa

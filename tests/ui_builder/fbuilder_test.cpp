@@ -76,6 +76,7 @@ TEST_F(FBuilderTest, LoadCentresFillsTheListAndClearsTheRows) {
   EXPECT_EQ(window_->Left(), 1500 + (9000 - 6456) / 2);
   EXPECT_EQ(window_->Top(), 900 + (6000 - 4464) / 2);
   ASSERT_EQ(List1()->count(), 84);
+  EXPECT_EQ(UnnamedFields(*window_), std::vector<std::string>{});  // screen readers name each field
   EXPECT_EQ(List1()->item(0)->text(), "CH3       ");
   EXPECT_EQ(List1()->item(16)->text(), "H2O       ");
   EXPECT_EQ(List1()->selectionMode(), QAbstractItemView::MultiSelection);

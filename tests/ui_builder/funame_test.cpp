@@ -45,6 +45,7 @@ TEST_F(FUNameTest, LoadCentresOverTheMainWindowWithAnEmptyName) {
   EXPECT_EQ(window_->Left(), 1500 + (9000 - 4212) / 2);
   EXPECT_EQ(window_->Top(), 900 + (6000 - 1596) / 2);
   EXPECT_EQ(window_->windowTitle(), "UNIFAC Component Builder - Step 1 of 2");
+  EXPECT_EQ(UnnamedFields(*window_), std::vector<std::string>{});  // screen readers name each field
   EXPECT_EQ(Control<QGroupBox>(*window_, "Frame1")->title(), "Enter name of new component");
   EXPECT_EQ(Control<QPushButton>(*window_, "Command2")->text(), "Next   >>");
   EXPECT_TRUE(Control<forms::TextBox>(*window_, "NewName")->text().isEmpty());

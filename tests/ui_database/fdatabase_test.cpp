@@ -115,6 +115,7 @@ TEST_F(FDatabaseTest, LoadsCentredOverTheMainWindowWithTheFirstEntrySelected) {
   Fill(three_);
   fDatabase& d = Open();
   EXPECT_EQ(d.windowTitle(), "UNIFAC Component Database");
+  EXPECT_EQ(UnnamedFields(d), std::vector<std::string>{});  // screen readers name each field
   EXPECT_EQ(d.Width(), 4344);
   EXPECT_EQ(d.Height(), 3792);
   // Geometry lands on whole pixels.

@@ -25,6 +25,7 @@ class FRenameTest : public ::testing::Test {
 TEST_F(FRenameTest, LoadsCentredOverTheManager) {
   fRename r(manager_);
   EXPECT_EQ(r.windowTitle(), "Rename UNIFAC Component");
+  EXPECT_EQ(UnnamedFields(r), std::vector<std::string>{});  // screen readers name each field
   EXPECT_EQ(r.Width(), 4212);
   EXPECT_EQ(r.Height(), 2040);
   EXPECT_NEAR(r.Left(), testing::Centred(3000, 4344, 4212), forms::kTwipsPerPixel);

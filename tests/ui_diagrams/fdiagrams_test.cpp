@@ -80,6 +80,7 @@ TEST_F(DiagramsWindowTest, BinaryCurvesPicturesDataAndClipboard) {
   w->Open(DiagramView::kCompositionCurves);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
   EXPECT_FALSE(w->isModal());
+  EXPECT_EQ(UnnamedFields(*w), std::vector<std::string>{});  // screen readers name each field
   EXPECT_EQ(taken_, 1);
   EXPECT_TRUE(Control<plot::PlotWidget>(*w, "Plot")->isVisible());
   EXPECT_FALSE(Control<plot::TernaryWidget>(*w, "Ternary")->isVisible());

@@ -122,6 +122,7 @@ class LibraryWindowTest : public ::testing::Test {
 TEST_F(LibraryWindowTest, OpensCentredListingEveryCompound) {
   LibraryWindow& w = Open();
   EXPECT_EQ(w.windowTitle(), "UNIFAC Compound Library");
+  EXPECT_EQ(UnnamedFields(w), std::vector<std::string>{});  // screen readers name each field
   EXPECT_NEAR(w.Left(), testing::Centred(1500, 9000, w.Width()), forms::kTwipsPerPixel);
   EXPECT_NEAR(w.Top(), testing::Centred(900, 7000, w.Height()), forms::kTwipsPerPixel);
   ASSERT_EQ(CompoundList(w)->topLevelItemCount(), static_cast<int>(kFixtureLibrary.size()));

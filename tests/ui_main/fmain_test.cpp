@@ -197,6 +197,7 @@ TEST_F(MainWindow, StartsWithEmptyRowsAndTheListsOfTheStore) {
   Start();
   EXPECT_TRUE(messages.calls.empty());
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Solvexa"));
+  EXPECT_EQ(UnnamedFields(*window), std::vector<std::string>{});  // screen readers name each field
   EXPECT_FALSE(window->windowIcon().isNull());
   EXPECT_EQ(TempUnits()->currentIndex(), 0);
   EXPECT_EQ(Temp()->maxLength(), 6);

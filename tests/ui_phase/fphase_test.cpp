@@ -55,6 +55,7 @@ class PhaseWindowTest : public ::testing::Test {
 TEST_F(PhaseWindowTest, TxyAtOneAtmosphereWithTheAzeotropeMarked) {
   fPhase& w = Open("ethanol", "water");
   EXPECT_EQ(Control<QComboBox>(w, "Component1")->currentText(), "ethanol");
+  EXPECT_EQ(UnnamedFields(w), std::vector<std::string>{});  // screen readers name each field
   EXPECT_EQ(Control<forms::Label>(w, "Source1")->text(),
             "Vapour pressure: library compound Ethanol");
   EXPECT_EQ(Control<QComboBox>(w, "FixedUnit")->currentText(), "atm");
@@ -120,6 +121,7 @@ TEST_F(PhaseWindowTest, AnAntoineFormEnteredForAComponentIsSavedAndUsed) {
   QStringList again;
   WhenShown("fAntoine", [&](QWidget* shown) {
     auto* form = static_cast<fAntoine*>(shown);
+    EXPECT_EQ(UnnamedFields(*form), std::vector<std::string>{});
     for (const char* name : {"CoefficientA", "CoefficientB", "CoefficientC", "Minimum", "Maximum"})
       again << Control<forms::TextBox>(*form, name)->text();
     Control<QPushButton>(*form, "Command1")->click();

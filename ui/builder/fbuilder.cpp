@@ -57,6 +57,11 @@ fBuilder::fBuilder(ComponentStore& store, const forms::Form& mainWindow, QWidget
   CreateControls();
   ConnectControls();
   DescribeControls();
+  NameControls({{QStringLiteral("List1"), QStringLiteral("UNIFAC subgroups")}});
+  for (int k = 0; k < kBuilderRows; ++k) {
+    NumSub[static_cast<std::size_t>(k)]->setAccessibleName(
+        QStringLiteral("Count of chosen subgroup %1").arg(k + 1));
+  }
 
   // Load.
   CentreOver(mainWindow);

@@ -26,6 +26,7 @@ fUName::fUName(ComponentStore& store, const forms::Form& mainWindow, QWidget* pa
   connect(buttons.accept, &QPushButton::clicked, this, &fUName::OnNext);
 
   DescribeControls();
+  NameControls({{QStringLiteral("NewName"), QStringLiteral("Name of the new component")}});
 
   // Load: placement only; the window is not moved again.
   CentreOver(mainWindow);

@@ -101,6 +101,7 @@ fDatabase::fDatabase(ComponentStore& store, PropertiesStore& properties,
   connect(Exit, &QPushButton::clicked, this, &fDatabase::ExitClick);
 
   DescribeControls();
+  NameControls({{QStringLiteral("ComponentList"), QStringLiteral("Components of the database")}});
 
   // Load.
   CentreOver(mainWindow_);

@@ -25,6 +25,7 @@ fRename::fRename(const forms::Form& databaseWindow, QWidget* parent) : forms::Fo
   connect(buttons.accept, &QPushButton::clicked, this, &fRename::Command2Click);
 
   DescribeControls();
+  NameControls({{QStringLiteral("NewName"), QStringLiteral("New name of the component")}});
 
   // Load.
   CentreOver(databaseWindow);

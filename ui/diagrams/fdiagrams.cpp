@@ -120,6 +120,21 @@ fDiagrams::fDiagrams(const ComponentStore& store, std::span<const LibraryCompoun
       }) {
   CreateControls();
   DescribeControls();
+  NameControls(
+      {{forms::ArrayName("MoleFract", 0), QStringLiteral("Mole fraction of component 1")},
+       {forms::ArrayName("MoleFract", 1), QStringLiteral("Mole fraction of component 2")},
+       {forms::ArrayName("MoleFract", 2), QStringLiteral("Mole fraction of component 3")},
+       {forms::ArrayName("MoleFract", 3), QStringLiteral("Mole fraction of component 4")},
+       {forms::ArrayName("MoleFract", 4), QStringLiteral("Mole fraction of component 5")},
+       {forms::ArrayName("MoleFract", 5), QStringLiteral("Mole fraction of component 6")},
+       {QStringLiteral("Temp"), QStringLiteral("Temperature")},
+       {QStringLiteral("Points"), QStringLiteral("Number of points")},
+       {QStringLiteral("TempFrom"), QStringLiteral("Lowest temperature")},
+       {QStringLiteral("TempTo"), QStringLiteral("Highest temperature")},
+       {QStringLiteral("Plot"), QStringLiteral("Plot of the curves")},
+       {QStringLiteral("Ternary"), QStringLiteral("Ternary map")},
+       {QStringLiteral("Dilution"), QStringLiteral("Activity coefficients at infinite dilution")},
+       {QStringLiteral("Screening"), QStringLiteral("Solvents ranked by selectivity")}});
   ReloadChoices();
   // Beside the main window, or over its centre.
   if (parent != nullptr) forms::MoveBeside(*this, *parent->window());

@@ -104,6 +104,10 @@ LibraryWindow::LibraryWindow(ComponentStore& store, PropertiesStore& properties,
   connect(Close, &QPushButton::clicked, this, &LibraryWindow::CloseClick);
 
   DescribeControls();
+  NameControls({{QStringLiteral("Search"),
+                 QStringLiteral("Search the library by name, CAS number or formula")},
+                {QStringLiteral("CompoundList"), QStringLiteral("Library compounds")},
+                {QStringLiteral("Smiles"), QStringLiteral("SMILES of a structure")}});
 
   // Load.
   CentreOver(owner_);

@@ -109,6 +109,14 @@ fMain::fMain(ComponentStore& store, std::filesystem::path databaseDirectory,
   InitMainIcons();
   CreateControls();
   DescribeControls();
+  NameControls(
+      {{QStringLiteral("Temp"), QStringLiteral("Temperature")},
+       {forms::ArrayName("MoleFract", 0), QStringLiteral("Mole fraction of component 1")},
+       {forms::ArrayName("MoleFract", 1), QStringLiteral("Mole fraction of component 2")},
+       {forms::ArrayName("MoleFract", 2), QStringLiteral("Mole fraction of component 3")},
+       {forms::ArrayName("MoleFract", 3), QStringLiteral("Mole fraction of component 4")},
+       {forms::ArrayName("MoleFract", 4), QStringLiteral("Mole fraction of component 5")},
+       {forms::ArrayName("MoleFract", 5), QStringLiteral("Mole fraction of component 6")}});
   StartUp(previous);
 }
 

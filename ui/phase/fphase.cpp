@@ -65,6 +65,9 @@ fPhase::fPhase(const ComponentStore& store, PropertiesStore& properties,
   CreateControls();
   ConnectControls();
   DescribeControls();
+  NameControls({{QStringLiteral("Fixed"), QStringLiteral("Fixed pressure or temperature")},
+                {QStringLiteral("Points"), QStringLiteral("Number of points")},
+                {QStringLiteral("Plot"), QStringLiteral("Phase diagram")}});
 
   // Load.
   // Beside the owner, or over its centre.
@@ -375,6 +378,11 @@ fAntoine::fAntoine(const QString& componentName, const std::optional<AntoineCorr
   connect(buttons.cancel, &QPushButton::clicked, this, &fAntoine::CancelClick);
   connect(buttons.accept, &QPushButton::clicked, this, &fAntoine::OkClick);
   DescribeControls();
+  NameControls({{QStringLiteral("CoefficientA"), QStringLiteral("Antoine constant A")},
+                {QStringLiteral("CoefficientB"), QStringLiteral("Antoine constant B")},
+                {QStringLiteral("CoefficientC"), QStringLiteral("Antoine constant C")},
+                {QStringLiteral("Minimum"), QStringLiteral("Lowest temperature of the range")},
+                {QStringLiteral("Maximum"), QStringLiteral("Highest temperature of the range")}});
 
   // Load: the form entered before, else log base 10, mmHg and °C.
   const AntoineCorrelation shown =
