@@ -1,27 +1,51 @@
 // Fuzz harness: solvexa-calc. The first line of the input holds the
 // arguments (separated by spaces), the rest is standard input; every run
-// must end with status 0, 1 or 2. When it computes activity coefficients
-// (one mixture, or --batch), every number printed must be finite, the
-// fractions must lie in [0, 1] and sum to 1 within the printed precision,
-// the coefficients must not be negative, and each line a batch accepted
-// must give the same coefficients as its mixture given as arguments.
+// must end with status 0, 1, 2 or 3 (3 only when writing fails, which a
+// string stream never does). Each command is judged by properties of the
+// numbers it prints, every one of which must be finite:
+//  - one mixture and --batch: fractions in [0, 1] summing to 1 within the
+//    printed precision, coefficients not negative, each batch line as its
+//    mixture given as arguments, and the coefficients of a mixture those of
+//    the plain evaluation of the model (reference/unifac_plain.h);
+//  - bubble and dew points: both phases sum to 1, and on a point of one
+//    liquid y_i P = x_i γ_i P_i^sat for every component, P^sat from the
+//    component's own vapour-pressure data; where the liquid splits, the two
+//    liquids it names have x'γ' = x''γ'' within what their four decimals allow;
+//  - azeotropes: the kind agrees with the sign of y1 - x1 on either side;
+//  - --pxy and --txy: each row of one liquid is its own bubble point;
+//  - --screen: selectivity γA/γB, capacity 1/γB, highest selectivity first,
+//    and the first rows equal to their single-point calculations;
+//  - --sweep: x sums to 1, ln γ is the log of γ, gE/RT = Σ x ln γ, and the
+//    rows equal to their single-point calculations.
 // Curves and grids are computed on a few steps (see BoundSteps), so that
 // one input takes milliseconds with the sanitizers, not minutes.
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/calc/calculator.h"
+#include "app/calc/calculator_parts.h"
+#include "app/calc/component_names.h"
+#include "database/component_vapour_pressure.h"
+#include "database/library.h"
+#include "database/mixture.h"
 #include "model/parameter_tables.h"
+#include "model/units.h"
+#include "model/vapour_pressure.h"
+#include "reference/unifac_plain.h"
 
 namespace {
 
@@ -102,6 +126,7 @@ void BoundSteps(std::vector<std::string>& args) {
 struct Run {
   int status;
   std::string out;
+  std::string err;
 };
 
 Run Calculate(const std::vector<std::string>& args, const std::string& input,
@@ -111,7 +136,517 @@ Run Calculate(const std::vector<std::string>& args, const std::string& input,
   std::ostringstream err;
   const int status = solvexa::calc::RunCalculator(args, in, out, err, folder);
   if (status < 0 || status > 2) std::abort();
-  return {status, out.str()};
+  // Every message has its text.
+  for (const std::string& line : Lines(err.str())) {
+    if (line.size() <= std::string_view("solvexa-calc: ").size()) std::abort();
+  }
+  return {status, out.str(), err.str()};
+}
+
+// ---------------------------------------------------------------------------
+// The judges of the commands
+
+using solvexa::PressureUnit;
+using solvexa::TemperatureUnit;
+
+// The options a run was given, as far as the judges follow them.
+struct Options {
+  std::string command;  // empty: a mixture or --batch
+  std::vector<std::string> positional;
+  int precision = 6;
+  TemperatureUnit unit = TemperatureUnit::kKelvin;
+  PressureUnit pressureUnit = PressureUnit::kPa;
+  bool judged = true;  // false: an option or form the judges do not follow
+};
+
+constexpr std::array<std::string_view, 11> kCommands = {
+    "--bubble-p", "--bubble-t", "--dew-p",  "--dew-t", "--azeotrope", "--azeotrope-t",
+    "--pxy",      "--txy",      "--screen", "--sweep", "--tsweep"};
+
+Options ReadOptions(const std::vector<std::string>& args) {
+  Options o;
+  bool ended = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (ended || !LooksLikeOption(a)) {
+      o.positional.push_back(a);
+      continue;
+    }
+    const std::size_t equals = a.find('=');
+    const std::string name = a.substr(0, equals);
+    std::string value;
+    const bool takesValue = name == "--unit" || name == "--precision" || name == "--format" ||
+                            name == "--pressure-unit" || name == "--jobs";
+    if (takesValue) {
+      if (equals != std::string::npos) {
+        value = a.substr(equals + 1);
+      } else if (i + 1 < args.size()) {
+        value = args[++i];
+      } else {
+        o.judged = false;
+      }
+    }
+    if (a == "--") {
+      ended = true;
+    } else if (std::find(kCommands.begin(), kCommands.end(), a) != kCommands.end()) {
+      if (!o.command.empty()) o.judged = false;
+      o.command = a;
+    } else if (name == "--precision") {
+      o.precision = std::atoi(value.c_str());
+    } else if (name == "--unit") {
+      static constexpr std::string_view kLetters = "KCFR";
+      const std::size_t at =
+          value.size() == 1
+              ? kLetters.find(static_cast<char>(std::toupper(static_cast<unsigned char>(value[0]))))
+              : std::string_view::npos;
+      if (at == std::string_view::npos) o.judged = false;
+      o.unit = solvexa::TemperatureUnitAt(static_cast<int>(at));
+    } else if (name == "--pressure-unit") {
+      const auto unit = solvexa::PressureUnitFromName(value);
+      if (!unit) o.judged = false;
+      o.pressureUnit = unit.value_or(PressureUnit::kPa);
+    } else if (name == "--format") {
+      if (value != "tsv") o.judged = false;  // csv is the same table, quoted
+    } else if (name != "--jobs") {
+      o.judged = false;
+    }
+  }
+  if (o.precision < 1 || o.precision > 17) o.judged = false;
+  return o;
+}
+
+// The options of `o` as arguments, with 17 digits, before `command`.
+std::vector<std::string> Exact(const Options& o, std::string_view command) {
+  static constexpr std::array<std::string_view, 4> kLetters = {"K", "C", "F", "R"};
+  std::vector<std::string> args = {
+      "--precision",     "17",
+      "--unit",          std::string(kLetters[static_cast<std::size_t>(o.unit)]),
+      "--pressure-unit", std::string(solvexa::PressureUnitName(o.pressureUnit))};
+  if (!command.empty()) args.emplace_back(command);
+  args.emplace_back("--");
+  return args;
+}
+
+std::string Text17(double value) {
+  std::array<char, 40> buffer{};
+  const int n = std::snprintf(buffer.data(), buffer.size(), "%.17g", value);
+  return std::string(buffer.data(), static_cast<std::size_t>(n));
+}
+
+// Half a unit in the last of `precision` digits, relative to the number.
+double Rounding(int precision) { return 0.5 * std::pow(10.0, 1 - precision) * (1 + 1e-9); }
+
+bool Near(double a, double b, double relative) {
+  return std::fabs(a - b) <= relative * std::max(std::fabs(a), std::fabs(b)) + 1e-300;
+}
+
+// The temperature `text` in kelvin as the calculator reads it, or nothing.
+std::optional<double> Kelvin(const std::string& text, const Options& o) {
+  double value = 0;
+  double kelvin = 0;
+  std::string error;
+  if (!solvexa::calc::ParseTemperature(text, solvexa::calc::Settings{o.unit, 6}, value, kelvin,
+                                       error))
+    return std::nullopt;
+  return kelvin;
+}
+
+// The pressure `text` in pascal, or nothing when it is no plain number.
+std::optional<double> Pascal(const std::string& text, const Options& o) {
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
+  if (text.empty() || end != text.c_str() + text.size() || !(value > 0)) return std::nullopt;
+  return solvexa::ToPascal(value, o.pressureUnit);
+}
+
+// The vapour pressure of the component `token` at T from its own data (the
+// library's, as the harness's folder holds no database), or nothing.
+std::optional<double> VaporPressure(const std::string& token, double temperatureK) {
+  static const solvexa::calc::Database noDatabase;
+  solvexa::calc::NamedComponent named;
+  std::string error;
+  if (!solvexa::calc::ResolveComponentName(token, noDatabase, named, error) ||
+      named.compound == nullptr)
+    return std::nullopt;
+  const double p =
+      solvexa::VaporPressurePa(solvexa::VaporPressureOf(*named.compound).correlation, temperatureK);
+  if (!std::isfinite(p) || !(p > 0)) return std::nullopt;
+  return p;
+}
+
+// The rows of a table, each split at tabs.
+std::vector<std::vector<std::string>> Rows(const std::string& out) {
+  std::vector<std::vector<std::string>> rows;
+  for (const std::string& line : Lines(out)) rows.push_back(Split(line, "\t"));
+  return rows;
+}
+
+// One mixture's coefficients against the plain evaluation of the model, at
+// the fractions the calculator printed with 17 digits (which read back to
+// the very doubles it computed with).
+void JudgeAgainstPlainModel(const Options& o, const std::filesystem::path& folder) {
+  if (o.positional.size() < 3 || o.positional.size() % 2 == 0) return;
+  const std::optional<double> kelvin = Kelvin(o.positional[0], o);
+  if (!kelvin) return;
+  std::vector<std::string> args = Exact(o, "");
+  args.insert(args.end(), o.positional.begin(), o.positional.end());
+  const Run exact = Calculate(args, "", folder);
+  if (exact.status != 0) return;
+  static const solvexa::calc::Database noDatabase;
+  std::vector<std::vector<solvexa::GroupPair>> components;
+  std::vector<solvexa::GroupPair> parsed;
+  std::vector<double> x;
+  std::vector<double> printed;
+  const auto rows = Rows(exact.out);
+  if (rows.size() != (o.positional.size() - 1) / 2) std::abort();
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    std::string error;
+    if (!solvexa::calc::AddComponentPairs(o.positional[1 + 2 * i], noDatabase, parsed,
+                                          components.emplace_back(), error))
+      return;
+    x.push_back(Number(rows[i].at(1)));
+    printed.push_back(Number(rows[i].at(2)));
+  }
+  const solvexa::GroupCountMatrix matrix = solvexa::MatrixOfPairs(components);
+  std::vector<double> gamma(x.size());
+  if (!solvexa::reference::UnifacGammaPlain(matrix, x, *kelvin, gamma)) return;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    // The model writes 1e100 for a coefficient whose exponential overflows.
+    if (!std::isfinite(gamma[i]) || printed[i] == 1e100) continue;
+    if (!Near(gamma[i], printed[i], 1e-12)) std::abort();
+  }
+}
+
+// The liquids "x1 = a and x1 = b" a split bubble point names on standard
+// error, for two components.
+std::optional<std::pair<double, double>> NamedLiquids(const std::string& err) {
+  const std::size_t at = err.find("splits into two liquids, x1 = ");
+  if (at == std::string::npos) return std::nullopt;
+  double a = 0;
+  double b = 0;
+  if (std::sscanf(err.c_str() + at, "splits into two liquids, x1 = %lf and x1 = %lf", &a, &b) != 2)
+    return std::nullopt;
+  return std::pair{a, b};
+}
+
+// ln(x_i γ_i) of both components of the liquid x1 at T (17 digits), or nothing.
+std::optional<std::array<double, 2>> LnActivities(const Options& o, const std::string& a,
+                                                  const std::string& b, double x1,
+                                                  double temperatureK,
+                                                  const std::filesystem::path& folder) {
+  Options kelvin = o;
+  kelvin.unit = TemperatureUnit::kKelvin;
+  std::vector<std::string> args = Exact(kelvin, "");
+  for (const std::string& t : {Text17(temperatureK), a, Text17(x1), b, Text17(1 - x1)})
+    args.push_back(t);
+  const Run run = Calculate(args, "", folder);
+  if (run.status != 0) return std::nullopt;
+  const auto rows = Rows(run.out);
+  if (rows.size() != 2) std::abort();
+  return std::array{std::log(Number(rows[0][1]) * Number(rows[0][2])),
+                    std::log(Number(rows[1][1]) * Number(rows[1][2]))};
+}
+
+// The two liquids of a split bubble point have equal activities x'γ' = x''γ''
+// of each component, within what the four decimals of their printed
+// fractions allow (the spread of ln xγ over ±0.00005 of each).
+void JudgeNamedLiquids(const Options& o, const std::pair<double, double>& liquids,
+                       double temperatureK, const std::filesystem::path& folder) {
+  if (o.positional.size() != 5) return;
+  const std::string& a = o.positional[1];
+  const std::string& b = o.positional[3];
+  constexpr double kHalfDecimal = 0.00005;
+  std::array<double, 2> lnFirst{};
+  std::array<double, 2> lnSecond{};
+  std::array<double, 2> spread{};
+  for (const auto& [x1, ln] :
+       {std::pair{liquids.first, &lnFirst}, std::pair{liquids.second, &lnSecond}}) {
+    if (!(x1 > 2 * kHalfDecimal && x1 < 1 - 2 * kHalfDecimal)) return;
+    const auto mid = LnActivities(o, a, b, x1, temperatureK, folder);
+    const auto low = LnActivities(o, a, b, x1 - kHalfDecimal, temperatureK, folder);
+    const auto high = LnActivities(o, a, b, x1 + kHalfDecimal, temperatureK, folder);
+    if (!mid || !low || !high) return;
+    *ln = *mid;
+    for (std::size_t i = 0; i < 2; ++i) {
+      spread[i] += std::max(std::fabs((*low)[i] - (*mid)[i]), std::fabs((*high)[i] - (*mid)[i]));
+    }
+  }
+  for (std::size_t i = 0; i < 2; ++i) {
+    if (std::fabs(lnFirst[i] - lnSecond[i]) > 1.5 * spread[i] + 1e-6) std::abort();
+  }
+}
+
+// --bubble-p, --bubble-t, --dew-p, --dew-t.
+void JudgePoint(const Options& o, const Run& run, const std::filesystem::path& folder) {
+  const bool bubble = o.command == "--bubble-p" || o.command == "--bubble-t";
+  const bool atTemperature = o.command == "--bubble-p" || o.command == "--dew-p";
+  const auto rows = Rows(run.out);
+  const std::size_t n = (o.positional.size() - 1) / 2;
+  if (rows.size() != n + 1 || rows[0].size() != 2) std::abort();
+  if (rows[0][0] != (atTemperature ? "P" : "T")) std::abort();
+  const double computed = Number(rows[0][1]);
+  if (!(computed > 0)) std::abort();
+  const double r = Rounding(o.precision);
+  double sumGiven = 0;
+  double sumOther = 0;
+  std::vector<double> x(n), gamma(n), y(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (rows[i + 1].size() != 4) std::abort();
+    const double given = Number(rows[i + 1][1]);
+    const double other = Number(rows[i + 1][3]);
+    gamma[i] = Number(rows[i + 1][2]);
+    if (given < 0 || given > 1 + r || other < 0 || other > 1 + r || !(gamma[i] > 0)) std::abort();
+    sumGiven += given;
+    sumOther += other;
+    x[i] = bubble ? given : other;
+    y[i] = bubble ? other : given;
+  }
+  const double sumRounding = static_cast<double>(n) * r + 1e-12;
+  if (std::fabs(sumGiven - 1) > sumRounding || std::fabs(sumOther - 1) > sumRounding) std::abort();
+
+  std::optional<double> temperatureK;
+  std::optional<double> pressurePa;
+  if (atTemperature) {
+    temperatureK = Kelvin(o.positional[0], o);
+    pressurePa = solvexa::ToPascal(computed, o.pressureUnit);
+  } else {
+    temperatureK = solvexa::ToKelvin(computed, o.unit);
+    pressurePa = Pascal(o.positional[0], o);
+  }
+  if (!temperatureK || !pressurePa) return;
+  if (const auto liquids = NamedLiquids(run.err)) {
+    if (bubble) JudgeNamedLiquids(o, *liquids, *temperatureK, folder);
+    return;
+  }
+  if (run.err.find("splits") != std::string::npos) return;  // more components: not judged
+  // Modified Raoult's law, component by component, within the printed
+  // digits of x, γ, y and P, and of a printed temperature (through the
+  // change of P^sat over half its last digit).
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::optional<double> psat = VaporPressure(o.positional[1 + 2 * i], *temperatureK);
+    if (!psat) return;
+    double psatSpread = 0;
+    if (!atTemperature) {
+      const auto dT = *temperatureK * r * 1.1;
+      for (const double t : {*temperatureK - dT, *temperatureK + dT}) {
+        const auto p = VaporPressure(o.positional[1 + 2 * i], t);
+        if (!p) return;
+        psatSpread = std::max(psatSpread, std::fabs(*p - *psat) / *psat);
+      }
+    }
+    const double liquidSide = x[i] * gamma[i] * *psat;
+    const double vapourSide = y[i] * *pressurePa;
+    if (!Near(liquidSide, vapourSide, 5 * r + 1.5 * psatSpread + 1e-12) &&
+        std::max(liquidSide, vapourSide) > 1e-200)
+      std::abort();
+  }
+}
+
+// The bubble point of the pair at x1 under the fixed quantity of an
+// azeotrope or diagram command (17 digits): y1 and the computed T or P, or
+// nothing (no solution, or a liquid that splits).
+std::optional<std::pair<double, double>> BubbleOfPair(const Options& o, bool atTemperature,
+                                                      const std::string& fixed, double x1,
+                                                      const std::filesystem::path& folder) {
+  std::vector<std::string> args = Exact(o, atTemperature ? "--bubble-p" : "--bubble-t");
+  for (const std::string& t : {fixed, o.positional[o.positional.size() - 2], Text17(x1),
+                               o.positional.back(), Text17(1 - x1)})
+    args.push_back(t);
+  const Run run = Calculate(args, "", folder);
+  if (run.status != 0 || run.err.find("splits") != std::string::npos) return std::nullopt;
+  const auto rows = Rows(run.out);
+  if (rows.size() != 3 || rows[1].size() != 4) std::abort();
+  return std::pair{Number(rows[1][3]), Number(rows[0][1])};
+}
+
+// --azeotrope, --azeotrope-t: y1 - x1 changes sign at each azeotrope, from +
+// to - at a minimum-boiling one and from - to + at a maximum-boiling one.
+void JudgeAzeotropes(const Options& o, const Run& run, const std::filesystem::path& folder) {
+  const bool atTemperature = o.command == "--azeotrope-t";
+  const auto rows = Rows(run.out);
+  if (rows.size() == 1 && rows[0] == std::vector<std::string>{"none"}) return;
+  std::vector<double> at;
+  for (const auto& row : rows) {
+    if (row.size() < 3) std::abort();
+    at.push_back(Number(row[0]));
+    if (at.back() < 0 || at.back() > 1 || !(Number(row[1]) > 0)) std::abort();
+  }
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    const std::string& kind = rows[k][2];
+    if (kind == "heterogeneous") continue;
+    if (kind != "minimum-boiling" && kind != "maximum-boiling") std::abort();
+    double delta = std::min({0.01, at[k] / 2, (1 - at[k]) / 2});
+    if (k > 0) delta = std::min(delta, (at[k] - at[k - 1]) / 2);
+    if (k + 1 < at.size()) delta = std::min(delta, (at[k + 1] - at[k]) / 2);
+    if (delta < 1e-4) continue;
+    const auto left = BubbleOfPair(o, atTemperature, o.positional[0], at[k] - delta, folder);
+    const auto right = BubbleOfPair(o, atTemperature, o.positional[0], at[k] + delta, folder);
+    if (!left || !right) continue;
+    const double before = left->first - (at[k] - delta);
+    const double after = right->first - (at[k] + delta);
+    constexpr double kClear = 1e-9;  // a sign too close to 0 to tell says nothing
+    const bool minimum = before > kClear && after < -kClear;
+    const bool maximum = before < -kClear && after > kClear;
+    if ((kind == "minimum-boiling" && maximum) || (kind == "maximum-boiling" && minimum))
+      std::abort();
+  }
+}
+
+// --pxy, --txy: a row of one liquid is the bubble point of its x1.
+void JudgeDiagram(const Options& o, const Run& run, const std::filesystem::path& folder) {
+  const bool isothermal = o.command == "--pxy";
+  const auto rows = Rows(run.out);
+  if (rows.empty() || rows[0].size() < 3) std::abort();
+  const double r = Rounding(o.precision);
+  std::size_t judged = 0;
+  for (std::size_t k = 1; k < rows.size(); ++k) {
+    const auto& row = rows[k];
+    if (row.size() != rows[0].size()) std::abort();
+    const double x1 = Number(row[0]);
+    if (x1 < 0 || x1 > 1) std::abort();
+    if (row[1] == "-") continue;
+    const double y1 = Number(row[1]);
+    const double value = Number(row[2]);
+    if (y1 < 0 || y1 > 1 + r || !(value > 0)) std::abort();
+    if (row.size() > 3 && row[3] != "L") continue;
+    if (judged++ >= 2) continue;  // a few rows: each is a point of its own
+    const auto bubble = BubbleOfPair(o, isothermal, o.positional[1], x1, folder);
+    if (!bubble) continue;
+    if (std::fabs(bubble->first - y1) > r * std::max(y1, 1e-300) + 1e-300 &&
+        !Near(bubble->first, y1, 1.01 * r))
+      std::abort();
+    if (!Near(bubble->second, value, 1.01 * r)) std::abort();
+  }
+}
+
+// The coefficient of the first component of "T token 0 solvent 1", or nothing.
+std::optional<double> DiluteCoefficient(const Options& o, const std::string& token,
+                                        const std::string& solvent,
+                                        const std::filesystem::path& folder) {
+  Options same = o;
+  std::vector<std::string> args = Exact(same, "");
+  args[1] = std::to_string(o.precision);
+  for (const std::string& t : {o.positional[0], token, std::string("0"), solvent, std::string("1")})
+    args.push_back(t);
+  const Run run = Calculate(args, "", folder);
+  if (run.status != 0) return std::nullopt;
+  const auto rows = Rows(run.out);
+  if (rows.size() != 2) std::abort();
+  return Number(rows[0][2]);
+}
+
+// The group text of a solvent the screening names ("NAME (library)"), or nothing.
+std::optional<std::string> SolventGroups(const std::string& name) {
+  constexpr std::string_view kMark = " (library)";
+  if (name.size() <= kMark.size() || name.compare(name.size() - kMark.size(), kMark.size(), kMark))
+    return std::nullopt;
+  const std::string_view bare(name.data(), name.size() - kMark.size());
+  for (const solvexa::LibraryCompound& c : solvexa::LibraryCompounds()) {
+    if (c.name == bare && !c.groups.empty()) return std::string(c.groups);
+  }
+  return std::nullopt;
+}
+
+void JudgeScreen(const Options& o, const Run& run, const std::filesystem::path& folder) {
+  const auto rows = Rows(run.out);
+  if (rows.empty() || rows[0].size() != 5) std::abort();
+  const double r = Rounding(o.precision);
+  double lastSelectivity = INFINITY;
+  std::size_t compared = 0;
+  for (std::size_t k = 1; k < rows.size(); ++k) {
+    const auto& row = rows[k];
+    if (row.size() != 5) std::abort();
+    if (row[1] == "-" || row[2] == "-" || row[3] == "-" || row[4] == "-") continue;
+    const double a = Number(row[1]);
+    const double b = Number(row[2]);
+    const double selectivity = Number(row[3]);
+    const double capacity = Number(row[4]);
+    if (!(a > 0) || !(b > 0)) std::abort();
+    if (!Near(selectivity, a / b, 3.01 * r) || !Near(capacity, 1 / b, 2.01 * r)) std::abort();
+    if (selectivity > lastSelectivity * (1 + 2.01 * r)) std::abort();
+    lastSelectivity = selectivity;
+    if (compared >= 2) continue;
+    const std::optional<std::string> groups = SolventGroups(row[0]);
+    if (!groups) continue;
+    ++compared;
+    const auto alone = DiluteCoefficient(o, o.positional[1], *groups, folder);
+    const auto other = DiluteCoefficient(o, o.positional[2], *groups, folder);
+    if (!alone || !other) continue;
+    if (!Near(*alone, a, 2.01 * r) || !Near(*other, b, 2.01 * r)) std::abort();
+  }
+}
+
+void JudgeSweep(const Options& o, const Run& run, const std::filesystem::path& folder) {
+  const auto rows = Rows(run.out);
+  const std::size_t nc = o.positional.size() - 2;
+  if (rows.empty() || rows[0].size() != 3 * nc + 1) std::abort();
+  const double r = Rounding(o.precision);
+  std::size_t compared = 0;
+  for (std::size_t k = 1; k < rows.size(); ++k) {
+    const auto& row = rows[k];
+    if (row.size() != 3 * nc + 1) std::abort();
+    std::vector<double> x(nc);
+    double sum = 0;
+    for (std::size_t i = 0; i < nc; ++i) {
+      x[i] = Number(row[i]);
+      if (x[i] < 0 || x[i] > 1 + r) std::abort();
+      sum += x[i];
+    }
+    if (std::fabs(sum - 1) > static_cast<double>(nc) * r + 1e-12) std::abort();
+    if (row[nc] == "-") continue;
+    double gE = 0;
+    std::vector<double> gamma(nc);
+    for (std::size_t i = 0; i < nc; ++i) {
+      gamma[i] = Number(row[nc + i]);
+      const double lnGamma = Number(row[2 * nc + i]);
+      if (!(gamma[i] > 0)) std::abort();
+      if (std::fabs(std::log(gamma[i]) - lnGamma) > 1.01 * r * (1 + std::fabs(lnGamma)))
+        std::abort();
+      gE += x[i] * lnGamma;
+    }
+    double scale = 0;
+    for (std::size_t i = 0; i < nc; ++i) scale += x[i] * std::fabs(Number(row[2 * nc + i]));
+    if (std::fabs(gE - Number(row[3 * nc])) > 3.01 * r * (scale + std::fabs(gE)) + 1e-12)
+      std::abort();
+    if (compared++ >= 2) continue;
+    std::vector<std::string> args = Exact(o, "");
+    args[1] = std::to_string(o.precision);
+    args.push_back(o.positional[1]);
+    for (std::size_t i = 0; i < nc; ++i) {
+      args.push_back(o.positional[2 + i]);
+      args.push_back(Text17(x[i]));
+    }
+    const Run alone = Calculate(args, "", folder);
+    if (alone.status != 0) continue;
+    const auto single = Rows(alone.out);
+    if (single.size() != nc) std::abort();
+    for (std::size_t i = 0; i < nc; ++i) {
+      if (!Near(Number(single[i][2]), gamma[i], 2.01 * r)) std::abort();
+    }
+  }
+}
+
+// Judges a run of one of the commands (not a mixture or --batch).
+void JudgeCommand(const Options& o, const Run& run, const std::filesystem::path& folder) {
+  if (!o.judged || run.status != 0) return;
+  const std::string& c = o.command;
+  if (c == "--bubble-p" || c == "--bubble-t" || c == "--dew-p" || c == "--dew-t") {
+    JudgePoint(o, run, folder);
+  } else if (c == "--azeotrope" || c == "--azeotrope-t") {
+    if (o.positional.size() == 3) JudgeAzeotropes(o, run, folder);
+  } else if (c == "--pxy" || c == "--txy") {
+    if (o.positional.size() == 4) JudgeDiagram(o, run, folder);
+  } else if (c == "--screen") {
+    if (o.positional.size() == 3) JudgeScreen(o, run, folder);
+  } else if (c == "--sweep") {
+    if (o.positional.size() == 4 || o.positional.size() == 5) JudgeSweep(o, run, folder);
+  }
+  // Every printed number is finite, whatever the command.
+  for (const auto& row : Rows(run.out)) {
+    for (const std::string& field : row) {
+      if (field == "inf" || field == "-inf" || field == "nan" || field == "-nan") std::abort();
+    }
+  }
 }
 
 }  // namespace
@@ -139,13 +674,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int precision = 6;
   bool optionsEnded = false;
   bool positional = false;  // words other than options and their values
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--database" || args[i].rfind("--database=", 0) == 0) args[i] = "--precision";
+  for (std::string& a : args) {
+    if (a == "--database" || a.rfind("--database=", 0) == 0) a = "--precision";
   }
   BoundSteps(args);
   for (const std::string& a : args) {
     if (a == "--") break;
-    if (a == "--help" || a == "--version") mixtures = false;  // answered first, wherever they stand
+    if (a == "--help" || a == "-h" || a == "--version") mixtures = false;  // answered first
   }
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -169,6 +704,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::string stdinText = newline == std::string::npos ? "" : input.substr(newline + 1);
   const Run run = Calculate(args, stdinText, folder);
+  const Options judged = ReadOptions(args);
+  if (!judged.command.empty() && !mixtures) {
+    bool helpAsked = false;
+    for (const std::string& a : args) helpAsked |= a == "--help" || a == "-h" || a == "--version";
+    if (!helpAsked) JudgeCommand(judged, run, folder);
+    return 0;
+  }
   if (!mixtures || precision < 1 || precision > 17) return 0;
   // Half a unit in the last printed digit, relative to the number printed.
   const double rounding = 0.5 * std::pow(10.0, 1 - precision) * (1 + 1e-9);
@@ -187,6 +729,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       ++components;
     }
     if (components == 0 || std::fabs(sum - 1) > components * rounding + 1e-12) std::abort();
+    if (judged.judged && judged.command.empty()) JudgeAgainstPlainModel(judged, folder);
     return 0;
   }
 
