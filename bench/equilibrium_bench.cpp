@@ -97,12 +97,17 @@ void BM_TxyRow(benchmark::State& state) {
 }
 
 void BM_Azeotropes(benchmark::State& state) {
+  std::vector<double> calls;
   for (auto _ : state) {
+    calls.clear();
     for (const Case& c : Cases()) {
       if (c.z.size() != 2) continue;
-      benchmark::DoNotOptimize(AzeotropesAtPressure(c.mixture, 101325.0).azeotropes.data());
+      const solvexa::AzeotropeSearch s = AzeotropesAtPressure(c.mixture, 101325.0);
+      calls.push_back(s.modelCalls);
+      benchmark::DoNotOptimize(s.azeotropes.data());
     }
   }
+  state.counters["median_model_calls"] = Median(calls);
 }
 
 BENCHMARK(BM_BubbleTemperature)->Unit(benchmark::kMicrosecond);

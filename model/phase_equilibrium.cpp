@@ -557,25 +557,33 @@ struct IdealStart {
 };
 
 // ln P of Raoult's law (γ = 1) at T for the given phase: Σ z_i P_i^sat for
-// a liquid, 1 / Σ z_i / P_i^sat for a vapour. No model call.
-double IdealLnP(const Evaluator& ev, std::span<const double> z, bool bubble, double t) {
-  std::vector<double> terms(z.size());
+// a liquid, 1 / Σ z_i / P_i^sat for a vapour. No model call; `scratch`
+// holds two values a component.
+double IdealLnP(const Evaluator& ev, std::span<const double> z, bool bubble, double t,
+                std::vector<double>& scratch) {
+  const std::size_t n = z.size();
+  scratch.resize(2 * n);
+  const std::span<double> lnPs(scratch.data(), n);
+  const std::span<double> terms(scratch.data() + n, n);
   std::string ignored;
-  std::vector<double> lnPs(z.size());
   if (!ev.LnVaporPressures(t, lnPs, ignored)) return kNaN;
-  for (std::size_t i = 0; i < z.size(); ++i)
+  for (std::size_t i = 0; i < n; ++i)
     terms[i] = z[i] > 0 ? std::log(z[i]) + (bubble ? lnPs[i] : -lnPs[i]) : kMinusInfinity;
   return bubble ? LogSumExp(terms) : -LogSumExp(terms);
 }
 
+// The start is only a start: a thousandth of a kelvin is plenty.
+constexpr double kIdealStartToleranceK = 1e-3;
+
 std::optional<IdealStart> IdealTemperature(const Evaluator& ev, std::span<const double> z,
                                            bool bubble, double lnTarget, double ceilingK) {
-  auto f = [&](double t) { return IdealLnP(ev, z, bubble, t) - lnTarget; };
+  std::vector<double> scratch;
+  auto f = [&](double t) { return IdealLnP(ev, z, bubble, t, scratch) - lnTarget; };
   const double low = kLowestSearchTemperatureK;
   const double fLow = f(low);
   const double fHigh = f(ceilingK);
   if (!(fLow < 0) || !(fHigh > 0)) return std::nullopt;
-  const RootOutcome root = BrentRoot(f, low, ceilingK, fLow, fHigh, 1e-6);
+  const RootOutcome root = BrentRoot(f, low, ceilingK, fLow, fHigh, kIdealStartToleranceK);
   if (!root.root) return std::nullopt;
   const double t = *root.root;
   const double dt = 1e-4 * t;
@@ -1122,6 +1130,7 @@ AzeotropeSearch Azeotropes(const VleMixture& mixture, bool isothermal, double fi
   // ln α12 at the bubble point of x1; NaN, with `failure` set, when there is none.
   auto lnAlpha = [&](double x1) {
     const EquilibriumOutcome o = BinaryBubble(mixture, x1, isothermal, fixed);
+    search.modelCalls += o.report.modelCalls;
     if (!o.point) {
       failure = "no bubble point at x1 = " + Number(x1) + ": " + o.reason;
       return kNaN;
@@ -1145,6 +1154,7 @@ AzeotropeSearch Azeotropes(const VleMixture& mixture, bool isothermal, double fi
   search.excursions = excursions;
   auto record = [&](double x1, double before, double after) {
     const EquilibriumOutcome o = BinaryBubble(mixture, x1, isothermal, fixed);
+    search.modelCalls += o.report.modelCalls;
     if (!o.point) return false;
     MergeExcursions(search.excursions, o.point->excursions);
     Azeotrope a;
@@ -1195,6 +1205,11 @@ BinaryCurve IsothermalCurve(const VleMixture& mixture, double temperatureK, int 
 
 BinaryCurve IsobaricCurve(const VleMixture& mixture, double pressurePa, int steps) {
   return Curve(mixture, false, pressurePa, steps);
+}
+
+std::string AzeotropeSearchLimitText() {
+  return "an azeotrope tangent to alpha12 = 1, or two closer than " +
+         Number(1.0 / kAzeotropeGridSteps) + " in x1, can go unseen";
 }
 
 AzeotropeSearch AzeotropesAtPressure(const VleMixture& mixture, double pressurePa) {

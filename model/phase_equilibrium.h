@@ -249,6 +249,7 @@ struct Azeotrope {
 
 struct AzeotropeSearch {
   bool completed = false;             // false: see reason
+  int modelCalls = 0;                 // of its bubble points (the liquid splits not counted)
   std::vector<Azeotrope> azeotropes;  // in ascending x1; empty: none
   std::vector<RangeExcursion> excursions;
   std::string reason;
@@ -272,6 +273,10 @@ struct AzeotropeSearch {
 // heterogeneous azeotrope when its vapour lies between the two liquids, and
 // otherwise the pair has no azeotrope there. Several homogeneous ones inside
 // the same split give one three-phase point.
+// What the azeotrope search's grid can miss, in words: "an azeotrope
+// tangent to alpha12 = 1, or two closer than 0.005 in x1, can go unseen".
+[[nodiscard]] std::string AzeotropeSearchLimitText();
+
 [[nodiscard]] AzeotropeSearch AzeotropesAtPressure(const VleMixture& mixture, double pressurePa);
 [[nodiscard]] AzeotropeSearch AzeotropesAtTemperature(const VleMixture& mixture,
                                                       double temperatureK);

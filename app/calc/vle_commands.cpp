@@ -236,6 +236,7 @@ int RunAzeotrope(Command command, const CommandRequest& request, const Database&
   }
   ReportExcursions(err, mixture, search.excursions);
   WarnOfMissingPairs(err, ParametersOf(mixture), mixture.groups);
+  Report(err, "note: " + AzeotropeSearchLimitText());
   if (atTemperature) NoteTemperature(request, fixed);
   const int precision = request.settings.precision;
   TableWriter table(out, request.csv);

@@ -197,6 +197,10 @@ TEST_F(VleCommandsTest, AzeotropesAndDiagrams) {
   const Result none = Run("--azeotrope", {"1", "N-hexane", "N-octane"}, 0, PressureUnit::kAtm);
   EXPECT_EQ(none.status, kExitOk);
   EXPECT_EQ(none.out, "none\n");
+  // What the search's grid can miss, in one line.
+  EXPECT_EQ(none.err,
+            "solvexa-calc: note: an azeotrope tangent to alpha12 = 1, or two closer than 0.005 in "
+            "x1, can go unseen\n");
 
   const Result txy = Run("--txy", {"4", "1", "Ethanol", "Water"}, 0, PressureUnit::kAtm);
   ASSERT_EQ(txy.status, kExitOk) << txy.err;
