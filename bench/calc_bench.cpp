@@ -4,7 +4,8 @@
 // make (and, paired, the cost of a line in model calls), and on several
 // jobs. Then lines whose components change from each line to the next, and,
 // paired, the group count matrices of their mixtures built as the batch
-// builds them and as the baseline built them.
+// builds them and as the baseline built them. Last, paired, a line of
+// --batch --bubble-t or --dew-t against an activity line of the same mixture.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -166,6 +167,53 @@ void BM_LineInModelCalls(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kPairLines);
 }
 
+// A line of --batch with a point command against a line of --batch
+// activity coefficients of the same mixture (n-octane and toluene by name,
+// as the point commands need their vapour pressures), paired round by
+// round: the counter "lineInBatchLines" is the median of equilibrium batch
+// time / activity batch time. Argument 0: --bubble-t, 1: --dew-t.
+void BM_EquilibriumLineInBatchLines(benchmark::State& state) {
+  constexpr int kPairLines = 2000;
+  const char* command = state.range(0) == 0 ? "--bubble-t" : "--dew-t";
+  std::string activities;
+  std::string points;
+  for (int n = 0; n < kPairLines; ++n) {
+    const double x = FractionOf(n);
+    char line[96];
+    std::snprintf(line, sizeof line, "%.2f N-octane %.4f Toluene %.4f\n", TemperatureOf(n) + 80, x,
+                  1.0 - x);
+    activities += line;
+    std::snprintf(line, sizeof line, "%.0f N-octane %.4f Toluene %.4f\n", 101325.0, x, 1.0 - x);
+    points += line;
+  }
+  static const std::filesystem::path dir = EmptyProgramDirectory();
+  auto run = [&](const std::vector<std::string>& args, const std::string& text) {
+    std::istringstream in(text);
+    std::ostringstream out, err;
+    return solvexa::calc::RunCalculator(args, in, out, err, dir) == solvexa::calc::kExitOk;
+  };
+  std::vector<double> ratios;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    if (!run({"--batch", "--jobs", "1", command}, points)) {
+      state.SkipWithError("the equilibrium batch failed");
+      break;
+    }
+    const auto middle = std::chrono::steady_clock::now();
+    if (!run({"--batch", "--jobs", "1"}, activities)) {
+      state.SkipWithError("the batch failed");
+      break;
+    }
+    const auto end = std::chrono::steady_clock::now();
+    const double equilibria = std::chrono::duration<double>(middle - start).count();
+    const double gammas = std::chrono::duration<double>(end - middle).count();
+    state.SetIterationTime(equilibria);
+    ratios.push_back(equilibria / gammas);
+  }
+  solvexa::bench::ReportMedianRatio(state, "lineInBatchLines", ratios);
+  state.SetItemsProcessed(state.iterations() * kPairLines);
+}
+
 // 400,000 lines on state.range(0) jobs, in wall-clock time.
 void BM_CalcBatchJobs(benchmark::State& state) {
   constexpr int kJobLines = 400000;
@@ -239,6 +287,11 @@ void BM_MatrixOfChangingComponents(benchmark::State& state) {
 BENCHMARK(BM_CalcBatch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ModelCallsOfTheBatch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LineInModelCalls)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EquilibriumLineInBatchLines)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CalcBatchJobs)
     ->Arg(1)
     ->Arg(2)

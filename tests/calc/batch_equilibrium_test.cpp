@@ -59,7 +59,7 @@ std::string SingleLine(const std::string& command, const std::string& arguments)
   return text;
 }
 
-TEST(EquilibriumBatch, EachLineGivesTheSingleCommandsNumbers) {
+TEST(BatchEquilibrium, EachLineGivesTheSingleCommandsNumbers) {
   struct Case {
     const char* command;
     std::vector<std::string> lines;
@@ -87,7 +87,7 @@ TEST(EquilibriumBatch, EachLineGivesTheSingleCommandsNumbers) {
   }
 }
 
-TEST(EquilibriumBatch, NeighboursAndJobsDoNotChangeALine) {
+TEST(BatchEquilibrium, NeighboursAndJobsDoNotChangeALine) {
   // Enough lines for several blocks of input.
   const char* names[] = {"Ethanol", "Water", "Benzene", "Toluene", "Acetone", "Methanol"};
   std::mt19937 random(7);
@@ -123,7 +123,7 @@ TEST(EquilibriumBatch, NeighboursAndJobsDoNotChangeALine) {
     EXPECT_EQ(forward[i], backward[lines.size() - 1 - i]) << lines[i];
 }
 
-TEST(EquilibriumBatch, UnsolvedLinesSaySoAndMalformedLinesStop) {
+TEST(BatchEquilibrium, UnsolvedLinesSaySoAndMalformedLinesStop) {
   const std::string input =
       "101325 Ethanol 0.5 Water 0.5\n1e9 Ethanol 0.5 Water 0.5\n# a comment\n"
       "101325 Benzene 1\n";
