@@ -35,10 +35,12 @@
 #include "app/calc/component_names.h"
 #include "database/library.h"
 #include "database/mixture.h"
+#include "model/flash.h"
 #include "model/liquid_liquid.h"
 #include "model/liquid_split.h"
 #include "model/mixture_input.h"
 #include "model/parameter_set.h"
+#include "model/parameter_sets.h"
 #include "model/parameter_tables.h"
 #include "model/phase_equilibrium.h"
 #include "model/unifac.h"
@@ -107,10 +109,17 @@ DatabaseHandle& HandleOf(DatabaseHandle* database) {
   return database != nullptr ? *database : NoDatabase();
 }
 
-// The parameter set of a name.
+// The parameter set of a name, refused as the calculator's --parameters
+// refuses it.
 const ParameterSet& ParametersNamed(const std::string& name) {
-  if (name == StandardParameters().name) return StandardParameters();
-  throw py::value_error("unknown parameter set " + calc::Quoted(name) + " (use standard)");
+  if (const ParameterSet* set = FindParameterSet(name); set != nullptr) return *set;
+  std::string names;
+  const auto sets = ParameterSets();
+  for (std::size_t i = 0; i < sets.size(); ++i) {
+    if (i > 0) names += i + 1 == sets.size() ? " or " : ", ";
+    names += sets[i]->name;
+  }
+  throw py::value_error("unknown parameter set " + calc::Quoted(name) + " (use " + names + ")");
 }
 
 // What a call warns of, for __init__.py to issue through the warnings
@@ -118,15 +127,11 @@ const ParameterSet& ParametersNamed(const std::string& name) {
 // parameters, "range": a temperature outside a range) and the text.
 using Warning = std::pair<std::string, std::string>;
 
+// The calculator's warning of the pairs, without its "warning: ".
 void AddMissingPairs(std::vector<Warning>& warnings, const ParameterSet& parameters,
                      const GroupCountMatrix& matrix) {
-  for (const MainGroupPair& pair : MissingPairs(parameters, matrix)) {
-    warnings.emplace_back("parameters",
-                          "the parameter set " + calc::Quoted(parameters.name) +
-                              " has no published interaction parameters between main groups " +
-                              std::to_string(pair.first) + " and " + std::to_string(pair.second) +
-                              "; the model takes them as 0");
-  }
+  const std::vector<MainGroupPair> pairs = MissingPairs(parameters, matrix);
+  if (!pairs.empty()) warnings.emplace_back("parameters", MissingPairsWarning(pairs));
 }
 
 // The calculator's warning of the first temperature outside the range the
@@ -184,7 +189,8 @@ void ForRows(std::size_t rows, int threads, Body body) {
 // Why a row of fractions or a temperature cannot be used, found on any
 // thread, told after the threads end; the lowest row wins.
 struct RowProblem {
-  enum class Kind { kNone, kTemperature, kFraction, kZeroSum, kModel, kNoPoint };
+  // kPressure: a flash's pressure, told as kTemperature is with "P".
+  enum class Kind { kNone, kTemperature, kPressure, kFraction, kZeroSum, kModel, kNoPoint };
   Kind kind = Kind::kNone;
   std::size_t row = 0;
   std::size_t component = 0;
@@ -216,6 +222,7 @@ void KeepFirst(RowProblem& kept, RowProblem found) {
       throw NoSolutionError(text + "the UNIFAC model cannot compute this mixture at " + value +
                             " K");
     case RowProblem::Kind::kNoPoint:
+    case RowProblem::Kind::kPressure:
     case RowProblem::Kind::kNone:
       break;
   }
@@ -629,6 +636,82 @@ py::tuple Lle(double temperatureK, const std::vector<std::string>& components,
 }
 
 // ---------------------------------------------------------------------------
+// The flash
+
+// [(names, fractions (k,), x (k, n), gamma (k, n)), ...] for each feed row,
+// and the warnings; a vapour's gamma row is NaN.
+py::tuple Flash(const py::object& temperature, const py::object& pressure,
+                const std::vector<std::string>& components, const py::object& feed,
+                const std::string& parameters, const py::object& threads,
+                DatabaseHandle* database) {
+  const ParameterSet& set = ParametersNamed(parameters);
+  const int threadCount = ThreadsOf(threads);
+  DatabaseHandle& handle = HandleOf(database);
+  const VleMixture mixture = VleMixtureOf(handle, components, set);
+  const std::size_t n = components.size();
+  const Rows rows = RowsOf(feed, n, "z");
+  const Fixed t = FixedOf(temperature, rows, "T");
+  const Fixed p = FixedOf(pressure, rows, "P");
+  const std::size_t m = rows.rows;
+  std::vector<FlashOutcome> outcomes(m);
+  RowProblem problem;
+  std::mutex problemLock;
+  const double* in = rows.array.data();
+  ForRows(m, threadCount, [&](std::size_t first, std::size_t last) {
+    std::vector<double> fractions;
+    RowProblem found;
+    for (std::size_t r = first; r < last && found.kind == RowProblem::Kind::kNone; ++r) {
+      if (!GoodFixed(t.At(r), r, found)) break;
+      if (!GoodFixed(p.At(r), r, found)) {
+        found.kind = RowProblem::Kind::kPressure;
+        break;
+      }
+      if (!ReadFractions(in + r * n, n, r, false, fractions, found)) break;
+      outcomes[r] = IsothermalFlash(mixture, fractions, t.At(r), p.At(r));
+      if (!outcomes[r].computed)
+        found = {RowProblem::Kind::kNoPoint, r, 0, 0.0, outcomes[r].reason};
+    }
+    const std::lock_guard<std::mutex> lock(problemLock);
+    KeepFirst(problem, std::move(found));
+  });
+  if (problem.kind == RowProblem::Kind::kPressure) {
+    problem.kind = RowProblem::Kind::kTemperature;
+    Raise(problem, m, components, "P");
+  }
+  if (problem.kind != RowProblem::Kind::kNone) Raise(problem, m, components, "T");
+
+  std::vector<RangeExcursion> excursions;
+  std::vector<std::optional<double>> supercritical(n);
+  calc::FittedRangeNote fitted;
+  py::list results;
+  for (std::size_t r = 0; r < m; ++r) {
+    const FlashOutcome& o = outcomes[r];
+    MergeExcursions(excursions, o.excursions);
+    for (const int i : o.supercritical) {
+      if (!supercritical[static_cast<std::size_t>(i)])
+        supercritical[static_cast<std::size_t>(i)] = t.At(r);
+    }
+    fitted.Note(t.At(r));
+    const std::size_t k = o.phases.size();
+    std::vector<std::string> names;
+    Array fractions(static_cast<py::ssize_t>(k));
+    std::vector<std::vector<double>> x;
+    std::vector<std::vector<double>> gamma;
+    for (std::size_t j = 0; j < k; ++j) {
+      const FlashPhase& phase = o.phases[j];
+      names.push_back(phase.name);
+      fractions.mutable_data()[j] = phase.fraction;
+      x.push_back(phase.x);
+      gamma.push_back(phase.gamma.empty()
+                          ? std::vector<double>(n, std::numeric_limits<double>::quiet_NaN())
+                          : phase.gamma);
+    }
+    results.append(py::make_tuple(names, fractions, RowsArray(x, n), RowsArray(gamma, n)));
+  }
+  return py::make_tuple(results, Warnings(handle, mixture, excursions, supercritical, fitted));
+}
+
+// ---------------------------------------------------------------------------
 // The library, the assignment, the parameter sets
 
 py::object NumberOrNone(double value) {
@@ -651,6 +734,7 @@ py::list Library(const std::optional<std::string>& query) {
     entry["groups"] = TextOrNone(c.groups);
     entry["MW"] = NumberOrNone(c.molecularWeight);
     entry["Tb"] = NumberOrNone(c.normalBoilingPointK);
+    entry["Tm"] = NumberOrNone(c.normalMeltingPointK);
     entry["Tc"] = NumberOrNone(c.criticalTemperatureK);
     entry["Pc"] = NumberOrNone(c.criticalPressurePa);
     entry["vapour_pressure"] = HasVaporPressure(c.vaporPressure);
@@ -670,12 +754,14 @@ std::string Assign(const std::string& smiles) {
   return assignment.groupText;
 }
 
-py::list ParameterSets() {
+py::list ParameterSetList() {
   py::list sets;
-  py::dict standard;
-  standard["name"] = StandardParameters().name;
-  standard["source"] = StandardParameters().source;
-  sets.append(std::move(standard));
+  for (const ParameterSet* set : ParameterSets()) {
+    py::dict entry;
+    entry["name"] = set->name;
+    entry["source"] = set->source;
+    sets.append(std::move(entry));
+  }
   return sets;
 }
 
@@ -702,11 +788,13 @@ PYBIND11_MODULE(_solvexa, m) {
         py::arg("database").none(true));
   m.def("_azeotropes", &Azeotropes, py::arg("components"), py::arg("P"), py::arg("T"),
         py::arg("parameters"), py::arg("database").none(true));
+  m.def("_flash", &Flash, py::arg("T"), py::arg("P"), py::arg("components"), py::arg("z"),
+        py::arg("parameters"), py::arg("threads"), py::arg("database").none(true));
   m.def("_lle", &Lle, py::arg("T"), py::arg("components"), py::arg("parameters"),
         py::arg("tie_lines"), py::arg("database").none(true));
   m.def("_library", &Library, py::arg("query"));
   m.def("_assign", &Assign, py::arg("smiles"));
-  m.def("_parameter_sets", &ParameterSets);
+  m.def("_parameter_sets", &ParameterSetList);
   m.def("_use_structure_folder",
         [](const std::string& folder) { solvexa::structure::UseModuleFolder(folder); });
   // The structure module's folder relative to the installed package.

@@ -33,6 +33,7 @@ __all__ = [
     "Azeotrope",
     "Database",
     "Equilibrium",
+    "Flash",
     "NoSolution",
     "ParameterWarning",
     "RangeWarning",
@@ -42,6 +43,7 @@ __all__ = [
     "bubble_t",
     "dew_p",
     "dew_t",
+    "flash",
     "gamma",
     "infinite_dilution",
     "LiquidLiquid",
@@ -296,6 +298,55 @@ def azeotropes(
 
 
 @dataclasses.dataclass(frozen=True)
+class Flash:
+    """The phases a feed forms at T and P: names, in order, among "V" (the
+    vapour), "L1" and "L2" (two liquids, L1 the one poorer in component 1);
+    fractions (k,) their shares of the feed's moles; x (k, n) their mole
+    fractions; gamma (k, n) the activity coefficients of each liquid (NaN for
+    the vapour)."""
+
+    phases: tuple
+    fractions: np.ndarray
+    x: np.ndarray
+    gamma: np.ndarray
+
+    def __getitem__(self, phase: str) -> np.ndarray:
+        """The mole fractions of the phase named `phase` ("V", "L1", "L2")."""
+        return self.x[self.phases.index(phase)]
+
+    def __contains__(self, phase: object) -> bool:
+        return phase in self.phases
+
+
+def flash(
+    T: Any,
+    P: Any,
+    components: Sequence[str],
+    z: Any,
+    parameters: str = "standard",
+    *,
+    threads: Optional[int] = None,
+    database: Optional[Database] = None,
+) -> Union[Flash, list]:
+    """Isothermal flash of a feed z of one to six components at T (K) and P (Pa).
+
+    Which phases among a vapour and two liquids the feed forms (vapour-liquid,
+    liquid-liquid or vapour-liquid-liquid), each checked for its equations and
+    its stability: a Flash. z of shape (m, n) gives a list of m, computed on
+    `threads` threads; T and P are numbers or arrays (m,). Components need
+    vapour-pressure data, as for bubble_p. Raises NoSolution with the reason
+    where the flash finds no answer.
+    """
+    found, warns = _solvexa._flash(
+        T, P, _components(components), z, parameters, threads, _handle(database)
+    )
+    if warns:
+        _warn(warns)
+    results = [Flash(tuple(names), f, x, g) for names, f, x, g in found]
+    return results[0] if np.ndim(z) == 1 else results
+
+
+@dataclasses.dataclass(frozen=True)
 class LiquidLiquid:
     """Two coexisting liquids: k tie lines, first and second (k, n) the
     liquids poorer and richer in component 1 (L1 and L2), gamma_first and
@@ -343,7 +394,7 @@ def lle(
 def library(query: Optional[str] = None) -> list:
     """The compound library: a list of dicts with the keys name, CAS, formula,
     structural_formula, SMILES, groups (the group text, None outside the
-    parameter table), MW (kg/kmol), Tb, Tc (K), Pc (Pa) and vapour_pressure
+    parameter table), MW (kg/kmol), Tb, Tm, Tc (K), Pc (Pa) and vapour_pressure
     (whether it has a vapour-pressure correlation); None where the databank
     gives no value. With `query`, the compounds whose name contains it or whose
     CAS number or formula is it (ignoring case)."""
@@ -361,7 +412,10 @@ def assign(smiles: Union[str, Sequence[str]]) -> Union[str, list]:
 
 
 def parameter_sets() -> list:
-    """The UNIFAC parameter sets by name: a list of dicts with name and source."""
+    """The UNIFAC parameter sets by name: a list of dicts with name and source.
+
+    "standard" is the program's own table (the default), "revised" the current
+    published revision of the original UNIFAC tables, "unifac2" UNIFAC 2.0."""
     return _solvexa._parameter_sets()
 
 

@@ -79,6 +79,19 @@ def azeotropes(
     parameters: str = ..., *, database: Optional[Database] = ...
 ) -> list[Azeotrope]: ...
 @dataclass(frozen=True)
+class Flash:
+    phases: tuple[str, ...]
+    fractions: np.ndarray
+    x: np.ndarray
+    gamma: np.ndarray
+    def __getitem__(self, phase: str) -> np.ndarray: ...
+    def __contains__(self, phase: object) -> bool: ...
+
+def flash(
+    T: ArrayLike, P: ArrayLike, components: Sequence[str], z: ArrayLike, parameters: str = ..., *,
+    threads: Optional[int] = ..., database: Optional[Database] = ...
+) -> Union[Flash, list[Flash]]: ...
+@dataclass(frozen=True)
 class LiquidLiquid:
     first: np.ndarray
     second: np.ndarray

@@ -106,7 +106,7 @@ def test_bad_input_raises_value_error_naming_it(T, components, x, words):
 
 
 def test_other_refusals():
-    with pytest.raises(ValueError, match="unknown parameter set 'nosuch'"):
+    with pytest.raises(ValueError, match=r"unknown parameter set 'nosuch' \(use standard, revised or unifac2\)"):
         solvexa.gamma(300, GROUP_PAIR, [0.5, 0.5], parameters="nosuch")
     with pytest.raises(ValueError, match="threads 0"):
         solvexa.gamma(300, GROUP_PAIR, [0.5, 0.5], threads=0)
@@ -145,6 +145,24 @@ def test_a_database_that_cannot_be_read_is_refused(tmp_path):
     (tmp_path / "short.SVX").write_bytes(b"\x02\x00" + b" " * 64)
     with pytest.raises(ValueError, match="ends after 1 of its 2 records"):
         solvexa.Database(tmp_path / "short.SVX")
+
+
+@pytest.mark.parametrize("parameters", ["standard", "revised", "unifac2"])
+def test_each_parameter_set_equals_the_calculators(calc, parameters):
+    g = solvexa.gamma(310.0, ["Ethanol", "Water"], [0.3, 0.7], parameters=parameters)
+    out = calc("--parameters", parameters, "--precision", "17", "310", "Ethanol", "0.3", "Water", "0.7")
+    assert g.tolist() == calc_values(out.stdout)
+
+
+def test_a_pair_without_published_parameters_warns_as_the_calculator_does(calc):
+    components = ["Carbon tetrachloride", "Acetaldehyde"]
+    with pytest.warns(solvexa.ParameterWarning) as warned:
+        solvexa.gamma(300.0, components, [0.5, 0.5])
+    err = calc("300", components[0], "0.5", components[1], "0.5").stderr
+    assert [f"solvexa-calc: warning: {w.message}" for w in warned] == err.splitlines()
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")  # UNIFAC 2.0 refits every cell
+        solvexa.gamma(300.0, components, [0.5, 0.5], parameters="unifac2")
 
 
 def test_no_warning_for_published_pairs():

@@ -12,6 +12,7 @@ def test_the_library_lists_what_the_calculator_lists(calc):
     water = solvexa.library("7732-18-5")
     assert [c["name"] for c in water] == ["Water"]
     assert water[0]["groups"] == "17,1;" and water[0]["Tb"] == pytest.approx(373.15, abs=0.1)
+    assert water[0]["Tm"] == pytest.approx(273.15, abs=0.1)
     outside = [c for c in every if c["groups"] is None]
     assert all(line.split("\t")[3] == "-" for line in lines if line.split("\t")[0] in {c["name"] for c in outside})
     assert solvexa.library("no compound has this name") == []
@@ -24,6 +25,7 @@ def test_assign_gives_the_calculators_groups_and_refuses_with_its_reason(calc):
         solvexa.assign("C(")
 
 
-def test_parameter_sets_name_the_standard_one():
+def test_parameter_sets_are_named_with_their_sources():
     sets = solvexa.parameter_sets()
-    assert sets[0]["name"] == "standard" and sets[0]["source"]
+    assert [s["name"] for s in sets] == ["standard", "revised", "unifac2"]
+    assert all(s["source"] for s in sets)

@@ -1,5 +1,6 @@
-"""Liquid-liquid equilibria: every pair of liquids returned has equal
-activities, checked afresh through gamma."""
+"""Liquid-liquid equilibria and the flash: every set of phases returned
+satisfies its equations, checked afresh through gamma, and equals the
+calculator's."""
 
 import numpy as np
 import pytest
@@ -64,3 +65,45 @@ def test_lle_equals_the_calculator(calc, components):
     tie_lines = [[float(v) for v in r[: 2 * n]] for r in rows if r[-1] == ""]
     assert tie_lines == np.hstack([result.first, result.second]).tolist()
     assert [[float(v) for v in r[:n]] for r in rows if r[-1] == "plait"] == result.plait.tolist()
+
+
+FEEDS = [
+    # (T, P, components, z, the phases expected)
+    (360.0, 101325.0, ["1-Butanol", "Water"], [0.3, 0.7], ("L1", "L2")),
+    (298.15, 101325.0, ["Water", "Ethanol", "Benzene"], [0.4, 0.2, 0.4], ("L1", "L2")),
+    (353.0, 101325.0, ["Ethanol", "Water"], [0.5, 0.5], ("L1",)),
+    (353.0, 101325.0, ["Ethanol", "Water"], [0.9, 0.1], ("V",)),
+    (356.0, 101325.0, ["Ethanol", "Water"], [0.3, 0.7], ("V", "L1")),
+]
+
+
+@pytest.mark.parametrize("T, P, components, z, phases", FEEDS)
+def test_a_flash_equals_the_calculator_and_its_equations(calc, T, P, components, z, phases):
+    result = solvexa.flash(T, P, components, z)
+    assert result.phases == phases
+    rows = [line.split("\t") for line in calc(
+        "--precision", "17", "--flash", repr(T), repr(P),
+        *[v for pair in zip(components, map(repr, z)) for v in pair]).stdout.splitlines()[1:]]
+    assert [r[0] for r in rows] == list(result.phases)
+    assert [[float(v) for v in r[1:]] for r in rows] == [
+        [f] + x.tolist() for f, x in zip(result.fractions, result.x)
+    ]
+    # mass balance, and the phases' equations with the model called afresh
+    np.testing.assert_allclose(result.fractions @ result.x, np.array(z) / sum(z), atol=1e-12)
+    liquids = [p for p in result.phases if p != "V"]
+    activities = [result[p] * solvexa.gamma(T, components, result[p]) for p in liquids]
+    for a in activities[1:]:
+        np.testing.assert_allclose(np.log(a), np.log(activities[0]), atol=1e-9)
+    if "V" in result and liquids:
+        psat = solvexa.bubble_p(T, components, result[liquids[0]]).Psat
+        np.testing.assert_allclose(result["V"] * P, activities[0] * psat, rtol=1e-9)
+
+
+def test_many_feeds_flash_on_threads_as_one_by_one():
+    z = np.array([[0.3, 0.7], [0.5, 0.5], [0.9, 0.1]])
+    many = solvexa.flash(356.0, 101325.0, ["Ethanol", "Water"], z, threads=3)
+    assert [f.phases for f in many] == [solvexa.flash(356.0, 101325.0, ["Ethanol", "Water"], row).phases for row in z]
+    with pytest.raises(ValueError, match="P -5 is not positive"):
+        solvexa.flash(355.0, -5.0, ["Ethanol", "Water"], z[0])
+    with pytest.raises(ValueError, match="has no vapour pressure of its own"):
+        solvexa.flash(355.0, 101325.0, ["1,2;2,6;", "Water"], z[0])
