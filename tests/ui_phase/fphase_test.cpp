@@ -75,6 +75,20 @@ TEST_F(PhaseWindowTest, TxyAtOneAtmosphereWithTheAzeotropeMarked) {
   EXPECT_NE(Control<forms::Label>(w, "Azeotropes")->text().indexOf("P = "), -1);
 }
 
+TEST_F(PhaseWindowTest, SolubilityViewNeedsNoVapourPressure) {
+  // "mystery" (the groups of toluene) has no vapour pressure, and splits
+  // from water everywhere from 250 to 450 K.
+  fPhase& w = Open("mystery", "water");
+  auto* view = Control<QComboBox>(w, "View");
+  view->setCurrentIndex(static_cast<int>(phase::PhaseView::kSolubility));
+  EXPECT_EQ(view->currentText(), "Solubility");
+  Control<QPushButton>(w, "Draw")->click();
+  EXPECT_TRUE(w.Diagram().failure.empty()) << w.Diagram().failure;
+  EXPECT_EQ(Control<plot::PlotWidget>(w, "Plot")->SeriesList().size(), 1u);
+  EXPECT_EQ(Control<forms::Label>(w, "Azeotropes")->text(),
+            "No critical solution temperature in the range.");
+}
+
 TEST_F(PhaseWindowTest, AnAntoineFormEnteredForAComponentIsSavedAndUsed) {
   MessageBoxRecorder boxes;
   fPhase& w = Open("mystery", "water");

@@ -12,6 +12,7 @@
 #include "database/mixture.h"
 #include "model/liquid_split.h"
 #include "model/mixture_input.h"
+#include "ui/phase/solubility_view.h"
 
 namespace solvexa::phase {
 namespace {
@@ -64,12 +65,15 @@ std::string TableText(const PhaseDiagram& diagram, char separator, std::string_v
   text += lineEnd;
   for (const DataRow& row : diagram.table) {
     text += TableNumber(row.x1);
-    for (const std::optional<double>& v : {row.y1, row.value, row.relativeVolatility}) {
+    const std::array<const std::optional<double>*, 3> values{&row.y1, &row.value,
+                                                             &row.relativeVolatility};
+    // The Solubility table has no fourth number.
+    for (std::size_t k = 0; k < (diagram.solubility ? 2U : 3U); ++k) {
       text += separator;
-      if (v) text += TableNumber(*v);
+      if (*values[k]) text += TableNumber(**values[k]);
     }
     text += separator;
-    text += row.phases.empty() ? "-" : row.phases;
+    text += row.phases.empty() && !diagram.solubility ? "-" : row.phases;
     text += lineEnd;
   }
   return text;
@@ -301,6 +305,8 @@ void AddCurves(const PhaseRequest& request, const VleMixture& mixture, const Bin
       diagram.xTitle = "x1 (liquid mole fraction of " + name1 + ")";
       diagram.yTitle = "\u03B112 (" + name1 + " over " + name2 + ")";
       break;
+    case PhaseView::kSolubility:  // SolubilityDiagram
+      break;
   }
 }
 
@@ -323,6 +329,8 @@ void AddAzeotropes(const PhaseRequest& request, const AzeotropeSearch& search,
         break;
       case PhaseView::kRelativeVolatility:
         diagram.marks.push_back({a.x1, 1.0});
+        break;
+      case PhaseView::kSolubility:  // SolubilityDiagram
         break;
     }
   }
@@ -360,6 +368,7 @@ void AddNotes(const VleMixture& mixture, const BinaryCurve& curve, const Azeotro
 
 PhaseDiagram ComputePhaseDiagram(const PhaseRequest& request, const PropertiesStore& properties,
                                  std::span<const LibraryCompound> library) {
+  if (request.view == PhaseView::kSolubility) return SolubilityDiagram(request);
   PhaseDiagram diagram;
   const bool atPressure = AtFixedPressure(request.view);
   const double fixed =

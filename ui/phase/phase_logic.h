@@ -20,15 +20,17 @@
 
 namespace solvexa::phase {
 
-enum class PhaseView { kTxy, kPxy, kXy, kRelativeVolatility };
+enum class PhaseView { kTxy, kPxy, kXy, kRelativeVolatility, kSolubility };
 
 // The view list's captions, in the order of PhaseView.
-inline constexpr std::array<std::string_view, 4> kViewCaptions = {
+inline constexpr std::array<std::string_view, 5> kViewCaptions = {
     "Txy (at a pressure)", "Pxy (at a temperature)", "xy (at a pressure)",
-    "Relative volatility (at a pressure)"};
+    "Relative volatility (at a pressure)", "Solubility"};
 
 // True for the views drawn at a fixed pressure (Txy, xy, relative
-// volatility); Pxy is drawn at a fixed temperature.
+// volatility; Solubility, which spans a temperature range, takes the
+// pressure field as they do and does not depend on it); Pxy is drawn at a
+// fixed temperature.
 [[nodiscard]] bool AtFixedPressure(PhaseView view);
 
 // The temperature units of the main window: 0 K, 1 °C, 2 °F, 3 °R.
@@ -86,6 +88,10 @@ struct PhaseDiagram {
   std::vector<std::string> notes;        // points without solution, ranges left
   std::vector<std::string> tableHeader;  // "x1", "y1", "T" or "P", "alpha12", "phases"
   std::vector<DataRow> table;
+  // The Solubility view (ui/phase/solubility_view.h): the table is T (in
+  // x1), x1_L1 (in y1), x1_L2 (in value), point ("UCST", "LCST" or empty,
+  // in phases).
+  bool solubility = false;
 };
 
 // Where each component's vapour pressure comes from, for the window's line
@@ -93,12 +99,11 @@ struct PhaseDiagram {
 // library compound Ethanol", "No vapour-pressure data: enter an Antoine form".
 [[nodiscard]] std::string VaporPressureCaption(const ComponentVaporPressure& data);
 
-// Computes the diagram. Where the liquid splits, the Txy and Pxy views
-// draw the liquid curve along the three-phase line between the two liquids,
-// the dew curve of the first liquid to appear (its branches meeting at the
-// three-phase vapour), the curve "Three-phase line" and the curve "Two
-// liquids (mutual solubilities)" bounding the two-liquid region; the xy view
-// has the horizontal segment at the three-phase vapour. No curve of a liquid
+// Computes the diagram (the Solubility view by SolubilityDiagram). Where the liquid splits, the Txy
+// and Pxy views draw the liquid curve along the three-phase line between the two liquids, the dew
+// curve of the first liquid to appear (its branches meeting at the three-phase vapour), the curve
+// "Three-phase line" and the curve "Two liquids (mutual solubilities)" bounding the two-liquid
+// region; the xy view has the horizontal segment at the three-phase vapour. No curve of a liquid
 // that is not stable is drawn. The fixed
 // value must be a positive number and both components must have usable
 // vapour pressures; failures come back in `failure`.
