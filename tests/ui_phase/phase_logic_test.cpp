@@ -107,6 +107,19 @@ TEST_F(PhaseLogicTest, HeterogeneousAzeotropeIsListedWithItsLiquidsAndItsThreePh
   for (std::size_t i = 0; i < xy.curves[0].xs.size(); ++i)
     onSegment += xy.curves[0].ys[i] == y3 ? 1 : 0;
   EXPECT_EQ(onSegment, 101u);  // 99 rows and both ends of the line
+  // At a temperature the two liquids lie above the three-phase pressure,
+  // at compositions that do not depend on it.
+  r.view = PhaseView::kPxy;
+  r.fixedValue = 350;
+  const PhaseDiagram pxy = Compute(r);
+  ASSERT_EQ(pxy.curves.size(), 4u);
+  const double p3 = pxy.curves[2].ys[0];
+  const Curve& boundary = pxy.curves[3];
+  ASSERT_EQ(boundary.xs.size(), 5u);
+  EXPECT_EQ(boundary.xs[0], boundary.xs[1]);
+  EXPECT_EQ(boundary.ys[0], p3);
+  EXPECT_GT(boundary.ys[1], p3);
+  for (const double p : pxy.curves[0].ys) EXPECT_LE(p, p3);  // no liquid boils above it
 }
 
 TEST_F(PhaseLogicTest, EachViewPutsTheMarkOnItsOwnAxes) {

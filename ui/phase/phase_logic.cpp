@@ -143,6 +143,7 @@ struct DiagramUnits {
 // curves above the line, at least 10 K.
 constexpr int kSolubilitySteps = 16;
 constexpr double kLeastSolubilitySpanK = 10.0;
+constexpr double kLiquidLinesAbove = 1.1;
 
 // The boundary of the two-liquid region below the three-phase line: x1' and
 // x1'' over T at a fixed pressure (the split does not depend on the
@@ -151,12 +152,11 @@ constexpr double kLeastSolubilitySpanK = 10.0;
 Curve SolubilityCurve(const VleMixture& mixture, const ThreePhaseLine& line,
                       const BinaryCurve& curve, const DiagramUnits& units) {
   Curve boundary{"Two liquids (mutual solubilities)", {}, {}};
+  const ParameterSet& parameters = ParametersOf(mixture);
   if (!units.atPressure) {
-    double highestPa = line.pressurePa;
-    for (const BinaryPoint& p : curve.points) {
-      if (p.computed) highestPa = std::max(highestPa, p.pressurePa);
-    }
-    const double top = units.Shown(0, line.pressurePa + 0.25 * (highestPa - line.pressurePa));
+    // The three-phase pressure is the highest of the diagram's liquids: the
+    // lines rise a tenth of it above.
+    const double top = units.Shown(0, kLiquidLinesAbove * line.pressurePa);
     const double bottom = units.Shown(0, line.pressurePa);
     boundary.xs = {line.x1First, line.x1First, kNaN, line.x1Second, line.x1Second};
     boundary.ys = {bottom, top, kNaN, bottom, top};
@@ -173,7 +173,7 @@ Curve SolubilityCurve(const VleMixture& mixture, const ThreePhaseLine& line,
     double x1First = line.x1First;
     double x1Second = line.x1Second;
     if (k > 0) {
-      const LiquidSplitOutcome split = BinaryLiquidSplit(mixture.groups, t);
+      const LiquidSplitOutcome split = BinaryLiquidSplit(mixture.groups, t, parameters);
       if (!split.split) break;
       x1First = split.split->x1First;
       x1Second = split.split->x1Second;
