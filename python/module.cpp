@@ -34,6 +34,7 @@
 #include "app/calc/component_input.h"
 #include "app/calc/component_names.h"
 #include "database/library.h"
+#include "database/library_names.h"
 #include "database/mixture.h"
 #include "model/flash.h"
 #include "model/liquid_liquid.h"
@@ -721,10 +722,14 @@ py::object TextOrNone(std::string_view text) {
   return text.empty() ? py::none() : py::object(py::str(std::string(text)));
 }
 
+// The compounds a search finds, best first, as the calculator's --library
+// lists them (every compound, in library order, without a query).
 py::list Library(const std::optional<std::string>& query) {
   py::list compounds;
-  for (const LibraryCompound& c : LibraryCompounds()) {
-    if (query && !LibraryCompoundMatches(c, *query)) continue;
+  const std::span<const LibraryCompound> library = LibraryCompounds();
+  for (const std::size_t k :
+       SearchLibrary(query ? std::string_view(*query) : std::string_view(), library)) {
+    const LibraryCompound& c = library[k];
     py::dict entry;
     entry["name"] = std::string(c.name);
     entry["CAS"] = TextOrNone(c.cas);
@@ -738,6 +743,9 @@ py::list Library(const std::optional<std::string>& query) {
     entry["Tc"] = NumberOrNone(c.criticalTemperatureK);
     entry["Pc"] = NumberOrNone(c.criticalPressurePa);
     entry["vapour_pressure"] = HasVaporPressure(c.vaporPressure);
+    std::vector<std::string> synonyms;
+    for (const std::string_view synonym : SynonymsOf(c.name)) synonyms.emplace_back(synonym);
+    entry["synonyms"] = std::move(synonyms);
     compounds.append(std::move(entry));
   }
   return compounds;

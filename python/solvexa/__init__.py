@@ -394,10 +394,13 @@ def lle(
 def library(query: Optional[str] = None) -> list:
     """The compound library: a list of dicts with the keys name, CAS, formula,
     structural_formula, SMILES, groups (the group text, None outside the
-    parameter table), MW (kg/kmol), Tb, Tm, Tc (K), Pc (Pa) and vapour_pressure
-    (whether it has a vapour-pressure correlation); None where the databank
-    gives no value. With `query`, the compounds whose name contains it or whose
-    CAS number or formula is it (ignoring case)."""
+    parameter table), MW (kg/kmol), Tb, Tm, Tc (K), Pc (Pa), vapour_pressure
+    (whether it has a vapour-pressure correlation) and synonyms (the other
+    names it answers to); None where the databank gives no value. With
+    `query`, the compounds a search finds, best first, as solvexa-calc
+    --library lists them: an exact match of name, synonym or CAS number, then
+    names that start with it, then names that contain it and formulas equal
+    to it (ignoring case)."""
     return _solvexa._library(query)
 
 

@@ -9,6 +9,10 @@ def test_the_library_lists_what_the_calculator_lists(calc):
     every = solvexa.library()
     lines = calc("--library").stdout.splitlines()
     assert [c["name"] for c in every] == [line.split("\t")[0] for line in lines]
+    for query in ["ethanol", "IPA", "C2H6O"]:
+        found = calc("--library", query).stdout.splitlines()
+        assert [c["name"] for c in solvexa.library(query)] == [line.split("\t")[0] for line in found]
+    assert "IPA" in solvexa.library("IPA")[0]["synonyms"]
     water = solvexa.library("7732-18-5")
     assert [c["name"] for c in water] == ["Water"]
     assert water[0]["groups"] == "17,1;" and water[0]["Tb"] == pytest.approx(373.15, abs=0.1)
