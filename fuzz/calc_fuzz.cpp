@@ -106,7 +106,8 @@ void BoundSteps(std::vector<std::string>& args) {
       positional.push_back(i);
     } else if (a == "--") {
       optionsEnded = true;
-    } else if (a == "--sweep" || a == "--tsweep" || a == "--pxy" || a == "--txy") {
+    } else if (a == "--sweep" || a == "--tsweep" || a == "--pxy" || a == "--txy" ||
+               a == "--lle-curve") {
       command = a;
     } else if (a == "--unit" || a == "--database" || a == "--precision" || a == "--format" ||
                a == "--pressure-unit" || a == "--jobs") {
@@ -159,9 +160,9 @@ struct Options {
   bool judged = true;  // false: an option or form the judges do not follow
 };
 
-constexpr std::array<std::string_view, 11> kCommands = {
-    "--bubble-p", "--bubble-t", "--dew-p",  "--dew-t", "--azeotrope", "--azeotrope-t",
-    "--pxy",      "--txy",      "--screen", "--sweep", "--tsweep"};
+constexpr std::array<std::string_view, 13> kCommands = {
+    "--bubble-p", "--bubble-t", "--dew-p", "--dew-t",  "--azeotrope", "--azeotrope-t", "--pxy",
+    "--txy",      "--screen",   "--sweep", "--tsweep", "--lle",       "--lle-curve"};
 
 Options ReadOptions(const std::vector<std::string>& args) {
   Options o;
@@ -347,32 +348,96 @@ std::optional<std::array<double, 2>> LnActivities(const Options& o, const std::s
                     std::log(Number(rows[1][1]) * Number(rows[1][2]))};
 }
 
-// The two liquids of a split bubble point have equal activities x'γ' = x''γ''
-// of each component, within what the four decimals of their printed
-// fractions allow (the spread of ln xγ over ±0.00005 of each).
-void JudgeNamedLiquids(const Options& o, const std::pair<double, double>& liquids,
-                       double temperatureK, const std::filesystem::path& folder) {
-  if (o.positional.size() != 5) return;
-  const std::string& a = o.positional[1];
-  const std::string& b = o.positional[3];
-  constexpr double kHalfDecimal = 0.00005;
-  std::array<double, 2> lnFirst{};
-  std::array<double, 2> lnSecond{};
+// One liquid of a pair as printed: x1 and how far the printing may have
+// moved it.
+struct PrintedLiquid {
+  double x1;
+  double half;
+};
+
+// Two liquids of the pair `a`, `b` at T have equal activities x'γ' = x''γ''
+// of each component, within what their printed fractions allow (the spread
+// of ln xγ over ±`half` of each).
+void JudgeLiquidPair(const Options& o, const std::string& a, const std::string& b,
+                     const std::array<PrintedLiquid, 2>& liquids, double temperatureK,
+                     const std::filesystem::path& folder) {
+  std::array<std::array<double, 2>, 2> ln{};
   std::array<double, 2> spread{};
-  for (const auto& [x1, ln] :
-       {std::pair{liquids.first, &lnFirst}, std::pair{liquids.second, &lnSecond}}) {
-    if (!(x1 > 2 * kHalfDecimal && x1 < 1 - 2 * kHalfDecimal)) return;
+  for (std::size_t l = 0; l < 2; ++l) {
+    const auto [x1, half] = liquids[l];
+    if (!(x1 > 2 * half && x1 < 1 - 2 * half)) return;
     const auto mid = LnActivities(o, a, b, x1, temperatureK, folder);
-    const auto low = LnActivities(o, a, b, x1 - kHalfDecimal, temperatureK, folder);
-    const auto high = LnActivities(o, a, b, x1 + kHalfDecimal, temperatureK, folder);
+    const auto low = LnActivities(o, a, b, x1 - half, temperatureK, folder);
+    const auto high = LnActivities(o, a, b, x1 + half, temperatureK, folder);
     if (!mid || !low || !high) return;
-    *ln = *mid;
+    ln[l] = *mid;
     for (std::size_t i = 0; i < 2; ++i) {
       spread[i] += std::max(std::fabs((*low)[i] - (*mid)[i]), std::fabs((*high)[i] - (*mid)[i]));
     }
   }
   for (std::size_t i = 0; i < 2; ++i) {
-    if (std::fabs(lnFirst[i] - lnSecond[i]) > 1.5 * spread[i] + 1e-6) std::abort();
+    if (std::fabs(ln[0][i] - ln[1][i]) > 1.5 * spread[i] + 1e-6) std::abort();
+  }
+}
+
+// The liquids a split bubble point names carry four decimals.
+void JudgeNamedLiquids(const Options& o, const std::pair<double, double>& liquids,
+                       double temperatureK, const std::filesystem::path& folder) {
+  if (o.positional.size() != 5) return;
+  constexpr double kHalfDecimal = 0.00005;
+  JudgeLiquidPair(
+      o, o.positional[1], o.positional[3],
+      {PrintedLiquid{liquids.first, kHalfDecimal}, PrintedLiquid{liquids.second, kHalfDecimal}},
+      temperatureK, folder);
+}
+
+// x1 of a liquid printed as both its fractions: from the smaller one, which
+// the printed digits pin down more closely.
+PrintedLiquid LiquidOfFractions(double x1, double x2, double rounding) {
+  if (x1 <= x2) return {x1 / (x1 + x2), 1.01 * rounding * x1 + 1e-300};
+  return {1 - x2 / (x1 + x2), 1.01 * rounding * x2 + 1e-300};
+}
+
+// --lle T A B: two liquids, each summing to 1, L1 the poorer in A, with
+// equal activities; --lle-curve: each row's two liquids the same.
+void JudgeLiquids(const Options& o, const Run& run, const std::filesystem::path& folder) {
+  const auto rows = Rows(run.out);
+  const double r = Rounding(o.precision);
+  if (o.command == "--lle") {
+    if (o.positional.size() != 3) return;
+    if (rows.size() == 1 && rows[0] == std::vector<std::string>{"none"}) return;
+    if (rows.size() != 3 || rows[1].size() != 3 || rows[2].size() != 3) std::abort();
+    std::array<PrintedLiquid, 2> liquids{};
+    for (std::size_t l = 0; l < 2; ++l) {
+      const double x1 = Number(rows[l + 1][1]);
+      const double x2 = Number(rows[l + 1][2]);
+      if (x1 < 0 || x2 < 0 || std::fabs(x1 + x2 - 1) > 2 * r + 1e-12) std::abort();
+      liquids[l] = LiquidOfFractions(x1, x2, r);
+    }
+    if (liquids[0].x1 > liquids[1].x1 + liquids[0].half + liquids[1].half) std::abort();
+    const auto kelvin = Kelvin(o.positional[0], o);
+    if (kelvin) JudgeLiquidPair(o, o.positional[1], o.positional[2], liquids, *kelvin, folder);
+    return;
+  }
+  if (o.positional.size() != 5 || rows.empty()) return;  // --lle-curve STEPS T1 T2 A B
+  std::size_t judged = 0;
+  for (std::size_t k = 1; k < rows.size() && judged < 2; ++k) {
+    const auto& row = rows[k];
+    if (row.size() < 3 || row[1].empty() || row[2].empty()) continue;
+    if (row[1] == "UCST" || row[1] == "LCST" || (row.size() > 3 && !row[3].empty())) continue;
+    const double t = Number(row[0]);
+    const double first = Number(row[1]);
+    const double second = Number(row[2]);
+    if (first < 0 || second > 1 + r || first > second + 2 * r) std::abort();
+    ++judged;
+    // Only x1 is printed: 1 - x1 is known to r x1.
+    const auto kelvin = Kelvin(row[0], o);
+    if (!kelvin) continue;
+    (void)t;
+    JudgeLiquidPair(
+        o, o.positional[3], o.positional[4],
+        {PrintedLiquid{first, 1.01 * r * first}, PrintedLiquid{second, 1.01 * r * second}}, *kelvin,
+        folder);
   }
 }
 
@@ -640,6 +705,8 @@ void JudgeCommand(const Options& o, const Run& run, const std::filesystem::path&
     if (o.positional.size() == 3) JudgeScreen(o, run, folder);
   } else if (c == "--sweep") {
     if (o.positional.size() == 4 || o.positional.size() == 5) JudgeSweep(o, run, folder);
+  } else if (c == "--lle" || c == "--lle-curve") {
+    JudgeLiquids(o, run, folder);
   }
   // Every printed number is finite, whatever the command.
   for (const auto& row : Rows(run.out)) {
