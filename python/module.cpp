@@ -45,6 +45,7 @@
 #include "model/parameter_tables.h"
 #include "model/phase_equilibrium.h"
 #include "model/unifac.h"
+#include "platform/text/text_conventions.h"
 #include "structure/structure_module.h"
 
 namespace py = pybind11;
@@ -751,7 +752,10 @@ py::list Library(const std::optional<std::string>& query) {
   return compounds;
 }
 
-std::string Assign(const std::string& smiles) {
+// (group text, warnings) of one SMILES, read as --assign reads it (blanks
+// around it ignored); a SMILES of several molecules is noted.
+py::tuple Assign(const std::string& given) {
+  const std::string smiles = TrimCopy(given);
   structure::Assignment assignment;
   {
     const py::gil_scoped_release release;
@@ -759,7 +763,14 @@ std::string Assign(const std::string& smiles) {
   }
   if (!assignment.ok())
     throw py::value_error("SMILES " + calc::Quoted(smiles) + ": " + assignment.problem);
-  return assignment.groupText;
+  std::vector<Warning> warnings;
+  if (assignment.parts > 1) {
+    warnings.emplace_back("structure", "SMILES " + calc::Quoted(smiles) + ": the groups of its " +
+                                           std::to_string(assignment.parts) +
+                                           " molecules (parts separated by \".\") are summed as "
+                                           "one component");
+  }
+  return py::make_tuple(assignment.groupText, warnings);
 }
 
 py::list ParameterSetList() {

@@ -407,11 +407,20 @@ def library(query: Optional[str] = None) -> list:
 def assign(smiles: Union[str, Sequence[str]]) -> Union[str, list]:
     """The group text of a molecule given as SMILES (a list of them for a list).
 
+    The groups of a SMILES of several molecules ("." between them: a salt, a
+    hydrate) are summed as one component, with a UserWarning that says so.
     Raises ValueError with the reason when a SMILES cannot be read or has
     atoms no subgroup covers."""
     if isinstance(smiles, str):
-        return _solvexa._assign(smiles)
-    return [_solvexa._assign(s) for s in smiles]
+        return _assign_one(smiles)
+    return [_assign_one(s) for s in smiles]
+
+
+def _assign_one(smiles: str) -> str:
+    text, warns = _solvexa._assign(smiles)
+    if warns:
+        _warn(warns)
+    return text
 
 
 def parameter_sets() -> list:

@@ -27,6 +27,11 @@ def test_assign_gives_the_calculators_groups_and_refuses_with_its_reason(calc):
     assert solvexa.assign(["CCO", "O"]) == ["1,1;2,1;15,1;", calc("--assign", "O").stdout.split("\t")[1].strip()]
     with pytest.raises(ValueError, match="SMILES 'C\\(': .*Parse Error"):
         solvexa.assign("C(")
+    with pytest.warns(UserWarning, match="the groups of its 2 molecules .* are summed") as warned:
+        assert solvexa.assign(" CCO.O ") == calc("--assign", "CCO.O").stdout.split("\t")[1].strip()
+    assert [str(w.message) for w in warned] == [
+        line.removeprefix("solvexa-calc: ") for line in calc("--assign", "CCO.O").stderr.splitlines()
+    ]
 
 
 def test_parameter_sets_are_named_with_their_sources():
