@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "model/parameter_sets.h"
 #include "model/parameter_tables.h"
 #include "platform/text/text_conventions.h"
 #include "tests/support/controls.h"
@@ -207,6 +208,28 @@ TEST_F(DiagramsWindowTest, ScreeningSortsNumbersAsNumbersUnderWordedHeaders) {
       EXPECT_TRUE(std::is_sorted(values.begin(), values.end())) << column << ' ' << order;
     }
   }
+  w->hide();
+}
+
+// The check box lists the solvents the screening does not rank after the
+// ranked ones; the set the main window chose reaches every view.
+TEST_F(DiagramsWindowTest, ScreeningListsEverySolventOnRequestWithTheChosenSet) {
+  auto w = Window();
+  w->Open(DiagramView::kSolventScreening);
+  auto* table = Control<QTableWidget>(*w, "Screening");
+  auto* all = Control<QCheckBox>(*w, "AllSolvents");
+  EXPECT_TRUE(all->isEnabled());
+  EXPECT_FALSE(all->isChecked());
+  const int ranked = table->rowCount();
+  all->setChecked(true);
+  EXPECT_GT(table->rowCount(), ranked);
+  EXPECT_EQ(table->horizontalHeaderItem(table->columnCount() - 1)->text(), "not ranked");
+  EXPECT_EQ(w->Outcome().parameterSet, "standard");
+  w->SetParameters(Unifac2Parameters());
+  EXPECT_EQ(w->Outcome().parameterSet, "unifac2");
+  EXPECT_EQ(w->Input().parameters, &Unifac2Parameters());
+  w->Open(DiagramView::kCompositionCurves);
+  EXPECT_FALSE(all->isEnabled());
   w->hide();
 }
 

@@ -15,6 +15,7 @@
 #include <QtTest/QtTest>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <functional>
@@ -26,6 +27,7 @@
 
 #include "database/component_store.h"
 #include "database/database_file.h"
+#include "database/settings_file.h"
 #include "platform/forms/forms.h"
 #include "tests/support/controls.h"
 #include "ui/about/fabout.h"
@@ -638,7 +640,8 @@ TEST_F(MainWindow, MenuBarRunsTheCommandsFromTheKeyboard) {
   Start();
   std::vector<QString> titles;
   for (QAction* menu : MenuBar()->actions()) titles.push_back(menu->text());
-  EXPECT_EQ(titles, (std::vector<QString>{"&File", "&Edit", "&Components", "&Diagrams", "&Help"}));
+  EXPECT_EQ(titles, (std::vector<QString>{"&File", "&Edit", "&Components", "&Diagrams",
+                                          "&Parameters", "&Help"}));
   for (QMenu* menu : MenuBar()->findChildren<QMenu*>())
     EXPECT_EQ(menu->accessibleDescription(), menu->objectName());
 
@@ -659,6 +662,61 @@ TEST_F(MainWindow, MenuBarRunsTheCommandsFromTheKeyboard) {
   run(Qt::Key_F, Qt::Key_X);
   EXPECT_EQ(unloaded.count(), 1);
   EXPECT_FALSE(window->isVisible());
+}
+
+// The Parameters menu chooses the set of Calculate and of the Diagrams
+// window, kept in SOLVEXA.INI beside the database for the next start. With
+// the program's own table, acrylonitrile (ACRY) and benzene (ACH) rest on a
+// pair without a published parameter: the results are marked and the status
+// says so; with UNIFAC 2.0 they are not.
+TEST_F(MainWindow, ParametersMenuChoosesTheSetAndMarksResultsOnAMissingPair) {
+  ComponentStore pair;
+  ASSERT_EQ(pair.AddComponent("acrylonitrile", "69,1;"), StoreStatus::kOk);
+  ASSERT_EQ(pair.AddComponent("benzene", "10,6;"), StoreStatus::kOk);
+  ASSERT_TRUE(SaveDatabase(pair, Dir()).ok);
+  Start();
+  auto* status = Control<forms::Label>(*window, "ParameterStatus");
+  EXPECT_EQ(status->Caption(), QString());
+  auto calculate = [this] {
+    Temp()->setText(QStringLiteral("298.15"));
+    Choose(0, 1);
+    MoleFract(0)->setText(QStringLiteral("0.5"));
+    Choose(1, 2);
+    MoleFract(1)->setText(QStringLiteral("0.5"));
+    Click("Calculate");
+    return ActCoeff(1)->Caption();
+  };
+  const QString standard = calculate();
+  EXPECT_EQ(ActCoeff(1)->palette().color(QPalette::Window), MissingPairResultColour());
+  EXPECT_EQ(ActCoeff(0)->toolTip(),
+            "no published parameter for the main groups ACH and ACRY (3 and 36): the result is "
+            "not reliable");
+  EXPECT_EQ(status->Caption(), QString::fromUtf8("\u26a0 not reliable"));
+
+  RunMenu(Qt::Key_P, Qt::Key_U);
+  EXPECT_EQ(window->Parameters().name, "unifac2");
+  EXPECT_EQ(ActCoeff(1)->Caption(), QString());  // results of the other set are gone
+  EXPECT_EQ(ActCoeff(1)->toolTip(), QString());
+  const QString unifac2 = calculate();
+  EXPECT_NE(unifac2, standard);
+  EXPECT_EQ(ActCoeff(1)->palette().color(QPalette::Window), ChosenResultColour());
+  EXPECT_EQ(status->Caption(), QStringLiteral("unifac2"));
+  window->MenuCommand(QStringLiteral("CompositionCurves"));
+  ASSERT_NE(window->DiagramsWindow(), nullptr);
+  EXPECT_EQ(window->DiagramsWindow()->Input().parameters->name, "unifac2");
+  EXPECT_EQ(ReadSettings(Dir()).parameters, "unifac2");
+  struct stat info {};
+  ASSERT_EQ(::stat((Dir() / "SOLVEXA.INI").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  window->DiagramsWindow()->hide();
+  window->hide();
+
+  // The next start computes with the set chosen last.
+  window.reset();
+  Start();
+  EXPECT_EQ(window->Parameters().name, "unifac2");
+  EXPECT_EQ(calculate(), unifac2);
+  window->hide();
 }
 
 // Without a window manager to place them, the Diagrams and phase-diagram

@@ -195,6 +195,13 @@ void fDiagrams::CreateSettings() {
   LogY = NewAt<QCheckBox>(this, QStringLiteral("LogY"), 196, settingsTop + 28, 104, 24);
   LogY->setText(QStringLiteral("Logarithmic &y"));
 
+  AllSolvents = NewAt<QCheckBox>(this, QStringLiteral("AllSolvents"), 8, settingsTop + 84, 292, 24);
+  AllSolvents->setText(QStringLiteral("List &every solvent (also those not ranked)"));
+  AllSolvents->setToolTip(
+      QStringLiteral("Also list, after the ranked ones, the solvents not liquid at the "
+                     "temperature and those resting on a pair of main groups without a "
+                     "published parameter"));
+
   NewCaption(this, "Label8", "T from", 8, settingsTop + 58, 90);
   TempFrom = NewAt<forms::TextBox>(this, QStringLiteral("TempFrom"), 100, settingsTop + 56, 90, 24);
   NewCaption(this, "Label9", "to", 196, settingsTop + 58, 18);
@@ -233,7 +240,7 @@ void fDiagrams::CreateResults() {
   }
   InfDilution =
       NewAt<forms::Label>(this, QStringLiteral("InfDilution"), kPlotLeft + kPlotWidth + 8, kPlotTop,
-                          kWindowWidth - kPlotLeft - kPlotWidth - 16, kPlotHeight);
+                          kWindowWidth - kPlotLeft - kPlotWidth - 16, kPlotHeight - 128);
   InfDilution->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   InfDilution->setWordWrap(true);
   InfDilution->setFont(forms::MakeFont(QStringLiteral("Arial"), 9.75));
@@ -241,6 +248,14 @@ void fDiagrams::CreateResults() {
                              kWindowWidth - kPlotLeft - 8, 20);
   ReadOut = NewAt<forms::Label>(this, QStringLiteral("ReadOut"), kPlotLeft,
                                 kPlotTop + kPlotHeight + 30, kWindowWidth - kPlotLeft - 8, 20);
+  // Beside the values at infinite dilution, under them: a result resting
+  // on a parameter never published is not reliable.
+  ParameterNotice = NewAt<forms::Label>(this, QStringLiteral("ParameterNotice"),
+                                        kPlotLeft + kPlotWidth + 8, kPlotTop + kPlotHeight - 120,
+                                        kWindowWidth - kPlotLeft - kPlotWidth - 16, 120);
+  ParameterNotice->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+  ParameterNotice->setWordWrap(true);
+  ParameterNotice->setStyleSheet(QStringLiteral("color: #b00000;"));
 }
 
 // Every change redraws; the program's own changes are fenced by filling_.
@@ -258,6 +273,7 @@ void fDiagrams::ConnectControls() {
   }
   connect(TempUnits, &QComboBox::currentIndexChanged, this, [this](int) { Redraw(); });
   connect(LogY, &QCheckBox::toggled, this, [this] { Redraw(); });
+  connect(AllSolvents, &QCheckBox::toggled, this, [this] { Redraw(); });
   connect(TakeFromMain, &QPushButton::clicked, this, &fDiagrams::Take);
   connect(SavePicture, &QPushButton::clicked, this, &fDiagrams::SavePictureClick);
   connect(SaveData, &QPushButton::clicked, this, &fDiagrams::SaveDataClick);
@@ -355,6 +371,7 @@ void fDiagrams::ViewChange() {
   Points->setEnabled(info.view != DiagramView::kSolventScreening);
   LogY->setEnabled(info.view == DiagramView::kCompositionCurves ||
                    info.view == DiagramView::kTemperatureDependence);
+  AllSolvents->setEnabled(info.view == DiagramView::kSolventScreening);
   filling_ = wasFilling;
   Redraw();
 }
@@ -374,6 +391,8 @@ DiagramInput fDiagrams::Input() const {
   input.fromText = TempFrom->text().toStdString();
   input.toText = TempTo->text().toStdString();
   input.logY = LogY->isChecked();
+  input.parameters = parameters_;
+  input.allSolvents = AllSolvents->isChecked();
   return input;
 }
 
@@ -415,6 +434,8 @@ void fDiagrams::ShowOutcome() {
   }
   InfDilution->SetCaption(FromUtf8(o.sideText));
   Note->SetCaption(FromUtf8(o.note));
+  ParameterNotice->SetCaption(FromUtf8(o.parameterNotice));
+  ParameterNotice->setToolTip(FromUtf8(o.parameterNotice));
   const bool drawn = o.kind == PlotKind::kCurves || o.kind == PlotKind::kTriangle;
   SavePicture->setEnabled(drawn);
   SaveData->setEnabled(!o.data.header.empty());
@@ -475,6 +496,11 @@ void fDiagrams::TernaryHovered(double x1, double x2, double x3) {
   const QString text = FromUtf8(TernaryReadOut(Input(), store_, {x1, x2, x3}));
   ReadOut->SetCaption(text);
   Ternary->SetReadOut(text);
+}
+
+void fDiagrams::SetParameters(const ParameterSet& parameters) {
+  parameters_ = &parameters;
+  Redraw();
 }
 
 void fDiagrams::SystemClose() { hide(); }

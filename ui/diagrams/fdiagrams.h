@@ -63,6 +63,10 @@ class fDiagrams : public forms::Form {
 
   void SetSaveFileAsker(SaveFileAsker asker) { askSaveFile_ = std::move(asker); }
 
+  // The UNIFAC parameter set every view computes with (the main window's
+  // choice); redraws.
+  void SetParameters(const ParameterSet& parameters);
+
   [[nodiscard]] DiagramInput Input() const;
   [[nodiscard]] const DiagramOutcome& Outcome() const { return outcome_; }
 
@@ -98,6 +102,7 @@ class fDiagrams : public forms::Form {
   QComboBox* TempUnits = nullptr;
   forms::TextBox* Points = nullptr;
   QCheckBox* LogY = nullptr;
+  QCheckBox* AllSolvents = nullptr;  // the screening lists the solvents it does not rank
   forms::TextBox* TempFrom = nullptr;
   forms::TextBox* TempTo = nullptr;
   QPushButton* SavePicture = nullptr;
@@ -110,6 +115,8 @@ class fDiagrams : public forms::Form {
   QTableWidget* Screening = nullptr;
   forms::Label* InfDilution = nullptr;
   forms::Label* Note = nullptr;
+  // Under the note: the notice of a pair without a published parameter.
+  forms::Label* ParameterNotice = nullptr;
   forms::Label* ReadOut = nullptr;
 
   const ComponentStore& store_;
@@ -119,6 +126,7 @@ class fDiagrams : public forms::Form {
   std::vector<DiagramComponent> choices_;
   std::array<std::optional<DiagramComponent>, kDiagramRows> held_{};
   DiagramOutcome outcome_;
+  const ParameterSet* parameters_ = &StandardParameters();
   bool filling_ = false;  // controls are being set by the program: no redraw
 };
 

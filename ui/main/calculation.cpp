@@ -164,12 +164,21 @@ CalculationOutcome RunCalculation(const CalculationInput& input, const Component
 
   const double temperatureK = *kelvin;
   std::vector<double> gamma(static_cast<std::size_t>(nc), 0.0);
-  if (!UnifacGamma(groups.matrix, x, temperatureK, gamma)) {
+  if (!UnifacGamma(*input.parameters, groups.matrix, x, temperatureK, gamma)) {
     out.message = CalculationFailedMessage();
     return out;
   }
+  out.missingPairs = MissingPairs(*input.parameters, groups.matrix);
   for (int i = 0; i < nc; ++i) out.resultTexts[rowOf[i]] = FormatMask(gamma[i], kMaskResult);
   return out;
+}
+
+std::string ParameterStatusText(const ParameterSet& parameters,
+                                const std::vector<MainGroupPair>& missing) {
+  std::string text;
+  if (parameters.name != StandardParameters().name) text = parameters.name;
+  if (!missing.empty()) text += text.empty() ? "\u26a0 not reliable" : " \u26a0 not reliable";
+  return text;
 }
 
 }  // namespace solvexa

@@ -14,9 +14,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "database/component_store.h"
 #include "database/mixture.h"
+#include "model/parameter_set.h"
 #include "model/unifac.h"
 #include "model/units.h"
 #include "ui/main/user_message.h"
@@ -35,6 +37,7 @@ struct CalculationInput {
   std::string temperatureText;
   int unitIndex = 0;
   std::array<CalculationRow, kMainRows> rows{};
+  const ParameterSet* parameters = &StandardParameters();  // never nullptr
 };
 
 enum class FocusTarget { kNone, kTemp, kComponent, kMoleFract };
@@ -49,6 +52,10 @@ struct CalculationOutcome {
   FocusTarget focus = FocusTarget::kNone;
   int focusRow = -1;        // for kComponent and kMoleFract
   bool selectTemp = false;  // select the temperature text from 0, length kTempMaxChars
+  // The pairs of main groups without a published parameter the results
+  // rest on (every result of a mixture uses every pair); empty when all
+  // are published or nothing was computed.
+  std::vector<MainGroupPair> missingPairs;
 };
 
 // The rewritten texts of the normalisation of the six boxes, by
@@ -72,6 +79,14 @@ struct CalculationOutcome {
 // The whole command. The store is only read.
 [[nodiscard]] CalculationOutcome RunCalculation(const CalculationInput& input,
                                                 const ComponentStore& store);
+
+// The status at the main window's menu bar for the set in use and the
+// pairs without a published parameter the last results rest on: the set's
+// name unless it is "standard", then "\u26a0 not reliable" after such
+// results ("revised \u26a0 not reliable"); empty for the program's own
+// table and no such pair.
+[[nodiscard]] std::string ParameterStatusText(const ParameterSet& parameters,
+                                              const std::vector<MainGroupPair>& missing);
 
 // The messages of the command (title "Error", exclamation icon, OK; LF CR between lines).
 [[nodiscard]] UserMessage TemperatureMessage();

@@ -1,5 +1,6 @@
 #include "ui/main/fmain.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QIcon>
 #include <QKeySequence>
@@ -13,6 +14,8 @@
 
 #include "database/database_lock.h"
 #include "database/library.h"
+#include "database/settings_file.h"
+#include "model/parameter_sets.h"
 #include "model/parameter_tables.h"
 #include "platform/forms/previous_instance.h"
 #include "platform/text/text_conventions.h"
@@ -99,6 +102,12 @@ QString FromUtf8(const std::string& text) { return QString::fromStdString(text);
 
 QColor EmptyRowColour() { return QColor(128, 128, 255); }
 QColor ChosenResultColour() { return QColor(255, 255, 0); }
+QColor MissingPairResultColour() { return QColor(255, 160, 122); }
+
+namespace {
+// Room for "unifac2 \u26a0 not reliable" beside the six menus.
+constexpr int kParameterStatusPixels = 120;
+}  // namespace
 QColor WindowBackgroundColour() {
   return QApplication::palette().color(QPalette::Active, QPalette::Base);
 }
@@ -284,8 +293,55 @@ void fMain::CreateMenuBar() {
         action->setShortcut(QKeySequence(
             QString::fromUtf8(item.shortcut.data(), static_cast<qsizetype>(item.shortcut.size()))));
       }
+      if (key.startsWith(QLatin1String(kParametersKeyPrefix.data(),
+                                       static_cast<qsizetype>(kParametersKeyPrefix.size())))) {
+        if (parameterGroup_ == nullptr) parameterGroup_ = new QActionGroup(this);
+        action->setCheckable(true);
+        action->setData(key.mid(static_cast<qsizetype>(kParametersKeyPrefix.size())));
+        parameterGroup_->addAction(action);
+        parameterActions_.push_back(action);
+      }
       connect(action, &QAction::triggered, this, [this, key] { MenuCommand(key); });
     }
+  }
+  // The parameter set in use, at the menu bar's right: its name, and after
+  // a result that rests on a pair without a published parameter, that
+  // notice (tooltip: the pairs).
+  ParameterStatus = new forms::Label(MenuBar);
+  ParameterStatus->setObjectName(QStringLiteral("ParameterStatus"));
+  ParameterStatus->setAccessibleName(QStringLiteral("Parameter set"));
+  ParameterStatus->setContentsMargins(0, 0, 6, 0);
+  ParameterStatus->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  ParameterStatus->setFixedWidth(kParameterStatusPixels);
+  MenuBar->setCornerWidget(ParameterStatus, Qt::TopRightCorner);
+}
+
+void fMain::ShowParameterStatus(const std::vector<MainGroupPair>& missing) {
+  const std::string status = ParameterStatusText(*parameters_, missing);
+  ParameterStatus->SetCaption(FromUtf8(status));
+  ParameterStatus->SetForeColor(missing.empty() ? QColor(Qt::black) : QColor(176, 0, 0));
+  ParameterStatus->setToolTip(
+      FromUtf8(missing.empty() ? parameters_->source : MissingPairsWarning(missing)));
+}
+
+void fMain::ChooseParameters(const std::string& name, bool keep) {
+  const ParameterSet* set = FindParameterSet(name);
+  if (set == nullptr) return;
+  parameters_ = set;
+  for (QAction* action : parameterActions_) {
+    action->setChecked(action->data().toString() == QString::fromStdString(name));
+  }
+  ClearActCoeff();
+  ShowParameterStatus({});
+  if (diagrams_ != nullptr) diagrams_->SetParameters(*set);
+  if (phase_ != nullptr) phase_->SetParameters(*set);
+  if (!keep) return;
+  ProgramSettings settings = ReadSettings(databaseDirectory_);
+  settings.parameters = set->name;
+  if (const ReplaceReport saved = WriteSettings(databaseDirectory_, settings); !saved.ok) {
+    forms::MsgBox(
+        "The choice of the parameter set could not be kept for the next start: " + saved.reason,
+        forms::MessageStyle::kExclamation, "Error");
   }
 }
 
@@ -299,6 +355,7 @@ void fMain::StartUp(forms::PreviousInstance* previous) {
     previous->SetMainWindow(this);
   }
   InitParameters();
+  ChooseParameters(ReadSettings(databaseDirectory_).parameters, false);
   forms::DoEvents();
   loadReport_ = LoadDatabase(store_, databaseDirectory_);
   propertiesReport_ = LoadProperties(properties_, databaseDirectory_);
@@ -344,6 +401,13 @@ void fMain::LayOut() {
 
 void fMain::ClearActCoeff() {
   for (forms::Label* label : ActCoeff) label->SetCaption(QString());
+  for (int r = 0; r < kMainRows; ++r) {
+    if (!missingMarked_[static_cast<std::size_t>(r)]) continue;
+    missingMarked_[static_cast<std::size_t>(r)] = false;
+    ActCoeff[r]->SetBackColor(ChosenResultColour());
+    ActCoeff[r]->setToolTip(QString());
+  }
+  if (ParameterStatus != nullptr && parameters_ != nullptr) ShowParameterStatus({});
 }
 
 void fMain::EmptyComponent(int index) {
@@ -395,7 +459,11 @@ void fMain::ButtonClick(const QString& key) {
 }
 
 void fMain::MenuCommand(const QString& key) {
-  if (key == QLatin1String("Library")) {
+  const QLatin1String prefix(kParametersKeyPrefix.data(),
+                             static_cast<qsizetype>(kParametersKeyPrefix.size()));
+  if (key.startsWith(prefix)) {
+    ChooseParameters(key.mid(prefix.size()).toStdString(), true);
+  } else if (key == QLatin1String("Library")) {
     OpenLibrary();
   } else if (key == QLatin1String("CompositionCurves")) {
     OpenDiagrams(static_cast<int>(DiagramView::kCompositionCurves));
@@ -432,6 +500,7 @@ void fMain::OpenDiagrams(int view) {
   if (diagrams_ == nullptr) {
     diagrams_ = new fDiagrams(
         store_, LibraryCompounds(), [this] { return Selection(); }, this);
+    diagrams_->SetParameters(*parameters_);
   }
   diagrams_->Open(static_cast<DiagramView>(view));
 }
@@ -448,6 +517,7 @@ void fMain::OpenPhaseDiagram() {
   if (phase_ == nullptr) {
     phase_ = new fPhase(store_, properties_, databaseDirectory_, LibraryCompounds(), chosen[0],
                         chosen[1], this);
+    phase_->SetParameters(*parameters_);
   }
   phase_->Open(chosen[0], chosen[1]);
 }
@@ -460,11 +530,23 @@ void fMain::Calculate() {
     input.rows[r].position = std::max(0, Component[r]->currentIndex());
     input.rows[r].fractionText = MoleFract[r]->text().toStdString();
   }
+  input.parameters = parameters_;
   const CalculationOutcome outcome = RunCalculation(input, store_);
+  // Results that rest on a pair without a published parameter are marked:
+  // another colour, the pairs in the tooltip, the notice in the status.
+  const QString missing = FromUtf8(MissingPairsWarning(outcome.missingPairs));
   for (int r = 0; r < kMainRows; ++r) {
     if (outcome.fractionTexts[r]) MoleFract[r]->setText(FromUtf8(*outcome.fractionTexts[r]));
-    if (outcome.resultTexts[r]) ActCoeff[r]->SetCaption(FromUtf8(*outcome.resultTexts[r]));
+    if (outcome.resultTexts[r]) {
+      ActCoeff[r]->SetCaption(FromUtf8(*outcome.resultTexts[r]));
+      if (!missing.isEmpty()) {
+        ActCoeff[r]->SetBackColor(MissingPairResultColour());
+        ActCoeff[r]->setToolTip(missing);
+        missingMarked_[static_cast<std::size_t>(r)] = true;
+      }
+    }
   }
+  ShowParameterStatus(outcome.missingPairs);
   if (outcome.message) {
     forms::MsgBox(outcome.message->text, outcome.message->style, outcome.message->title);
   }

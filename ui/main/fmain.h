@@ -6,6 +6,7 @@
 // clears the input.
 #pragma once
 
+#include <QActionGroup>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QMenuBar>
@@ -15,6 +16,8 @@
 
 #include <array>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "database/component_properties.h"
 #include "database/component_store.h"
@@ -75,6 +78,15 @@ class fMain : public forms::Form {
   // "SolventScreening".
   void MenuCommand(const QString& key);
 
+  // The UNIFAC parameter set the windows compute with: the Parameters
+  // menu's choice, kept in the settings file beside the database.
+  [[nodiscard]] const ParameterSet& Parameters() const { return *parameters_; }
+  // Chooses the set `name` (nothing happens for a name of no set): checks
+  // its menu item, empties the results, shows the set's name and tells the
+  // Diagrams and phase-diagram windows; with `keep`, writes the settings
+  // file (a failure is told in a message box).
+  void ChooseParameters(const std::string& name, bool keep);
+
   // The Diagrams window, once a Diagrams command has opened it (else null).
   [[nodiscard]] fDiagrams* DiagramsWindow() const { return diagrams_; }
   // The phase-diagram window, once Phase diagram has opened it (else null).
@@ -112,6 +124,9 @@ class fMain : public forms::Form {
   void OpenDiagrams(int view);
   // Opens the phase-diagram window (not modal) on the first two chosen rows.
   void OpenPhaseDiagram();
+  // The status at the menu bar's right for the set in use and the pairs of
+  // the last result without a published parameter.
+  void ShowParameterStatus(const std::vector<MainGroupPair>& missing);
   // The chosen rows, temperature and unit, for the Diagrams window.
   [[nodiscard]] MainSelection Selection() const;
 
@@ -137,6 +152,11 @@ class fMain : public forms::Form {
   std::array<QComboBox*, kMainRows> Component{};
   std::array<forms::TextBox*, kMainRows> MoleFract{};
   std::array<forms::Label*, kMainRows> ActCoeff{};
+  forms::Label* ParameterStatus = nullptr;  // the menu bar's right corner
+  QActionGroup* parameterGroup_ = nullptr;
+  std::vector<QAction*> parameterActions_;
+  const ParameterSet* parameters_ = &StandardParameters();
+  std::array<bool, kMainRows> missingMarked_{};  // result labels marked for a missing pair
 
   ComponentStore& store_;
   std::filesystem::path databaseDirectory_;
@@ -152,5 +172,7 @@ class fMain : public forms::Form {
 [[nodiscard]] QColor EmptyRowColour();          // RGB(128, 128, 255)
 [[nodiscard]] QColor ChosenResultColour();      // yellow
 [[nodiscard]] QColor WindowBackgroundColour();  // the system's colour of text boxes
+[[nodiscard]] QColor
+MissingPairResultColour();  // a result resting on a missing pair: RGB(255, 160, 122)
 
 }  // namespace solvexa

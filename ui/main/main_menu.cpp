@@ -25,15 +25,23 @@ constexpr std::array<MainMenuItem, 4> kDiagramItems = {{
     {"&Temperature dependence\u2026", "TemperatureDependence", "MenuTemperatureDependence"},
     {"&Solvent screening\u2026", "SolventScreening", "MenuSolventScreening"},
 }};
+// The parameter sets (model/parameter_sets.h), one checked; key
+// "Parameters:" and the set's name.
+constexpr std::array<MainMenuItem, 3> kParameterItems = {{
+    {"&standard: the program's own table", "Parameters:standard", "MenuParametersStandard"},
+    {"&revised: the current published revision", "Parameters:revised", "MenuParametersRevised"},
+    {"&unifac2: UNIFAC 2.0, no pair missing", "Parameters:unifac2", "MenuParametersUnifac2"},
+}};
 constexpr std::array<MainMenuItem, 1> kHelpItems = {{
     {"&About", "About", "MenuAbout", "F1"},
 }};
 
-constexpr std::array<MainMenu, 5> kMenus = {{
+constexpr std::array<MainMenu, 6> kMenus = {{
     {"&File", "FileMenu", kFileItems},
     {"&Edit", "EditMenu", kEditItems},
     {"&Components", "ComponentsMenu", kComponentItems},
     {"&Diagrams", "DiagramsMenu", kDiagramItems},
+    {"&Parameters", "ParametersMenu", kParameterItems},
     {"&Help", "HelpMenu", kHelpItems},
 }};
 

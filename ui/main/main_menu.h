@@ -25,6 +25,10 @@ struct MainMenu {
   std::span<const MainMenuItem> items;
 };
 
+// The key prefix of the Parameters menu's items: "Parameters:unifac2"
+// chooses the set "unifac2".
+inline constexpr std::string_view kParametersKeyPrefix = "Parameters:";
+
 // The menus from the left.
 [[nodiscard]] std::span<const MainMenu> MainMenus();
 

@@ -236,7 +236,13 @@ phase::PhaseRequest fPhase::Request() const {
   }
   const auto points = LeadingNumber(Points->text().toStdString());
   request.points = points && *points >= 2 && *points <= 10001 ? static_cast<int>(*points) : 0;
+  request.parameters = parameters_;
   return request;
+}
+
+void fPhase::SetParameters(const ParameterSet& parameters) {
+  parameters_ = &parameters;
+  Redraw();
 }
 
 void fPhase::DrawClick() {

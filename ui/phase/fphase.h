@@ -45,6 +45,10 @@ class fPhase : public forms::Form {
   // Shows the window with `first` and `second` chosen where they are names
   // of the store (the others stay as they are), and draws when both are set.
   void Open(const std::string& first, const std::string& second);
+
+  // The UNIFAC parameter set the diagram is computed with (the main
+  // window's choice); redraws.
+  void SetParameters(const ParameterSet& parameters);
   // Refills the component lists from the store (after the database manager
   // has changed it), keeping the chosen names where they still exist.
   void LoadComponentLists();
@@ -94,6 +98,7 @@ class fPhase : public forms::Form {
   std::filesystem::path databaseDirectory_;
   std::span<const LibraryCompound> library_;
   phase::PhaseDiagram diagram_;
+  const ParameterSet* parameters_ = &StandardParameters();
   bool lastAtPressure_ = true;
 };
 

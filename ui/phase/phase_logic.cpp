@@ -12,6 +12,7 @@
 #include "database/mixture.h"
 #include "model/liquid_split.h"
 #include "model/mixture_input.h"
+#include "model/parameter_sets.h"
 #include "ui/phase/solubility_view.h"
 
 namespace solvexa::phase {
@@ -408,6 +409,13 @@ PhaseDiagram ComputePhaseDiagram(const PhaseRequest& request, const PropertiesSt
     return diagram;
   }
   mixture.groups = std::move(matrix.matrix);
+  mixture.parameters = request.parameters;
+  diagram.parameterSet = request.parameters->name;
+  if (std::string warning = MissingPairsWarning(MissingPairs(*request.parameters, mixture.groups));
+      !warning.empty()) {
+    warning.front() = 'N';  // "no published ..." opens the sentence
+    diagram.notes.push_back(warning + ".");
+  }
 
   const int steps = request.points - 1;
   const BinaryCurve curve =

@@ -15,6 +15,7 @@
 #include "database/component_properties.h"
 #include "database/component_vapour_pressure.h"
 #include "database/library.h"
+#include "model/parameter_set.h"
 #include "model/phase_equilibrium.h"
 #include "model/vapour_pressure.h"
 
@@ -48,8 +49,9 @@ struct PhaseRequest {
   PhaseView view = PhaseView::kTxy;
   double fixedValue = 0;  // in the unit below: a pressure, or for Pxy a temperature
   PressureUnit pressureUnit = PressureUnit::kAtm;
-  int temperatureUnit = 0;  // index into kTemperatureUnitNames
-  int points = 101;         // 2 or more
+  int temperatureUnit = 0;                                 // index into kTemperatureUnitNames
+  int points = 101;                                        // 2 or more
+  const ParameterSet* parameters = &StandardParameters();  // never nullptr
 };
 
 struct Curve {
@@ -83,9 +85,12 @@ struct PhaseDiagram {
   std::vector<Curve> curves;
   std::string xTitle;
   std::string yTitle;
-  std::vector<Mark> marks;               // the azeotropes on this view
-  std::vector<std::string> azeotropes;   // one line each, or "No azeotrope."
-  std::vector<std::string> notes;        // points without solution, ranges left
+  std::vector<Mark> marks;              // the azeotropes on this view
+  std::vector<std::string> azeotropes;  // one line each, or "No azeotrope."
+  // Points without solution, ranges left; first, when the pair rests on a
+  // pair of main groups without a published parameter, that notice.
+  std::vector<std::string> notes;
+  std::string parameterSet;              // the name of the set computed with, for exports
   std::vector<std::string> tableHeader;  // "x1", "y1", "T" or "P", "alpha12", "phases"
   std::vector<DataRow> table;
   // The Solubility view (ui/phase/solubility_view.h): the table is T (in
