@@ -10,6 +10,7 @@
 
 #include "database/mixture.h"
 #include "model/liquid_liquid.h"
+#include "model/parameter_sets.h"
 
 namespace solvexa::phase {
 namespace {
@@ -38,8 +39,15 @@ PhaseDiagram SolubilityDiagram(const PhaseRequest& request) {
                       " cannot be read.";
     return diagram;
   }
-  const SolubilityCurve curve = MutualSolubilityCurve(matrix.matrix, kSolubilityLowestK,
-                                                      kSolubilityHighestK, request.points - 1);
+  const SolubilityCurve curve =
+      MutualSolubilityCurve(matrix.matrix, kSolubilityLowestK, kSolubilityHighestK,
+                            request.points - 1, *request.parameters);
+  diagram.parameterSet = request.parameters->name;
+  if (std::string warning = MissingPairsWarning(MissingPairs(*request.parameters, matrix.matrix));
+      !warning.empty()) {
+    warning.front() = 'N';  // "no published ..." opens the sentence
+    diagram.notes.push_back(warning + ".");
+  }
   const TemperatureUnit unit = TemperatureUnitAt(request.temperatureUnit);
   const std::string unitName(
       kTemperatureUnitNames[static_cast<std::size_t>(std::clamp(request.temperatureUnit, 0, 3))]);
