@@ -97,6 +97,7 @@ struct PointState {
   std::vector<double> x, y, lnGamma, lnPs, terms;
   double lnP = kNaN;
   Stop stop = Stop::kConverged;
+  std::optional<bool> stable;  // of the liquid x, where tested
 };
 
 // Bubble point at T for the liquid s.x: ln P and the vapour s.y.
@@ -297,6 +298,7 @@ class DewLiquid {
 // (when `warm`) from the liquid in s.x, the one of the lowest dew pressure.
 bool DewAt(Evaluator& ev, double temperatureK, PointState& s, bool warm,
            const SolverOptions& options, std::string& reason) {
+  s.stable.reset();
   if (!ev.LnVaporPressures(temperatureK, s.lnPs, reason)) return false;
   int presentCount = 0;
   for (const double v : s.y) presentCount += v > 0 ? 1 : 0;
@@ -342,11 +344,13 @@ bool DewAt(Evaluator& ev, double temperatureK, PointState& s, bool warm,
     const StabilityTest test =
         LiquidStability(ev.Mixture().groups, best.x, temperatureK, ParametersOf(ev.Mixture()));
     ev.AddCalls(test.modelCalls);
+    if (test.computed) best.stable = test.stable;
     if (test.computed && !test.stable) {
       s.x = test.trial;
       DewLiquid liquid(ev, temperatureK, s);
       liquid.Start(-2, true);
       std::string failure;
+      s.stable.reset();
       if (liquid.Solve(options, failure) && s.lnP < best.lnP) best = s;
     }
   }
@@ -471,6 +475,7 @@ EquilibriumPoint MakePoint(const VleMixture& mixture, double temperatureK, doubl
   std::vector<double> present(s.x.size());
   for (std::size_t i = 0; i < present.size(); ++i) present[i] = s.x[i] + s.y[i];
   p.supercritical = SupercriticalOf(mixture, present, temperatureK);
+  p.liquidStable = s.stable;
   return p;
 }
 
@@ -832,6 +837,7 @@ bool StableAtBubble(const VleMixture& mixture, std::span<const double> x, Equili
   const double t = one.point->temperatureK;
   const StabilityTest test = LiquidStability(mixture.groups, x, t, ParametersOf(mixture));
   one.report.modelCalls += test.modelCalls;
+  if (test.computed) one.point->liquidStable = test.stable;
   return !test.computed || test.stable;
 }
 
@@ -890,6 +896,7 @@ void SplitBubble(const VleMixture& mixture, std::span<const double> x, bool isot
   for (std::size_t i = 0; i < z.size(); ++i)
     p.gamma[i] = l.xSecond[i] > l.xFirst[i] ? l.gammaSecond[i] : l.gammaFirst[i];
   p.liquids = l;
+  p.liquidStable = true;  // the two-liquid solver checks both liquids
   one.point = std::move(p);
 }
 

@@ -132,6 +132,10 @@ struct EquilibriumPoint {
   std::optional<CoexistingLiquids> liquids;
   // The components present above their critical temperature at this point.
   std::vector<int> supercritical;
+  // Whether the liquid (both liquids of a three-phase point) passed the
+  // tangent-plane stability test; empty where it was not tested (the dew
+  // liquid of a binary is the first liquid over all its roots instead).
+  std::optional<bool> liquidStable;
 };
 
 // How a calculation ended, as teqp's equilibrium routines report it.

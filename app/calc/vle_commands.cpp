@@ -237,6 +237,13 @@ int RunAzeotrope(Command command, const CommandRequest& request, const Database&
   ReportExcursions(err, mixture, search.excursions);
   WarnOfMissingPairs(err, ParametersOf(mixture), mixture.groups);
   Report(err, "note: " + AzeotropeSearchLimitText());
+  for (const Azeotrope& a : search.azeotropes) {
+    for (std::size_t i = 0; i < mixture.components.size(); ++i) {
+      const double tc = mixture.components[i].criticalTemperatureK;
+      if (tc > 0 && a.temperatureK > tc)
+        Report(err, "warning: " + SupercriticalText(mixture, static_cast<int>(i), a.temperatureK));
+    }
+  }
   if (atTemperature) NoteTemperature(request, fixed);
   const int precision = request.settings.precision;
   TableWriter table(out, request.csv);

@@ -177,6 +177,8 @@ class Binary {
   const VleMixture& m_;
 };
 
+double Residual(const VleMixture& m, const EquilibriumPoint& p);
+
 class EquilibriumRootsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { InitParameters(); }
@@ -203,10 +205,29 @@ TEST_F(EquilibriumRootsTest, TheFiguresOfBenzeneTolueneAndWater) {
   // γ of each component in the liquid richer in it: nearly pure, near 1.
   EXPECT_NEAR(bubble.point->gamma[0], 1, 1e-3);
   EXPECT_NEAR(bubble.point->gamma[1], 1, 1e-3);
+  EXPECT_EQ(bubble.point->liquidStable, true);
   EXPECT_EQ(bubble.point->gamma[0], bubble.point->liquids->gammaSecond[0]);
   EXPECT_EQ(bubble.point->gamma[1], bubble.point->liquids->gammaFirst[1]);
   EXPECT_EQ(CoexistingLiquidsText(bw, *bubble.point->liquids).substr(0, 46),
             "the liquid splits into two liquids, x1 = 0.000");
+
+  // With toluene as well: the two liquids of three components boil
+  // together, the water-rich one nearly pure water.
+  const VleMixture btw =
+      *LibraryMixture({FindLibraryCompound("Benzene"), FindLibraryCompound("Toluene"),
+                       FindLibraryCompound("Water")});
+  const std::vector<double> x3{0.3, 0.3, 0.4};
+  const EquilibriumOutcome three = BubbleTemperature(btw, x3, kAtmPa);
+  ASSERT_TRUE(three.point) << three.reason;
+  ASSERT_TRUE(three.point->liquids);
+  EXPECT_GT(three.point->liquids->xFirst[2], 0.99);
+  EXPECT_LT(three.point->liquids->xSecond[2], 0.01);
+  EXPECT_LE(Residual(btw, *three.point), 1e-10);
+  // Between the three-phase points of benzene and of toluene with water.
+  EXPECT_GT(three.point->temperatureK, bubble.point->temperatureK);
+  const EquilibriumOutcome tolueneWater = BubbleTemperature(tw, half, kAtmPa);
+  ASSERT_TRUE(tolueneWater.point) << tolueneWater.reason;
+  EXPECT_LT(three.point->temperatureK, tolueneWater.point->temperatureK);
 }
 
 // The six pairs of water at 1 atm and at 350 K: dew points over all roots,
