@@ -45,7 +45,7 @@ int Finish(TableWriter& table, std::ostream& err, int status = kExitOk) {
 
 int RunBinary(const CommandRequest& request, const GroupCountMatrix& matrix, double kelvin,
               std::ostream& out, std::ostream& err) {
-  const LiquidSplitOutcome o = BinaryLiquidSplit(matrix, kelvin, StandardParameters());
+  const LiquidSplitOutcome o = BinaryLiquidSplit(matrix, kelvin, *request.settings.parameters);
   if (!o.computed) {
     Report(err, o.reason);
     return kExitCannotCompute;
@@ -74,7 +74,7 @@ int RunBinary(const CommandRequest& request, const GroupCountMatrix& matrix, dou
 
 int RunTernary(const CommandRequest& request, const GroupCountMatrix& matrix, double kelvin,
                std::ostream& out, std::ostream& err) {
-  const TernaryBinodal b = TraceTernaryBinodal(matrix, kelvin, StandardParameters());
+  const TernaryBinodal b = TraceTernaryBinodal(matrix, kelvin, *request.settings.parameters);
   if (!b.computed) {
     Report(err, b.reason);
     return kExitCannotCompute;
@@ -133,8 +133,10 @@ int RunLle(const CommandRequest& request, const Database& db, std::ostream& out,
     return kExitBadInput;
   }
   NoteTemperature(request, kelvin);
-  return args.size() == 3 ? RunBinary(request, matrix, kelvin, out, err)
-                          : RunTernary(request, matrix, kelvin, out, err);
+  const int status = args.size() == 3 ? RunBinary(request, matrix, kelvin, out, err)
+                                      : RunTernary(request, matrix, kelvin, out, err);
+  if (status == kExitOk) WarnOfMissingPairs(err, *request.settings.parameters, matrix);
+  return status;
 }
 
 int RunLleCurve(const CommandRequest& request, const Database& db, std::ostream& out,
@@ -158,7 +160,8 @@ int RunLleCurve(const CommandRequest& request, const Database& db, std::ostream&
     Report(err, error);
     return kExitBadInput;
   }
-  const SolubilityCurve curve = MutualSolubilityCurve(matrix, k1, k2, steps, StandardParameters());
+  const SolubilityCurve curve =
+      MutualSolubilityCurve(matrix, k1, k2, steps, *request.settings.parameters);
   const int precision = request.settings.precision;
   const TemperatureUnit unit = request.settings.unit;
   TableWriter table(out, request.csv);
@@ -197,7 +200,9 @@ int RunLleCurve(const CommandRequest& request, const Database& db, std::ostream&
                " temperatures cannot be computed (shown as \"-\"); the first: " + first->reason);
     return status;
   }
-  return Finish(table, err);
+  const int status = Finish(table, err);
+  if (status == kExitOk) WarnOfMissingPairs(err, *request.settings.parameters, matrix);
+  return status;
 }
 
 int RunFlash(const CommandRequest& request, const Database& db, const VaporPressureSources& sources,
@@ -230,6 +235,7 @@ int RunFlash(const CommandRequest& request, const Database& db, const VaporPress
   }
   const std::size_t nc = (args.size() - 2) / 2;
   VleMixture mixture;
+  mixture.parameters = request.settings.parameters;
   std::vector<std::vector<GroupPair>> groups(nc);
   mixture.components.assign(nc, VleComponent{});
   std::vector<double> feed(nc);
@@ -270,7 +276,9 @@ int RunFlash(const CommandRequest& request, const Database& db, const VaporPress
     for (const double x : phase.x) table.Number(x, precision);
     table.EndRow();
   }
-  return Finish(table, err);
+  const int status = Finish(table, err);
+  if (status == kExitOk) WarnOfMissingPairs(err, ParametersOf(mixture), mixture.groups);
+  return status;
 }
 
 }  // namespace

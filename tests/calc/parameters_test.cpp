@@ -113,6 +113,26 @@ TEST_F(ParametersTest, EveryCommandWarnsOfAMissingPairOnce) {
     EXPECT_EQ(withUnifac2.err.find("no published parameter"), std::string::npos) << withUnifac2.err;
     EXPECT_NE(withStandard.out, withUnifac2.out);
   }
+  // The liquid splits too: water and methyl formate (H2O and HCOO).
+  for (const char* command : {"--lle", "--lle-curve"}) {
+    SCOPED_TRACE(command);
+    std::vector<std::string> args = {command};
+    if (std::string(command) == "--lle-curve")
+      args.insert(args.end(), {"2", "290", "310"});
+    else
+      args.emplace_back("298.15");
+    args.insert(args.end(), {"17,1;", "24,1;"});
+    const Result withStandard = Calc(args);
+    args.insert(args.begin(), {"--parameters", "unifac2"});
+    const Result withUnifac2 = Calc(args);
+    EXPECT_EQ(Count(withStandard.err,
+                    "warning: no published parameter for the main groups H2O and "
+                    "HCOO (7 and 12): the result is not reliable\n"),
+              1)
+        << withStandard.err;
+    EXPECT_EQ(withUnifac2.err.find("no published parameter"), std::string::npos);
+    EXPECT_NE(withStandard.out, withUnifac2.out);
+  }
   // A mixture whose pairs are all published warns of nothing.
   EXPECT_EQ(Calc({"298.15", "1,2;2,6;", "0.5", "10,5;12,1;", "0.5"}).err, "");
 }
