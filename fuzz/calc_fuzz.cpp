@@ -42,6 +42,7 @@
 #include "database/component_vapour_pressure.h"
 #include "database/library.h"
 #include "database/mixture.h"
+#include "fuzz/harness_folder.h"
 #include "model/parameter_tables.h"
 #include "model/units.h"
 #include "model/vapour_pressure.h"
@@ -719,18 +720,10 @@ void JudgeCommand(const Options& o, const Run& run, const std::filesystem::path&
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::filesystem::path folder = [] {
+  static const std::filesystem::path& folder = []() -> const std::filesystem::path& {
     solvexa::InitParameters();
-    auto f = std::filesystem::temp_directory_path() /
-             ("solvexa-fuzz-calc-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(f);
-    return f;
+    return solvexa::fuzz::HarnessFolder("solvexa-fuzz-calc");
   }();
-  static const bool removedAtExit = std::atexit([] {
-                                      std::error_code ec;
-                                      std::filesystem::remove_all(folder, ec);
-                                    }) == 0;
-  (void)removedAtExit;
 
   const std::string input(reinterpret_cast<const char*>(data), size);
   const std::size_t newline = input.find('\n');

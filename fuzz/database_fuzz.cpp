@@ -21,44 +21,19 @@
 
 #include "database/database_file.h"
 #include "database/database_lock.h"
+#include "fuzz/harness_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The folder, made once per process and removed at its exit; each input
-// starts from a folder with no DATABASE.BAK in it.
-const fs::path& Folder() {
-  static const fs::path folder = [] {
-    std::error_code ec;
-    const fs::path base =
-        fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
-    auto f = base / ("solvexa-fuzz-db-" + std::to_string(::getpid()));
-    fs::create_directories(f);
-    return f;
-  }();
-  // Registered after the folder was made, so it runs before the folder's
-  // name is destroyed.
-  static const bool removedAtExit = std::atexit([] {
-                                      std::error_code ec;
-                                      fs::remove_all(Folder(), ec);
-                                    }) == 0;
-  (void)removedAtExit;
-  return folder;
-}
+// Each input starts from a folder with no DATABASE.BAK in it.
+const fs::path& Folder() { return solvexa::fuzz::HarnessFolder("solvexa-fuzz-db"); }
 
 void WriteAll(const std::string& path, std::string_view bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) std::abort();
-  for (std::size_t done = 0; done < bytes.size();) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n <= 0) std::abort();
-    done += static_cast<std::size_t>(n);
-  }
-  if (::close(fd) != 0) std::abort();
+  solvexa::fuzz::WriteWhole(path, bytes);
 }
 
-// The whole file, in a buffer reused from one input to the next.
 std::string_view ReadAll(const std::string& path, std::string& buffer) {
   buffer.clear();
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

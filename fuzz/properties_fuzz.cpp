@@ -6,9 +6,6 @@
 // NaN coefficient counts as kept), and so must a save of the database and
 // its properties together, which keeps every entry of the file. The folder
 // is on a RAM disk where there is one, since every save flushes to disk.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -21,38 +18,11 @@
 #include "database/component_properties.h"
 #include "database/component_store.h"
 #include "database/database_file.h"
+#include "fuzz/harness_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-const fs::path& Folder() {
-  static const fs::path folder = [] {
-    std::error_code ec;
-    const fs::path base =
-        fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
-    auto f = base / ("solvexa-fuzz-props-" + std::to_string(::getpid()));
-    fs::create_directories(f);
-    return f;
-  }();
-  static const bool removedAtExit = std::atexit([] {
-                                      std::error_code ec;
-                                      fs::remove_all(Folder(), ec);
-                                    }) == 0;
-  (void)removedAtExit;
-  return folder;
-}
-
-void WriteAll(const fs::path& path, std::string_view bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) std::abort();
-  for (std::size_t done = 0; done < bytes.size();) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n <= 0) std::abort();
-    done += static_cast<std::size_t>(n);
-  }
-  if (::close(fd) != 0) std::abort();
-}
 
 std::string ReadAll(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -67,14 +37,14 @@ void Check(bool holds) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace solvexa;
-  const fs::path& folder = Folder();
+  const fs::path& folder = fuzz::HarnessFolder("solvexa-fuzz-props");
   std::error_code ec;
   for (const std::string_view name : {kPropertiesBackupName, kDatabaseFileName}) {
     fs::remove(folder / name, ec);
   }
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   const fs::path file = folder / kPropertiesFileName;
-  WriteAll(file, bytes);
+  fuzz::WriteWhole(file.string(), bytes);
 
   // The reader against the decoder.
   const PropertiesReading reading = ReadPropertiesFile(folder);
