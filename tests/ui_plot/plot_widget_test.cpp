@@ -269,6 +269,42 @@ TEST(TernaryWidget, MapAsPngAndSvgWithLegendAndContours) {
   EXPECT_GT(svgText.size(), 20000);  // a polygon per cell
 }
 
+TEST(TernaryWidget, LiquidOverlayIsShadedOutlinedAndExported) {
+  constexpr int kSteps = 10;
+  // A map of one value throughout, so that the overlay alone changes it.
+  const std::vector<std::optional<double>> values(GridIndex(kSteps, kSteps, 0) + 1, 0.5);
+  TernaryWidget map;
+  map.resize(kWidth, kHeight);
+  map.SetData(kSteps, values, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")},
+              QStringLiteral("flat"));
+  QTemporaryDir dir;
+  KeepIfAsked(dir);
+  const QString plain = dir.filePath(QStringLiteral("plain.png"));
+  ASSERT_TRUE(map.SavePicture(plain, PictureFormat::kPng));
+  TernaryOverlay overlay;
+  overlay.regions = {{{0.1, 0.1, 0.8}, {0.1, 0.8, 0.1}, {0.5, 0.25, 0.25}}};
+  overlay.tieLines = {{{{0.1, 0.1, 0.8}, {0.1, 0.8, 0.1}}}};
+  overlay.plaits = {{0.5, 0.25, 0.25}};
+  map.SetLiquidOverlay(overlay);
+  const QString shaded = dir.filePath(QStringLiteral("shaded.png"));
+  const QString svg = dir.filePath(QStringLiteral("shaded.svg"));
+  ASSERT_TRUE(map.SavePicture(shaded, PictureFormat::kPng));
+  ASSERT_TRUE(map.SavePicture(svg, PictureFormat::kSvg));
+  const QImage before(plain);
+  const QImage after(shaded);
+  const TriangleGeometry g = TernaryWidget::GeometryOf(QRectF(0, 0, kWidth, kHeight));
+  // Inside the region the map shows lighter; outside it is as it was.
+  const QPoint inside = g.ToWidget(0.25, 0.4, 0.35).toPoint();
+  EXPECT_GT(after.pixelColor(inside).lightness(), before.pixelColor(inside).lightness() + 30);
+  const QPoint outside = g.ToWidget(0.8, 0.1, 0.1).toPoint();
+  EXPECT_EQ(after.pixelColor(outside), before.pixelColor(outside));
+  // The tie line along the region's edge, and the plait point's red ring.
+  EXPECT_LT(after.pixelColor(g.ToWidget(0.1, 0.45, 0.45).toPoint()).lightness(), 90);
+  EXPECT_GT(CountNear(after, QColor(200, 0, 0), 60), 10);
+  EXPECT_EQ(CountNear(before, QColor(200, 0, 0), 60), 0);
+  EXPECT_GT(ReadAll(svg).size(), 0);
+}
+
 TEST(TernaryWidget, MouseGivesTheCompositionUnderIt) {
   TernaryWidget map;
   map.resize(kWidth, kHeight);

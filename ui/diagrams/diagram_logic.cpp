@@ -260,6 +260,26 @@ void FillCompositionCurves(const DiagramInput& input, const Prepared& p, Diagram
   out.data = SweepTable(points, p, input);
 }
 
+// The liquid-liquid overlay of a map of exactly three components, and its
+// table of tie lines with the map's constant columns.
+void AddLiquidOverlay(const Prepared& p, DiagramOutcome& out) {
+  if (p.fixedOthers || p.matrix.Components() != 3) return;
+  const std::array<int, 3> varied{p.section.varied[0], p.section.varied[1], p.section.varied[2]};
+  std::string note;
+  out.liquids = LiquidOverlayOf(p.matrix, varied, p.temperatureK, *p.parameters, note);
+  if (!note.empty()) out.note += (out.note.empty() ? "" : " ") + note;
+  if (!out.liquids) return;
+  if (!out.liquids->note.empty()) out.note += (out.note.empty() ? "" : " ") + out.liquids->note;
+  out.tieLines.header = out.liquids->header;
+  out.tieLines.constants = out.data.constants;
+  for (std::size_t k = 0; k < out.liquids->rows.size(); ++k) {
+    std::vector<std::string> row;
+    for (const double v : out.liquids->rows[k]) row.push_back(ExactNumber(v));
+    row.emplace_back(out.liquids->plaitRows[k] ? "plait" : "");
+    out.tieLines.rows.push_back(std::move(row));
+  }
+}
+
 void FillTernaryMap(const DiagramInput& input, const Prepared& p, DiagramOutcome& out) {
   const int steps = p.points - 1;
   SectionStatus status = SectionStatus::kOk;
@@ -309,6 +329,7 @@ void FillTernaryMap(const DiagramInput& input, const Prepared& p, DiagramOutcome
   }
   out.note = LeftOutNote(refused, static_cast<long long>(points.size()));
   out.data = SweepTable(points, p, input);
+  AddLiquidOverlay(p, out);
 }
 
 void FillTemperatureDependence(const DiagramInput& input, const Prepared& p, DiagramOutcome& out) {
@@ -567,7 +588,7 @@ std::string ParameterNotice(const ParameterSet& parameters, const GroupCountMatr
 }
 
 std::string TernaryReadOut(const DiagramInput& input, const ComponentStore& store,
-                           const std::array<double, 3>& x) {
+                           const std::array<double, 3>& x, const LiquidOverlay* liquids) {
   std::string error;
   const std::optional<Prepared> p = Prepare(input, store, error);
   if (!p || p->section.varied.size() != 3) return {};
@@ -587,6 +608,11 @@ std::string TernaryReadOut(const DiagramInput& input, const ComponentStore& stor
   for (std::size_t c = 0; c < 3; ++c) {
     text += "   \u03b3" + Sub(c) + " " +
             plot::ValueText(point.gamma[static_cast<std::size_t>(p->section.varied[c])], 4);
+  }
+  if (liquids != nullptr && !p->fixedOthers && p->matrix.Components() == 3) {
+    const std::array<int, 3> varied{p->section.varied[0], p->section.varied[1],
+                                    p->section.varied[2]};
+    text += TieLineReadOut(p->matrix, varied, p->temperatureK, *p->parameters, *liquids, x);
   }
   return text;
 }

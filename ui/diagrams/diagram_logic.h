@@ -23,6 +23,7 @@
 #include "database/library.h"
 #include "database/screening.h"
 #include "model/parameter_set.h"
+#include "ui/diagrams/liquid_overlay.h"
 
 namespace solvexa {
 
@@ -123,6 +124,12 @@ struct DiagramOutcome {
   std::vector<std::optional<double>> mapValues;  // grid order of the sweeps
   std::array<std::string, 3> corners;
   std::string mapTitle;
+  // Of three components whose liquid splits at the map's temperature: the
+  // binodal with its tie lines and plait points, drawn over the map, and
+  // its tie lines as a table (Save data writes it beside the map's as
+  // NAME-tie-lines.csv).
+  std::optional<LiquidOverlay> liquids;
+  DataTable tieLines;
 
   // kTable (screening): the infinite-dilution table above the screening
   DataTable dilution;
@@ -161,10 +168,13 @@ struct DiagramViewInfo {
                                          std::span<const LibraryCompound> library);
 
 // The composition under the mouse on the ternary map, computed by the
-// model: "x1 0.2, x2 0.3, x3 0.5 | gE/RT 0.41 | ln γ1 ..."; the empty text
-// where the model refuses it or the input is not drawable.
+// model: "x1 0.2, x2 0.3, x3 0.5 | gE/RT 0.41 | ln γ1 ..."; inside a
+// two-liquid region of `liquids` (the outcome's overlay), the two liquids of
+// the tie line through it after that (TieLineReadOut); the empty text where
+// the model refuses it or the input is not drawable.
 [[nodiscard]] std::string TernaryReadOut(const DiagramInput& input, const ComponentStore& store,
-                                         const std::array<double, 3>& x);
+                                         const std::array<double, 3>& x,
+                                         const LiquidOverlay* liquids = nullptr);
 
 // The table as RFC 4180 CSV (fields with a comma, quote or line break
 // quoted, quotes doubled, CR LF after every row) and as tab-separated text

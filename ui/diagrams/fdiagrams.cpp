@@ -1,6 +1,7 @@
 // The Diagrams window: its controls, the redraw on every change, and the export.
 #include "ui/diagrams/fdiagrams.h"
 
+#include <QDir>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -426,6 +427,7 @@ void fDiagrams::ShowOutcome() {
     Ternary->SetData(o.steps, o.mapValues,
                      {FromUtf8(o.corners[0]), FromUtf8(o.corners[1]), FromUtf8(o.corners[2])},
                      FromUtf8(o.mapTitle));
+    Ternary->SetLiquidOverlay(o.liquids ? o.liquids->drawn : plot::TernaryOverlay{});
     Ternary->SetReadOut(QString());
   } else {
     FillTable(Dilution, o.dilution, false);
@@ -475,15 +477,25 @@ void fDiagrams::SaveDataClick() {
       askSaveFile_(QStringLiteral("Save data"), QString::fromLatin1(kDataFilters), filter);
   if (path.isEmpty()) return;
   if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".csv");
-  const std::string text = CsvText(outcome_.data);
-  QSaveFile file(path);
-  const bool written = file.open(QIODevice::WriteOnly) &&
-                       file.write(text.data(), static_cast<qint64>(text.size())) ==
-                           static_cast<qint64>(text.size()) &&
-                       file.commit();
-  if (!written) {
-    forms::MsgBox("The data could not be written to \"" + path.toStdString() + "\".",
-                  forms::MessageStyle::kExclamation, "Error");
+  auto write = [](const QString& to, const std::string& text) {
+    QSaveFile file(to);
+    const bool written = file.open(QIODevice::WriteOnly) &&
+                         file.write(text.data(), static_cast<qint64>(text.size())) ==
+                             static_cast<qint64>(text.size()) &&
+                         file.commit();
+    if (!written) {
+      forms::MsgBox("The data could not be written to \"" + to.toStdString() + "\".",
+                    forms::MessageStyle::kExclamation, "Error");
+    }
+    return written;
+  };
+  if (!write(path, CsvText(outcome_.data))) return;
+  // The tie lines of the liquid-liquid overlay beside it: NAME-tie-lines.csv.
+  if (!outcome_.tieLines.header.empty()) {
+    const QFileInfo info(path);
+    write(info.dir().filePath(info.completeBaseName() + QStringLiteral("-tie-lines.") +
+                              info.suffix()),
+          CsvText(outcome_.tieLines));
   }
 }
 
@@ -493,7 +505,8 @@ void fDiagrams::CopyClick() {
 }
 
 void fDiagrams::TernaryHovered(double x1, double x2, double x3) {
-  const QString text = FromUtf8(TernaryReadOut(Input(), store_, {x1, x2, x3}));
+  const QString text = FromUtf8(TernaryReadOut(Input(), store_, {x1, x2, x3},
+                                               outcome_.liquids ? &*outcome_.liquids : nullptr));
   ReadOut->SetCaption(text);
   Ternary->SetReadOut(text);
 }

@@ -128,4 +128,13 @@ struct ContourSegment {
 // The index in grid order of node (i, j) of a grid of `steps` steps.
 [[nodiscard]] std::size_t GridIndex(int steps, int i, int j);
 
+// The liquid-liquid overlay of a ternary map, in the map's corner order (the
+// fractions of corners 1, 2 and 3): each two-liquid region bounded by its
+// binodal (a closed polygon), the tie lines drawn, and the plait points.
+struct TernaryOverlay {
+  std::vector<std::vector<std::array<double, 3>>> regions;
+  std::vector<std::array<std::array<double, 3>, 2>> tieLines;
+  std::vector<std::array<double, 3>> plaits;
+};
+
 }  // namespace solvexa::plot

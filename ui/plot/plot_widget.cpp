@@ -550,6 +550,11 @@ void TernaryWidget::SetEmptyMessage(const QString& message) {
   update();
 }
 
+void TernaryWidget::SetLiquidOverlay(TernaryOverlay overlay) {
+  overlay_ = std::move(overlay);
+  update();
+}
+
 void TernaryWidget::SetReadOut(const QString& text) {
   readOut_ = text;
   update();
@@ -590,6 +595,7 @@ void TernaryWidget::Draw(QPainter& painter, const QRectF& area) const {
   const TriangleGeometry triangle = GeometryOf(area);
   DrawCells(painter, triangle);
   DrawContours(painter, triangle);
+  DrawLiquids(painter, triangle);
   DrawTriangle(painter, triangle);
   DrawTitles(painter, area, triangle);
   DrawColourBar(painter, area, triangle);
@@ -635,6 +641,32 @@ void TernaryWidget::DrawContours(QPainter& painter, const TriangleGeometry& tria
     for (const ContourSegment& s : ContourLines(steps_, values_, level)) {
       painter.drawLine(triangle.ToWidget(s.a), triangle.ToWidget(s.b));
     }
+  }
+  painter.restore();
+}
+
+// The liquid-liquid overlay: each two-liquid region shaded in translucent
+// white and bounded by its binodal, the tie lines across it, and each plait
+// point as a ring.
+void TernaryWidget::DrawLiquids(QPainter& painter, const TriangleGeometry& triangle) const {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  auto at = [&](const std::array<double, 3>& x) { return triangle.ToWidget(x[0], x[1], x[2]); };
+  for (const auto& region : overlay_.regions) {
+    QPolygonF polygon;
+    for (const auto& x : region) polygon << at(x);
+    painter.setPen(QPen(QColor(0, 0, 0), 2.0));
+    painter.setBrush(QColor(255, 255, 255, 150));
+    painter.drawPolygon(polygon);
+  }
+  painter.setPen(QPen(QColor(40, 40, 40), 1.0));
+  for (const auto& [first, second] : overlay_.tieLines) painter.drawLine(at(first), at(second));
+  painter.setBrush(Qt::NoBrush);
+  for (const auto& x : overlay_.plaits) {
+    painter.setPen(QPen(Qt::white, 3.5));
+    painter.drawEllipse(at(x), 5, 5);
+    painter.setPen(QPen(QColor(200, 0, 0), 2.0));
+    painter.drawEllipse(at(x), 5, 5);
   }
   painter.restore();
 }

@@ -184,6 +184,11 @@ class TernaryWidget : public PlotSurface {
   void SetData(int steps, std::vector<std::optional<double>> values,
                const std::array<QString, 3>& corners, const QString& title);
   void SetEmptyMessage(const QString& message);
+  // The liquid-liquid overlay drawn over the map (empty: none): the
+  // two-liquid regions shaded and bounded by their binodal, the tie lines,
+  // and the plait points marked. SetData keeps it; set it after.
+  void SetLiquidOverlay(TernaryOverlay overlay);
+  [[nodiscard]] const TernaryOverlay& LiquidOverlay() const { return overlay_; }
 
   [[nodiscard]] int Steps() const { return steps_; }
   [[nodiscard]] Range ValueRange() const { return valueRange_; }
@@ -215,6 +220,7 @@ class TernaryWidget : public PlotSurface {
   // The stages of the picture, in drawing order.
   void DrawCells(QPainter& painter, const TriangleGeometry& triangle) const;
   void DrawContours(QPainter& painter, const TriangleGeometry& triangle) const;
+  void DrawLiquids(QPainter& painter, const TriangleGeometry& triangle) const;
   void DrawTriangle(QPainter& painter, const TriangleGeometry& triangle) const;
   void DrawTitles(QPainter& painter, const QRectF& area, const TriangleGeometry& triangle) const;
   void DrawColourBar(QPainter& painter, const QRectF& area, const TriangleGeometry& triangle) const;
@@ -226,6 +232,7 @@ class TernaryWidget : public PlotSurface {
   QString emptyMessage_;
   Range valueRange_;
   std::vector<double> levels_;
+  TernaryOverlay overlay_;
   QString readOut_;
   std::optional<QPointF> mouse_;
 };
