@@ -179,6 +179,26 @@ TEST_F(DiagramsWindowTest, AThirdComponentGivesTheTriangleAndItsReadOut) {
   w->hide();
 }
 
+// Composition curves… with three components opens the triangle; curves of
+// two of three say on the side that the solvent holds the third.
+TEST_F(DiagramsWindowTest, ThreeComponentsOpenTheTriangleAndTheSidePanelNamesTheMixture) {
+  selection_.rows = {Row(1, "0.4", true), Row(2, "0.4", true), Row(3, "0.2", false)};
+  auto w = Window();
+  w->Open(DiagramView::kCompositionCurves);
+  EXPECT_EQ(w->Outcome().kind, PlotKind::kTriangle) << w->Outcome().error;
+  EXPECT_EQ(Control<QComboBox>(*w, "View")->currentText(), QStringLiteral("Ternary map"));
+
+  Control<QComboBox>(*w, "View")->setCurrentIndex(0);
+  ASSERT_EQ(w->Outcome().kind, PlotKind::kCurves) << w->Outcome().error;
+  const QString side = Control<forms::Label>(*w, "InfDilution")->Caption();
+  EXPECT_TRUE(side.contains(QStringLiteral("n-hexane in 2-butanone + water")))
+      << side.toStdString();
+  EXPECT_TRUE(side.contains(QStringLiteral("2-butanone in n-hexane + water")));
+  EXPECT_EQ(Control<plot::PlotWidget>(*w, "Plot")->Title(),
+            QStringLiteral("n-hexane + 2-butanone + water at 333.15 K"));
+  w->hide();
+}
+
 TEST_F(DiagramsWindowTest, ScreeningSortsNumbersAsNumbersUnderWordedHeaders) {
   auto w = Window();
   w->Open(DiagramView::kSolventScreening);

@@ -131,7 +131,9 @@ TEST_F(PhaseLogicTest, EachViewPutsTheMarkOnItsOwnAxes) {
   EXPECT_NEAR(p.marks[0].y, 101.325, 0.02);
   EXPECT_EQ(p.azeotropes[0].substr(0, 13), "x1 = 0.8861  ");
   EXPECT_NE(p.azeotropes[0].find("P = 101.3"), std::string::npos) << p.azeotropes[0];
-  EXPECT_EQ(p.tableHeader, (std::vector<std::string>{"x1", "y1", "P", "alpha12", "phases"}));
+  EXPECT_EQ(p.tableHeader, (std::vector<std::string>{"x1 (ethanol)", "y1 (ethanol)", "P (kPa)",
+                                                     "alpha12", "phases"}));
+  EXPECT_EQ(p.title, "ethanol + water at 351.51 K");
 
   const PhaseDiagram xy = Compute(EthanolWater(PhaseView::kXy, 1.0));
   ASSERT_EQ(xy.curves.size(), 2u);
@@ -173,11 +175,15 @@ TEST_F(PhaseLogicTest, PointsWithoutSolutionAreGapsNotedAndEmptyCells) {
   ASSERT_FALSE(d.notes.empty());
   EXPECT_EQ(d.notes[0].substr(0, 49), "1 of 3 points have no solution and are left out (");
   const std::string csv = TableCsv(d);
-  EXPECT_EQ(csv.substr(0, 26), "x1,y1,T,alpha12,phases\r\n0,");
-  EXPECT_NE(csv.find(",L\r\n1,,,,-\r\n"), std::string::npos) << csv;
+  // The components, the fixed pressure and the parameter set in the header.
+  const std::string header =
+      "x1 (ethanol),y1 (ethanol),T (K),alpha12,phases,P (atm),parameter set\r\n";
+  EXPECT_EQ(csv.substr(0, header.size() + 2), header + "0,");
+  EXPECT_NE(csv.find(",L,2961,standard\r\n1,,,,-,2961,standard\r\n"), std::string::npos) << csv;
+  EXPECT_EQ(d.title, "ethanol + water at 2961 atm");
   const std::string copied = TableClipboardText(d);
-  EXPECT_EQ(copied.substr(0, 25), "x1\ty1\tT\talpha12\tphases\n\r0");
-  EXPECT_EQ(copied.substr(copied.size() - 8), "1\t\t\t\t-\n\r");
+  EXPECT_EQ(copied.substr(0, 25), "x1 (ethanol)\ty1 (ethanol)");
+  EXPECT_EQ(copied.substr(copied.size() - 22), "1\t\t\t\t-\t2961\tstandard\n\r");
 }
 
 TEST(AntoineFieldText, TheShortestTextThatReadsBack) {

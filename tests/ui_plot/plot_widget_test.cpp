@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -327,6 +329,116 @@ TEST(TernaryWidget, MouseGivesTheCompositionUnderIt) {
   QTest::mouseMove(&map, QPoint(5, 5));
   EXPECT_EQ(left.count(), 1);
   map.hide();
+}
+
+}  // namespace
+}  // namespace solvexa::plot
+
+namespace solvexa::plot {
+namespace {
+
+// The labels of a picture drawn at `size`: every one inside the picture,
+// none over another.
+void ExpectLabelsInsideAndApart(const PlotSurface& plot, QSize size) {
+  QImage image(size, QImage::Format_RGB32);
+  {
+    QPainter painter(&image);
+    plot.Draw(painter, QRectF(QPointF(0, 0), QSizeF(size)));
+  }
+  const QRectF picture(QPointF(0, 0), QSizeF(size));
+  const auto& labels = plot.Labels();
+  ASSERT_FALSE(labels.empty());
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    const DrawnLabel& a = labels[i];
+    EXPECT_TRUE(picture.adjusted(-0.5, -0.5, 0.5, 0.5).contains(a.box))
+        << a.text.toStdString() << " at " << a.box.x() << "," << a.box.y() << " " << a.box.width()
+        << "x" << a.box.height();
+    for (std::size_t j = i + 1; j < labels.size(); ++j) {
+      const DrawnLabel& b = labels[j];
+      // Turned texts by their own rectangles, a pixel in from each edge.
+      auto inner = [](const DrawnLabel& l) {
+        const QPointF c = l.shape.boundingRect().center();
+        QPolygonF shrunk;
+        for (const QPointF& p : l.shape) {
+          const QPointF d = c - p;
+          const double length = std::hypot(d.x(), d.y());
+          shrunk << (length > 1.5 ? p + d * (1.5 / length) : c);
+        }
+        return shrunk;
+      };
+      EXPECT_FALSE(inner(a).intersects(inner(b)))
+          << a.text.toStdString() << " over " << b.text.toStdString();
+    }
+  }
+}
+
+const QSize kSizes[] = {{kMinimumPlotWidth, kMinimumPlotHeight}, {540, 540}, {kWidth, kHeight}};
+
+TEST(PlotLabels, CurvesWithLongNamesAndMarksFitAtEverySize) {
+  const QString longName = QStringLiteral("Methyl ethyl ketone (2-butanone), from the library");
+  for (const bool logGamma : {false, true}) {
+    std::vector<Series> series = BinarySeries();
+    if (logGamma) {
+      for (Series& s : series) {
+        for (double& y : s.ys) y = std::log(y);
+      }
+      series.pop_back();  // ln of gE/RT is no curve of the views
+    }
+    series[0].name = QStringLiteral("γ₁ ") + longName;
+    series[1].name = QStringLiteral("γ₂ water, the second component");
+    PlotWidget plot;
+    plot.SetFixedXRange(Range{0, 1});
+    plot.SetData(series, QStringLiteral("x₁, mole fraction of ") + longName,
+                 QStringLiteral("γ, gᴱ/RT at 333.15 K, the long way round"));
+    plot.SetTitle(longName + QStringLiteral(" + water at 101.325 kPa, standard parameters"));
+    // A mark in each corner, where the legend might go.
+    plot.SetMarks({{0.02, series[0].ys.front(), QStringLiteral("azeotrope x₁ = 0.02")},
+                   {0.98, series[1].ys.back(), QStringLiteral("azeotrope x₁ = 0.98")}});
+    for (const QSize size : kSizes) {
+      SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()) +
+                   (logGamma ? " ln" : ""));
+      plot.resize(size);
+      ExpectLabelsInsideAndApart(plot, size);
+      // The legend covers no curve's end.
+      const QRectF area = plot.PlotAreaOf(QRectF(QPointF(0, 0), QSizeF(size)));
+      const AxisMap xm{plot.XRange().lo, plot.XRange().hi, area.left(), area.right(), false};
+      const AxisMap ym{plot.YRange().lo, plot.YRange().hi, area.bottom(), area.top(), false};
+      for (const DrawnLabel& label : plot.Labels()) {
+        // The legend's rows: the curves' names.
+        if (!label.text.startsWith(QStringLiteral("γ₁")) &&
+            !label.text.startsWith(QStringLiteral("γ₂")))
+          continue;
+        const QRectF legendRow = label.box.adjusted(-40, -2, 2, 2);
+        for (const Series& s : series) {
+          for (const std::size_t end : {std::size_t{0}, s.xs.size() - 1}) {
+            EXPECT_FALSE(legendRow.contains(xm.ToPixel(s.xs[end]), ym.ToPixel(s.ys[end])))
+                << s.name.toStdString() << " end " << end;
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(PlotLabels, TernaryCornersSidesAndColourBarFitAtEverySize) {
+  constexpr int kSteps = 10;
+  std::vector<std::optional<double>> values;
+  for (int k = 0; k <= GridIndex(kSteps, kSteps, 0); ++k) values.emplace_back(1e-3 * k - 0.0123);
+  TernaryWidget map;
+  map.SetData(kSteps, values,
+              {QStringLiteral("N-hexane of a long name"), QStringLiteral("Methyl ethyl ketone"),
+               QStringLiteral("1,1,2,2-tetrachloroethane")},
+              QStringLiteral("ln γ₂ (Methyl ethyl ketone) at 333.15 K, the others fixed"));
+  for (const QSize size : kSizes) {
+    SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+    ExpectLabelsInsideAndApart(map, size);
+    // Each side carries its component's fraction and name.
+    for (const char* side : {"x₁ ", "x₂ ", "x₃ "}) {
+      EXPECT_TRUE(std::any_of(map.Labels().begin(), map.Labels().end(), [&](const DrawnLabel& l) {
+        return l.text.startsWith(QString::fromUtf8(side));
+      })) << side;
+    }
+  }
 }
 
 }  // namespace

@@ -253,9 +253,19 @@ void FillCompositionCurves(const DiagramInput& input, const Prepared& p, Diagram
     return point.computed ? Value(point.gamma[static_cast<std::size_t>(component)])
                           : std::string("not computable");
   };
+  // The solvent at each end: the other varied component, with those that
+  // keep their fractions.
+  std::string fixed;
+  for (int i = 0; i < p.matrix.Components(); ++i) {
+    if (i == a || i == b) continue;
+    fixed += " + " + NameOf(p, i);
+  }
+  const std::string kept = fixed.empty() ? "" : "\n(the others at their fixed fractions)";
+  out.title = NameOf(p, a) + " + " + NameOf(p, b) + fixed + " at " + TemperatureText(input);
   out.sideText = "At infinite dilution\n\n\u03b3" + Sub(0) + "\u221e = " + end(points.front(), a) +
-                 "\n" + NameOf(p, a) + " in " + NameOf(p, b) + "\n\n\u03b3" + Sub(1) +
-                 "\u221e = " + end(points.back(), b) + "\n" + NameOf(p, b) + " in " + NameOf(p, a);
+                 "\n" + NameOf(p, a) + " in " + NameOf(p, b) + fixed + "\n\n\u03b3" + Sub(1) +
+                 "\u221e = " + end(points.back(), b) + "\n" + NameOf(p, b) + " in " + NameOf(p, a) +
+                 fixed + kept;
   out.note = LeftOutNote(refused, static_cast<long long>(points.size()));
   out.data = SweepTable(points, p, input);
 }
@@ -381,6 +391,7 @@ void FillTemperatureDependence(const DiagramInput& input, const Prepared& p, Dia
     out.data.rows.push_back(std::move(row));
   }
   out.xTitle = inverse ? "1/T (1/K)" : "T (" + UnitName(input.unitIndex) + ")";
+  out.title = "\u03b3\u221e of " + NameOf(p, a) + " and " + NameOf(p, b);
   out.yTitle = inverse ? "ln \u03b3\u221e" : "\u03b3\u221e";
   auto text = [](const std::optional<double>& g) {
     return g ? Value(*g) : std::string("not computable");

@@ -134,6 +134,7 @@ struct DiagramOutcome {
   // kTable (screening): the infinite-dilution table above the screening
   DataTable dilution;
 
+  std::string title;     // of the curves' picture: "n-hexane + 2-butanone at 333.15 K"
   std::string sideText;  // beside the plot: the values at infinite dilution
   std::string note;      // under the plot: points left out, compounds skipped
   DataTable data;        // Save data and Copy

@@ -289,6 +289,10 @@ void fDiagrams::ConnectControls() {
 
 void fDiagrams::Open(DiagramView view) {
   Take();
+  // Three components taken: their compositions are the triangle's.
+  const auto taken =
+      std::count_if(held_.begin(), held_.end(), [](const auto& c) { return c.has_value(); });
+  if (view == DiagramView::kCompositionCurves && taken == 3) view = DiagramView::kTernaryMap;
   const auto views = DiagramViews();
   for (std::size_t k = 0; k < views.size(); ++k) {
     if (views[k].view == view) View->setCurrentIndex(static_cast<int>(k));
@@ -413,6 +417,7 @@ void fDiagrams::ShowOutcome() {
   ReadOut->SetCaption(QString());
   if (o.kind == PlotKind::kNone) {
     Plot->SetData({}, QString(), QString());
+    Plot->SetTitle(QString());
     Plot->SetEmptyMessage(FromUtf8(o.error));
   } else if (o.kind == PlotKind::kCurves) {
     std::vector<plot::Series> series;
@@ -423,6 +428,7 @@ void fDiagrams::ShowOutcome() {
                  : std::nullopt);
     Plot->SetLogY(o.logY);
     Plot->SetData(std::move(series), FromUtf8(o.xTitle), FromUtf8(o.yTitle));
+    Plot->SetTitle(FromUtf8(o.title));
   } else if (o.kind == PlotKind::kTriangle) {
     Ternary->SetData(o.steps, o.mapValues,
                      {FromUtf8(o.corners[0]), FromUtf8(o.corners[1]), FromUtf8(o.corners[2])},

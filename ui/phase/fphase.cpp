@@ -272,6 +272,7 @@ void fPhase::DrawClick() {
   std::vector<plot::PlotMark> marks;
   for (const phase::Mark& mark : diagram_.marks) marks.push_back({mark.x, mark.y, "azeotrope"});
   Plot->SetMarks(std::move(marks));
+  Plot->SetTitle(QString::fromStdString(diagram_.title));
   Azeotropes->SetCaption(QString::fromStdString(Lines(diagram_.azeotropes)));
   Notes->SetCaption(QString::fromStdString(Lines(diagram_.notes)));
 }

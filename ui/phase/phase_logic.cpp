@@ -59,9 +59,11 @@ std::string TableNumber(double value) { return Printf("%.10g", value); }
 std::string TableText(const PhaseDiagram& diagram, char separator, std::string_view lineEnd,
                       bool csv) {
   std::string text;
-  for (std::size_t k = 0; k < diagram.tableHeader.size(); ++k) {
+  std::vector<std::string> header = diagram.tableHeader;
+  for (const auto& [name, value] : diagram.tableConstants) header.push_back(name);
+  for (std::size_t k = 0; k < header.size(); ++k) {
     if (k != 0) text += separator;
-    text += csv ? CsvField(diagram.tableHeader[k]) : diagram.tableHeader[k];
+    text += csv ? CsvField(header[k]) : header[k];
   }
   text += lineEnd;
   for (const DataRow& row : diagram.table) {
@@ -75,6 +77,10 @@ std::string TableText(const PhaseDiagram& diagram, char separator, std::string_v
     }
     text += separator;
     text += row.phases.empty() && !diagram.solubility ? "-" : row.phases;
+    for (const auto& [name, value] : diagram.tableConstants) {
+      text += separator;
+      text += csv ? CsvField(value) : value;
+    }
     text += lineEnd;
   }
   return text;
@@ -277,11 +283,17 @@ void AddCurves(const PhaseRequest& request, const VleMixture& mixture, const Bin
     vapour = DewCurve(mixture, curve, *line, units,
                       atPressure ? curve.threePhase->pressurePa : curve.threePhase->temperatureK);
   }
-  diagram.tableHeader = {"x1", "y1", atPressure ? "T" : "P", "alpha12", "phases"};
-
   const std::string temperatureTitle = "T (" + TemperatureUnitName(request.temperatureUnit) + ")";
   const std::string pressureTitle =
       "P (" + std::string(PressureUnitName(request.pressureUnit)) + ")";
+  diagram.tableHeader = {"x1 (" + name1 + ")", "y1 (" + name1 + ")",
+                         atPressure ? temperatureTitle : pressureTitle, "alpha12", "phases"};
+  const std::string fixedText = TableNumber(request.fixedValue);
+  diagram.tableConstants = {{atPressure ? pressureTitle : temperatureTitle, fixedText},
+                            {"parameter set", request.parameters->name}};
+  diagram.title = name1 + " + " + name2 + " at " + fixedText + " " +
+                  (atPressure ? std::string(PressureUnitName(request.pressureUnit))
+                              : TemperatureUnitName(request.temperatureUnit));
   const std::string compositionTitle = "x1, y1 (mole fraction of " + name1 + ")";
   switch (request.view) {
     case PhaseView::kTxy:

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "database/component_properties.h"
@@ -90,9 +91,14 @@ struct PhaseDiagram {
   // Points without solution, ranges left; first, when the pair rests on a
   // pair of main groups without a published parameter, that notice.
   std::vector<std::string> notes;
-  std::string parameterSet;              // the name of the set computed with, for exports
-  std::vector<std::string> tableHeader;  // "x1", "y1", "T" or "P", "alpha12", "phases"
+  std::string parameterSet;  // the name of the set computed with, for exports
+  // "x1 (ethanol)", "y1 (ethanol)", "T (K)" or "P (kPa)", "alpha12", "phases"
+  std::vector<std::string> tableHeader;
   std::vector<DataRow> table;
+  // Columns of one value, after the others on every row of the exports:
+  // the fixed pressure or temperature and the parameter set.
+  std::vector<std::pair<std::string, std::string>> tableConstants;
+  std::string title;  // of the picture: "ethanol + water at 1 atm"
   // The Solubility view (ui/phase/solubility_view.h): the table is T (in
   // x1), x1_L1 (in y1), x1_L2 (in value), point ("UCST", "LCST" or empty,
   // in phases).

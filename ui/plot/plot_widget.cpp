@@ -30,6 +30,7 @@ constexpr double kLeftMargin = 72;
 constexpr double kRightMargin = 18;
 constexpr double kTopMargin = 16;
 constexpr double kBottomMargin = 48;
+constexpr double kTitleRoom = 22;  // above the plot area for a title
 
 QFont PlotFont(int pixels = kFontPixels, bool bold = false) {
   QFont font(QStringLiteral("DejaVu Sans"));
@@ -103,6 +104,36 @@ void PlotSurface::paintEvent(QPaintEvent* /*event*/) {
 
 void PlotSurface::DrawScreenOnly(QPainter& /*painter*/, const QRectF& /*area*/) const {}
 
+void PlotSurface::SetTitle(const QString& title) {
+  title_ = title;
+  update();
+}
+
+void PlotSurface::DrawLabel(QPainter& painter, const QRectF& box, int flags,
+                            const QString& text) const {
+  QRectF used;
+  painter.drawText(box, flags, text, &used);
+  if (!text.isEmpty()) {
+    labels_.push_back({text, painter.worldTransform().mapRect(used),
+                       painter.worldTransform().map(QPolygonF(used))});
+  }
+}
+
+void PlotSurface::DrawLabel(QPainter& painter, QPointF at, const QString& text) const {
+  const QFontMetricsF metrics(painter.font());
+  painter.drawText(at, text);
+  const QRectF box(at.x(), at.y() - metrics.ascent(), metrics.horizontalAdvance(text),
+                   metrics.height());
+  if (!text.isEmpty()) {
+    labels_.push_back({text, painter.worldTransform().mapRect(box),
+                       painter.worldTransform().map(QPolygonF(box))});
+  }
+}
+
+QString Shortened(const QString& text, const QFont& font, double pixels) {
+  return QFontMetricsF(font).elidedText(text, Qt::ElideRight, std::max(0.0, pixels));
+}
+
 bool PlotSurface::SavePicture(const QString& fileName, PictureFormat format, int scale) const {
   const QSize size = this->size();
   const QRectF area(QPointF(0, 0), QSizeF(size));
@@ -124,7 +155,9 @@ bool PlotSurface::SavePicture(const QString& fileName, PictureFormat format, int
       generator.setSize(size);
       generator.setViewBox(area);
       generator.setResolution(kLogicalDpi);
-      generator.setTitle(windowTitle().isEmpty() ? objectName() : windowTitle());
+      generator.setTitle(!title_.isEmpty()         ? title_
+                         : windowTitle().isEmpty() ? objectName()
+                                                   : windowTitle());
       QPainter painter;
       if (!painter.begin(&generator)) return false;
       Draw(painter, area);
@@ -136,6 +169,8 @@ bool PlotSurface::SavePicture(const QString& fileName, PictureFormat format, int
       // A page exactly the size of the plot: logical pixels at 96 dpi.
       writer.setPageSize(QPageSize(QSizeF(size) * 72.0 / kLogicalDpi, QPageSize::Point));
       writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+      writer.setTitle(!title_.isEmpty() ? title_ : objectName());
+      writer.setCreator(QStringLiteral("Solvexa"));
       QPainter painter;
       if (!painter.begin(&writer)) return false;
       Draw(painter, area);
@@ -211,8 +246,9 @@ void PlotWidget::ResetZoom() {
   update();
 }
 
-QRectF PlotWidget::PlotArea(const QRectF& area) {
-  return area.adjusted(kLeftMargin, kTopMargin, -kRightMargin, -kBottomMargin);
+QRectF PlotWidget::PlotArea(const QRectF& area, bool titled) {
+  return area.adjusted(kLeftMargin, kTopMargin + (titled ? kTitleRoom : 0), -kRightMargin,
+                       -kBottomMargin);
 }
 
 AxisMap PlotWidget::XMap(const QRectF& plotArea) const {
@@ -226,7 +262,7 @@ AxisMap PlotWidget::YMap(const QRectF& plotArea) const {
 }
 
 PlotWidget::Frame PlotWidget::FrameOf(const QRectF& area) const {
-  const QRectF plot = PlotArea(area);
+  const QRectF plot = PlotAreaOf(area);
   const Range xr = XRange();
   const Range yr = YRange();
   return {area,
@@ -238,6 +274,7 @@ PlotWidget::Frame PlotWidget::FrameOf(const QRectF& area) const {
 }
 
 void PlotWidget::Draw(QPainter& painter, const QRectF& area) const {
+  ClearLabels();
   painter.save();
   painter.fillRect(area, Qt::white);
   bool anyData = false;
@@ -253,6 +290,18 @@ void PlotWidget::Draw(QPainter& painter, const QRectF& area) const {
   DrawAxesFrame(painter, frame);
   DrawLegend(painter, frame);
   DrawMarks(painter, frame);
+  DrawTitle(painter, area);
+  painter.restore();
+}
+
+// The title, centred above the plot area.
+void PlotWidget::DrawTitle(QPainter& painter, const QRectF& area) const {
+  if (title_.isEmpty()) return;
+  painter.save();
+  painter.setFont(PlotFont(kFontPixels + 1, true));
+  painter.setPen(Qt::black);
+  const QRectF line(area.left() + 8, area.top() + 4, area.width() - 16, kTitleRoom);
+  DrawLabel(painter, line, Qt::AlignCenter, Shortened(title_, painter.font(), line.width()));
   painter.restore();
 }
 
@@ -283,7 +332,8 @@ void PlotWidget::DrawGrid(QPainter& painter, const Frame& frame) const {
     painter.drawLine(QPointF(px, plot.bottom()), QPointF(px, plot.bottom() + 5));
     const QString label = QString::fromStdString(TickLabel(v, frame.xt.step));
     const double w = metrics.horizontalAdvance(label);
-    painter.drawText(QPointF(px - w / 2, plot.bottom() + 8 + metrics.ascent()), label);
+    const double left = std::clamp(px - w / 2, frame.area.left(), frame.area.right() - w);
+    DrawLabel(painter, QPointF(left, plot.bottom() + 8 + metrics.ascent()), label);
   }
   for (const double v : frame.yt.values) {
     const double py = frame.ym.ToPixel(v);
@@ -294,7 +344,10 @@ void PlotWidget::DrawGrid(QPainter& painter, const Frame& frame) const {
     const QString label =
         QString::fromStdString(logY_ ? LogTickLabel(v) : TickLabel(v, frame.yt.step));
     const double w = metrics.horizontalAdvance(label);
-    painter.drawText(QPointF(plot.left() - 8 - w, py + metrics.ascent() / 2 - 1), label);
+    DrawLabel(
+        painter,
+        QPointF(std::max(frame.area.left(), plot.left() - 8 - w), py + metrics.ascent() / 2 - 1),
+        label);
   }
   painter.restore();
 }
@@ -341,28 +394,73 @@ void PlotWidget::DrawAxesFrame(QPainter& painter, const Frame& frame) const {
   painter.setPen(QPen(Qt::black, 1.0));
   painter.setBrush(Qt::NoBrush);
   painter.drawRect(plot);
-  painter.drawText(
+  // Each title within its side of the plot area, shortened when longer.
+  DrawLabel(
+      painter,
       QRectF(plot.left(), area.bottom() - metrics.height() - 4, plot.width(), metrics.height()),
-      Qt::AlignCenter, xTitle_);
+      Qt::AlignCenter, Shortened(xTitle_, painter.font(), plot.width()));
   painter.translate(area.left() + 4 + metrics.ascent(), plot.center().y());
   painter.rotate(-90);
-  painter.drawText(QRectF(-plot.height() / 2, -metrics.ascent(), plot.height(), metrics.height()),
-                   Qt::AlignCenter, yTitle_);
+  DrawLabel(painter, QRectF(-plot.height() / 2, -metrics.ascent(), plot.height(), metrics.height()),
+            Qt::AlignCenter, Shortened(yTitle_, painter.font(), plot.height()));
   painter.restore();
 }
 
-// The legend, in the top right corner of the plot area.
+std::vector<QString> PlotWidget::LegendNames(const Frame& frame) const {
+  // At most half the plot area wide, the line sample and margins included.
+  const QFont font = PlotFont();
+  const double room = std::max(24.0, frame.plot.width() / 2 - 52);
+  std::vector<QString> names;
+  names.reserve(series_.size());
+  for (const Series& s : series_) names.push_back(Shortened(s.name, font, room));
+  return names;
+}
+
+QRectF PlotWidget::LegendBox(const Frame& frame) const {
+  const QFontMetricsF metrics(PlotFont());
+  double legendWidth = 0;
+  for (const QString& name : LegendNames(frame))
+    legendWidth = std::max(legendWidth, metrics.horizontalAdvance(name));
+  const double rowHeight = metrics.height() + 2;
+  const QSizeF size(legendWidth + 46, rowHeight * static_cast<double>(series_.size()) + 6);
+  const QRectF& plot = frame.plot;
+  const std::array<QPointF, 4> corners = {
+      QPointF(plot.right() - size.width() - 6, plot.top() + 6),
+      QPointF(plot.left() + 6, plot.top() + 6),
+      QPointF(plot.right() - size.width() - 6, plot.bottom() - size.height() - 6),
+      QPointF(plot.left() + 6, plot.bottom() - size.height() - 6)};
+  const std::vector<QRectF> marks = MarkBoxes(frame);
+  constexpr long kMarkWeight = 1'000'000;  // a mark is never covered while a corner is free
+  QRectF best;
+  long bestCovered = std::numeric_limits<long>::max();
+  for (const QPointF& corner : corners) {
+    const QRectF box(corner, size);
+    long covered = 0;
+    for (const QRectF& mark : marks) covered += box.intersects(mark) ? kMarkWeight : 0;
+    for (const Series& s : series_) {
+      for (std::size_t i = 0; i < std::min(s.xs.size(), s.ys.size()); ++i) {
+        if (!std::isfinite(s.xs[i]) || !std::isfinite(s.ys[i]) || (logY_ && !(s.ys[i] > 0)))
+          continue;
+        covered += box.contains(frame.xm.ToPixel(s.xs[i]), frame.ym.ToPixel(s.ys[i])) ? 1 : 0;
+      }
+    }
+    if (covered < bestCovered) {
+      bestCovered = covered;
+      best = box;
+    }
+  }
+  return best;
+}
+
+// The legend, in the corner of the plot area where the curves are not.
 void PlotWidget::DrawLegend(QPainter& painter, const Frame& frame) const {
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, false);
   painter.setFont(PlotFont());
   const QFontMetricsF metrics(painter.font());
-  double legendWidth = 0;
-  for (const Series& s : series_)
-    legendWidth = std::max(legendWidth, metrics.horizontalAdvance(s.name));
+  const std::vector<QString> names = LegendNames(frame);
   const double rowHeight = metrics.height() + 2;
-  const QRectF legend(frame.plot.right() - legendWidth - 52, frame.plot.top() + 6, legendWidth + 46,
-                      rowHeight * static_cast<double>(series_.size()) + 6);
+  const QRectF legend = LegendBox(frame);
   painter.setPen(QPen(QColor(160, 160, 160), 1.0));
   painter.setBrush(QColor(255, 255, 255, 235));
   painter.drawRect(legend);
@@ -372,9 +470,45 @@ void PlotWidget::DrawLegend(QPainter& painter, const Frame& frame) const {
     painter.setPen(SeriesPen(k));
     painter.drawLine(QPointF(legend.left() + 6, y), QPointF(legend.left() + 34, y));
     painter.setPen(Qt::black);
-    painter.drawText(QPointF(legend.left() + 40, y + metrics.ascent() / 2 - 1), series_[k].name);
+    DrawLabel(painter, QPointF(legend.left() + 40, y + metrics.ascent() / 2 - 1), names[k]);
   }
   painter.restore();
+}
+
+namespace {
+
+constexpr double kMarkHalf = 5.5;  // half the diagonal of a mark's diamond
+
+bool Drawable(const PlotMark& mark, bool logY) {
+  return std::isfinite(mark.x) && std::isfinite(mark.y) && (!logY || mark.y > 0);
+}
+
+}  // namespace
+
+QPointF PlotWidget::MarkLabelAt(const Frame& frame, const PlotMark& mark,
+                                const QFontMetricsF& metrics) const {
+  const QRectF& plot = frame.plot;
+  const QPointF p(frame.xm.ToPixel(mark.x), frame.ym.ToPixel(mark.y));
+  const double width = metrics.horizontalAdvance(mark.label);
+  double left = p.x() > plot.center().x() ? p.x() - kMarkHalf - 4 - width : p.x() + kMarkHalf + 4;
+  left = std::clamp(left, plot.left() + 2, std::max(plot.left() + 2, plot.right() - 2 - width));
+  const double baseline =
+      std::clamp(p.y() - kMarkHalf - 2, plot.top() + 2 + metrics.ascent(), plot.bottom() - 2);
+  return {left, baseline};
+}
+
+std::vector<QRectF> PlotWidget::MarkBoxes(const Frame& frame) const {
+  const QFontMetricsF metrics(PlotFont());
+  std::vector<QRectF> boxes;
+  for (const PlotMark& mark : marks_) {
+    if (!Drawable(mark, logY_)) continue;
+    const QPointF p(frame.xm.ToPixel(mark.x), frame.ym.ToPixel(mark.y));
+    boxes.emplace_back(p.x() - kMarkHalf, p.y() - kMarkHalf, 2 * kMarkHalf, 2 * kMarkHalf);
+    const QPointF at = MarkLabelAt(frame, mark, metrics);
+    boxes.emplace_back(at.x(), at.y() - metrics.ascent(), metrics.horizontalAdvance(mark.label),
+                       metrics.height());
+  }
+  return boxes;
 }
 
 // The marked points, each a diamond with its label above it on the side
@@ -384,23 +518,19 @@ void PlotWidget::DrawMarks(QPainter& painter, const Frame& frame) const {
   painter.setRenderHint(QPainter::Antialiasing, true);
   painter.setFont(PlotFont());
   const QFontMetricsF metrics(painter.font());
-  const QRectF& plot = frame.plot;
-  painter.setClipRect(plot.adjusted(-1, -1, 1, 1));
   for (const PlotMark& mark : marks_) {
-    if (!std::isfinite(mark.x) || !std::isfinite(mark.y) || (logY_ && !(mark.y > 0))) continue;
+    if (!Drawable(mark, logY_)) continue;
     const QPointF p(frame.xm.ToPixel(mark.x), frame.ym.ToPixel(mark.y));
-    constexpr double kHalf = 5.5;
-    const QPointF diamond[] = {{p.x(), p.y() - kHalf},
-                               {p.x() + kHalf, p.y()},
-                               {p.x(), p.y() + kHalf},
-                               {p.x() - kHalf, p.y()}};
+    if (!frame.plot.adjusted(-1, -1, 1, 1).contains(p)) continue;  // outside the view (zoomed)
+    const QPointF diamond[] = {{p.x(), p.y() - kMarkHalf},
+                               {p.x() + kMarkHalf, p.y()},
+                               {p.x(), p.y() + kMarkHalf},
+                               {p.x() - kMarkHalf, p.y()}};
     painter.setPen(QPen(Qt::white, 1.5));
     painter.setBrush(Qt::black);
     painter.drawPolygon(diamond, 4);
     painter.setPen(Qt::black);
-    const double width = metrics.horizontalAdvance(mark.label);
-    const double left = p.x() > plot.center().x() ? p.x() - kHalf - 4 - width : p.x() + kHalf + 4;
-    painter.drawText(QPointF(left, p.y() - kHalf - 2), mark.label);
+    DrawLabel(painter, MarkLabelAt(frame, mark, metrics), mark.label);
   }
   painter.restore();
 }
@@ -441,7 +571,7 @@ void PlotWidget::DrawZoomBox(QPainter& painter) const {
 }
 
 void PlotWidget::UpdateReadOut(QPointF at) {
-  const QRectF plot = PlotArea(QRectF(rect()));
+  const QRectF plot = PlotAreaOf(QRectF(rect()));
   const AxisMap xm = XMap(plot);
   const AxisMap ym = YMap(plot);
   std::optional<std::array<double, 2>> best;
@@ -472,7 +602,7 @@ void PlotWidget::UpdateReadOut(QPointF at) {
 }
 
 void PlotWidget::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && PlotArea(QRectF(rect())).contains(event->position())) {
+  if (event->button() == Qt::LeftButton && PlotAreaOf(QRectF(rect())).contains(event->position())) {
     dragFrom_ = event->position();
     dragTo_ = event->position();
   }
@@ -489,7 +619,7 @@ void PlotWidget::mouseMoveEvent(QMouseEvent* event) {
 
 void PlotWidget::mouseReleaseEvent(QMouseEvent* event) {
   if (!dragFrom_ || event->button() != Qt::LeftButton) return;
-  const QRectF plot = PlotArea(QRectF(rect()));
+  const QRectF plot = PlotAreaOf(QRectF(rect()));
   const QRectF band = QRectF(*dragFrom_, event->position()).normalized().intersected(plot);
   dragFrom_.reset();
   if (band.width() >= kMinimumZoomPixels && band.height() >= kMinimumZoomPixels) {
@@ -575,7 +705,7 @@ std::array<double, 3> TriangleGeometry::CompositionAt(QPointF at) const {
 std::array<QPointF, 3> TernaryWidget::Corners(const QRectF& area) {
   // Room for the title above, the corner labels, and the colour legend on
   // the right.
-  const QRectF room = area.adjusted(44, 48, -150, -52);
+  const QRectF room = area.adjusted(44, 48, -150, -56);
   const double height = std::sqrt(3.0) / 2;
   const double side = std::max(10.0, std::min(room.width(), room.height() / height));
   const double left = room.left() + (room.width() - side) / 2;
@@ -585,6 +715,7 @@ std::array<QPointF, 3> TernaryWidget::Corners(const QRectF& area) {
 }
 
 void TernaryWidget::Draw(QPainter& painter, const QRectF& area) const {
+  ClearLabels();
   painter.save();
   painter.fillRect(area, Qt::white);
   if (steps_ < 1 || values_.size() != GridIndex(steps_, steps_, 0) + 1) {
@@ -597,6 +728,7 @@ void TernaryWidget::Draw(QPainter& painter, const QRectF& area) const {
   DrawContours(painter, triangle);
   DrawLiquids(painter, triangle);
   DrawTriangle(painter, triangle);
+  DrawSideTitles(painter, triangle);
   DrawTitles(painter, area, triangle);
   DrawColourBar(painter, area, triangle);
   painter.restore();
@@ -690,18 +822,60 @@ void TernaryWidget::DrawTriangle(QPainter& painter, const TriangleGeometry& tria
     const QPointF bottom = triangle.ToWidget(0, f, 1 - f);
     const QPointF right = triangle.ToWidget(1 - f, 0, f);
     painter.drawLine(left, left + QPointF(-6, 0));
-    painter.drawText(left + QPointF(-10 - metrics.horizontalAdvance(label), metrics.ascent() / 2),
-                     label);
+    DrawLabel(painter, left + QPointF(-10 - metrics.horizontalAdvance(label), metrics.ascent() / 2),
+              label);
     painter.drawLine(bottom, bottom + QPointF(0, 6));
-    painter.drawText(bottom + QPointF(-metrics.horizontalAdvance(label) / 2, 8 + metrics.ascent()),
-                     label);
+    DrawLabel(painter,
+              bottom + QPointF(-metrics.horizontalAdvance(label) / 2, 8 + metrics.ascent()), label);
     painter.drawLine(right, right + QPointF(6, 0));
-    painter.drawText(right + QPointF(10, metrics.ascent() / 2), label);
+    DrawLabel(painter, right + QPointF(10, metrics.ascent() / 2), label);
   }
   painter.restore();
 }
 
-// The corner names and the title of the value.
+// Each side carries the name of the component whose fraction its scale
+// gives, outside the scale: x1 on the left side, x2 along the base, x3 on
+// the right side.
+void TernaryWidget::DrawSideTitles(QPainter& painter, const TriangleGeometry& triangle) const {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setFont(PlotFont());
+  painter.setPen(Qt::black);
+  const QFontMetricsF metrics(painter.font());
+  const std::array<QPointF, 3>& c = triangle.corners;
+  const double side = triangle.Side();
+  static const std::array<QString, 3> kFractions = {
+      QStringLiteral("x\u2081 "), QStringLiteral("x\u2082 "), QStringLiteral("x\u2083 ")};
+  struct SideTitle {
+    QPointF from;
+    QPointF to;
+    double angle;  // degrees, the text's baseline along the side
+    QPointF outward;
+    double offset;  // from the side to the text's centre, past the scale labels
+  };
+  const double tickRoom = metrics.horizontalAdvance(QStringLiteral("0.8")) + 12;
+  const std::array<SideTitle, 3> sides = {{
+      {c[1], c[0], -60.0, QPointF(-std::sqrt(3.0) / 2, -0.5), tickRoom * std::sqrt(3.0) / 2 + 12},
+      {c[2], c[1], 0.0, QPointF(0, 1), 8 + metrics.height() + 6 + metrics.height() / 2},
+      {c[0], c[2], 60.0, QPointF(std::sqrt(3.0) / 2, -0.5), tickRoom * std::sqrt(3.0) / 2 + 12},
+  }};
+  for (std::size_t k = 0; k < 3; ++k) {
+    const SideTitle& t = sides[k];
+    // Along the middle half of the side, clear of the corner names.
+    const double length = side / 2;
+    const QString text = Shortened(kFractions[k] + corners_[k], painter.font(), length);
+    painter.save();
+    painter.translate((t.from + t.to) / 2 + t.outward * t.offset);
+    painter.rotate(t.angle);
+    DrawLabel(painter, QRectF(-length / 2, -metrics.height() / 2, length, metrics.height()),
+              Qt::AlignCenter, text);
+    painter.restore();
+  }
+  painter.restore();
+}
+
+// The corner names and the title of the value: each whole inside the
+// picture, shortened with an ellipsis where a name is longer than its room.
 void TernaryWidget::DrawTitles(QPainter& painter, const QRectF& area,
                                const TriangleGeometry& triangle) const {
   painter.save();
@@ -710,12 +884,27 @@ void TernaryWidget::DrawTitles(QPainter& painter, const QRectF& area,
   const QFontMetricsF bold(painter.font());
   painter.setPen(QPen(Qt::black, 1.0));
   const std::array<QPointF, 3>& c = triangle.corners;
-  painter.drawText(c[0] + QPointF(-bold.horizontalAdvance(corners_[0]) / 2, -10), corners_[0]);
-  painter.drawText(c[1] + QPointF(-bold.horizontalAdvance(corners_[1]) / 2, 26 + bold.ascent()),
-                   corners_[1]);
-  painter.drawText(c[2] + QPointF(-bold.horizontalAdvance(corners_[2]) / 2, 26 + bold.ascent()),
-                   corners_[2]);
-  painter.drawText(QPointF(area.left() + 8, area.top() + 6 + bold.ascent()), title_);
+  const double side = triangle.Side();
+  const double barLeft = area.right() - 120;
+  // The room of each name, left to right: the top one over the whole
+  // picture; the bottom ones from the picture's edge (or the colour bar)
+  // to a quarter of the base, the middle half being the base's title.
+  const std::array<std::pair<double, double>, 3> rooms = {{
+      {area.left() + 4, barLeft - 8},
+      {area.left() + 4, c[1].x() + side / 4 - 4},
+      {c[2].x() - side / 4 + 4, barLeft - 8},
+  }};
+  const std::array<double, 3> baselines = {c[0].y() - 10, c[1].y() + 26 + bold.ascent(),
+                                           c[2].y() + 26 + bold.ascent()};
+  for (std::size_t k = 0; k < 3; ++k) {
+    const auto [lo, hi] = rooms[k];
+    const QString name = Shortened(corners_[k], painter.font(), hi - lo);
+    const double width = bold.horizontalAdvance(name);
+    const double left = std::clamp(c[k].x() - width / 2, lo, std::max(lo, hi - width));
+    DrawLabel(painter, QPointF(left, baselines[k]), name);
+  }
+  DrawLabel(painter, QPointF(area.left() + 8, area.top() + 6 + bold.ascent()),
+            Shortened(title_, painter.font(), area.width() - 16));
   painter.restore();
 }
 
@@ -747,19 +936,25 @@ void TernaryWidget::DrawColourBar(QPainter& painter, const QRectF& area,
   for (const double v : ticks.values) {
     const double y = barMap.ToPixel(v);
     painter.drawLine(QPointF(bar.right(), y), QPointF(bar.right() + 5, y));
-    painter.drawText(QPointF(bar.right() + 8, y + metrics.ascent() / 2 - 1),
-                     QString::fromStdString(TickLabel(v, ticks.step)));
+    DrawLabel(painter, QPointF(bar.right() + 8, y + metrics.ascent() / 2 - 1),
+              QString::fromStdString(TickLabel(v, ticks.step)));
   }
   painter.setPen(QPen(QColor(20, 20, 20), 1.0));
   for (const double level : levels_) {
     const double y = barMap.ToPixel(level);
     painter.drawLine(QPointF(bar.left(), y), QPointF(bar.right(), y));
   }
+  // The range above the bar, moved left as far as it must to end inside
+  // the picture.
   painter.setPen(Qt::black);
-  painter.drawText(QPointF(bar.left(), bar.top() - 8),
-                   QStringLiteral("min %1  max %2")
-                       .arg(QString::fromStdString(ValueText(r.lo, 4)),
-                            QString::fromStdString(ValueText(r.hi, 4))));
+  const QString range = Shortened(QStringLiteral("min %1  max %2")
+                                      .arg(QString::fromStdString(ValueText(r.lo, 4)),
+                                           QString::fromStdString(ValueText(r.hi, 4))),
+                                  painter.font(), 120 - 4);
+  DrawLabel(painter,
+            QPointF(std::min(bar.left(), area.right() - 4 - metrics.horizontalAdvance(range)),
+                    bar.top() - 8),
+            range);
   painter.restore();
 }
 

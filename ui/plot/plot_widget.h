@@ -11,7 +11,10 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QPointF>
+#include <QPolygonF>
 #include <QRectF>
 #include <QString>
 #include <QWidget>
@@ -32,12 +35,33 @@ enum class PictureFormat { kPng, kSvg, kPdf };
 // case); std::nullopt for any other.
 [[nodiscard]] std::optional<PictureFormat> PictureFormatOf(const QString& fileName);
 
+// A text of the picture and the box it was drawn in (widget pixels).
+struct DrawnLabel {
+  QString text;
+  QRectF box;       // the bounding box
+  QPolygonF shape;  // the text's own rectangle, turned with it
+};
+
+// The smallest size the windows show a plot at; every label of the picture
+// fits inside it, long names shortened with an ellipsis.
+inline constexpr int kMinimumPlotWidth = 400;
+inline constexpr int kMinimumPlotHeight = 300;
+
 // What both widgets share: the drawing entry and the picture export.
 class PlotSurface : public QWidget {
   Q_OBJECT
 
  public:
   explicit PlotSurface(QWidget* parent = nullptr);
+
+  // The title drawn above the picture and given to SVG and PDF files as
+  // theirs ("n-hexane + 2-butanone at 333.15 K").
+  void SetTitle(const QString& title);
+  [[nodiscard]] const QString& Title() const { return title_; }
+
+  // The texts of the last picture drawn and their boxes, for checks that
+  // nothing is cut or covered.
+  [[nodiscard]] const std::vector<DrawnLabel>& Labels() const { return labels_; }
 
   // Draws the picture into `area` (logical pixels) of `painter`: what the
   // exported files hold, without the screen-only marks of the mouse.
@@ -53,7 +77,22 @@ class PlotSurface : public QWidget {
   void paintEvent(QPaintEvent* event) override;
   // What the screen shows over the picture; nothing by default.
   virtual void DrawScreenOnly(QPainter& painter, const QRectF& area) const;
+
+  // Draws `text` in `box` with `flags`, kept in Labels().
+  void DrawLabel(QPainter& painter, const QRectF& box, int flags, const QString& text) const;
+  // Draws `text` with its baseline starting at `at`, kept in Labels().
+  void DrawLabel(QPainter& painter, QPointF at, const QString& text) const;
+  void ClearLabels() const { labels_.clear(); }
+
+  QString title_;
+
+ private:
+  mutable std::vector<DrawnLabel> labels_;
 };
+
+// `text` shortened with an ellipsis at its end to at most `pixels` wide in
+// `font` (whole when it fits).
+[[nodiscard]] QString Shortened(const QString& text, const QFont& font, double pixels);
 
 struct Series {
   QString name;
@@ -98,8 +137,12 @@ class PlotWidget : public PlotSurface {
   void ZoomTo(Range x, Range y);
   void ResetZoom();
 
-  // The plot area (inside the axes) for a widget drawn into `area`.
-  [[nodiscard]] static QRectF PlotArea(const QRectF& area);
+  // The plot area (inside the axes) for a widget drawn into `area`, with
+  // room above for a title when `titled`.
+  [[nodiscard]] static QRectF PlotArea(const QRectF& area, bool titled = false);
+  [[nodiscard]] QRectF PlotAreaOf(const QRectF& area) const {
+    return PlotArea(area, !title_.isEmpty());
+  }
 
   void Draw(QPainter& painter, const QRectF& area) const override;
 
@@ -139,6 +182,18 @@ class PlotWidget : public PlotSurface {
   void DrawAxesFrame(QPainter& painter, const Frame& frame) const;
   void DrawLegend(QPainter& painter, const Frame& frame) const;
   void DrawMarks(QPainter& painter, const Frame& frame) const;
+  void DrawTitle(QPainter& painter, const QRectF& area) const;
+  // Where a mark's label goes: above the mark on the side with more room,
+  // inside the plot area; its baseline start.
+  [[nodiscard]] QPointF MarkLabelAt(const Frame& frame, const PlotMark& mark,
+                                    const QFontMetricsF& metrics) const;
+  // The boxes of the marks' diamonds and labels.
+  [[nodiscard]] std::vector<QRectF> MarkBoxes(const Frame& frame) const;
+  // The legend's names (shortened to fit) and its box: the corner of the
+  // plot area that covers the fewest points of the curves and no mark (a
+  // mark counts as many points), the top right among equals.
+  [[nodiscard]] std::vector<QString> LegendNames(const Frame& frame) const;
+  [[nodiscard]] QRectF LegendBox(const Frame& frame) const;
   // Screen only: the read-out point and box, the rectangle being dragged.
   void DrawReadOut(QPainter& painter, const Frame& frame) const;
   void DrawZoomBox(QPainter& painter) const;
@@ -219,6 +274,7 @@ class TernaryWidget : public PlotSurface {
  private:
   // The stages of the picture, in drawing order.
   void DrawCells(QPainter& painter, const TriangleGeometry& triangle) const;
+  void DrawSideTitles(QPainter& painter, const TriangleGeometry& triangle) const;
   void DrawContours(QPainter& painter, const TriangleGeometry& triangle) const;
   void DrawLiquids(QPainter& painter, const TriangleGeometry& triangle) const;
   void DrawTriangle(QPainter& painter, const TriangleGeometry& triangle) const;
@@ -228,7 +284,6 @@ class TernaryWidget : public PlotSurface {
   int steps_ = 0;
   std::vector<std::optional<double>> values_;
   std::array<QString, 3> corners_;
-  QString title_;
   QString emptyMessage_;
   Range valueRange_;
   std::vector<double> levels_;
