@@ -28,13 +28,16 @@
 // appear: the lowest dew pressure at a temperature, the highest dew
 // temperature at a pressure.
 //
-// Two liquids (two-component mixtures). A liquid inside the split of its
-// pair at its bubble temperature (model/liquid_split.h) does not boil as one
-// liquid: its bubble point is the three-phase point where the two coexisting
-// liquids boil together, with their vapour. The diagrams give that point for
-// every composition between the two liquids. The split is looked for on the
-// liquid split's grid, so a split narrower than about 0.1 in ln(x1/x2) can be
-// missed (the diagrams' rows then show one liquid).
+// Two liquids. The liquid of a one-liquid bubble point is put to the
+// tangent-plane stability test (model/liquid_split.h) at its bubble
+// temperature; one that is not stable does not boil as one liquid: its
+// bubble point is where the two liquids it splits into boil together, with
+// their vapour (of a binary, the three-phase point). The diagrams give that
+// point for every composition between the two liquids. The test minimises
+// the tangent-plane distance from a few trial liquids (each component nearly
+// pure, and what an ideal second phase would suggest), so a split it cannot
+// reach from any of them, far narrower than the distance between them, can
+// go unseen. Beyond two components a dew liquid is put to the same test.
 //
 // Every point is checked at the end against its own equations, the model
 // called afresh: |ln(y_i P) - ln(x_i γ_i P_i^sat)| for every component
