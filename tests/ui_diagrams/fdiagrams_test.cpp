@@ -250,6 +250,14 @@ TEST_F(DiagramsWindowTest, ScreeningListsEverySolventOnRequestWithTheChosenSet) 
   EXPECT_EQ(w->Input().parameters, &Unifac2Parameters());
   w->Open(DiagramView::kCompositionCurves);
   EXPECT_FALSE(all->isEnabled());
+  // Every exported picture names the set; the screen does not.
+  QTemporaryDir dir;
+  nextPath_ = dir.filePath(QStringLiteral("curves.svg"));
+  filterIndex_ = 1;
+  QTest::mouseClick(Control<QPushButton>(*w, "SavePicture"), Qt::LeftButton);
+  EXPECT_TRUE(ReadAll(nextPath_).contains("UNIFAC parameter set: unifac2"));
+  EXPECT_EQ(Control<plot::PlotWidget>(*w, "Plot")->ExportNote(),
+            QStringLiteral("UNIFAC parameter set: unifac2"));
   w->hide();
 }
 

@@ -443,6 +443,9 @@ void fDiagrams::ShowOutcome() {
   InfDilution->SetCaption(FromUtf8(o.sideText));
   Note->SetCaption(FromUtf8(o.note));
   ParameterNotice->SetCaption(FromUtf8(o.parameterNotice));
+  const QString exportNote = QStringLiteral("UNIFAC parameter set: ") + FromUtf8(o.parameterSet);
+  Plot->SetExportNote(exportNote);
+  Ternary->SetExportNote(exportNote);
   ParameterNotice->setToolTip(FromUtf8(o.parameterNotice));
   const bool drawn = o.kind == PlotKind::kCurves || o.kind == PlotKind::kTriangle;
   SavePicture->setEnabled(drawn);

@@ -267,6 +267,8 @@ void fPhase::DrawClick() {
   std::vector<plot::Series> series;
   for (const phase::Curve& c : diagram_.curves)
     series.push_back({QString::fromStdString(c.name), c.xs, c.ys});
+  Plot->SetExportNote(QStringLiteral("UNIFAC parameter set: ") +
+                      QString::fromStdString(diagram_.parameterSet));
   Plot->SetData(std::move(series), QString::fromStdString(diagram_.xTitle),
                 QString::fromStdString(diagram_.yTitle));
   std::vector<plot::PlotMark> marks;

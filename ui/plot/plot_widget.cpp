@@ -134,6 +134,16 @@ QString Shortened(const QString& text, const QFont& font, double pixels) {
   return QFontMetricsF(font).elidedText(text, Qt::ElideRight, std::max(0.0, pixels));
 }
 
+void PlotSurface::DrawExport(QPainter& painter, const QRectF& area) const {
+  Draw(painter, area);
+  if (exportNote_.isEmpty()) return;
+  QFont font = PlotFont();
+  font.setPointSizeF(font.pointSizeF() * 0.85);
+  painter.setFont(font);
+  painter.setPen(QColor(90, 90, 90));
+  painter.drawText(area.adjusted(4, 4, -4, -3), Qt::AlignRight | Qt::AlignBottom, exportNote_);
+}
+
 bool PlotSurface::SavePicture(const QString& fileName, PictureFormat format, int scale) const {
   const QSize size = this->size();
   const QRectF area(QPointF(0, 0), QSizeF(size));
@@ -145,7 +155,7 @@ bool PlotSurface::SavePicture(const QString& fileName, PictureFormat format, int
       image.fill(Qt::white);
       {
         QPainter painter(&image);
-        Draw(painter, area);
+        DrawExport(painter, area);
       }
       return image.save(fileName, "PNG");
     }
@@ -158,9 +168,10 @@ bool PlotSurface::SavePicture(const QString& fileName, PictureFormat format, int
       generator.setTitle(!title_.isEmpty()         ? title_
                          : windowTitle().isEmpty() ? objectName()
                                                    : windowTitle());
+      if (!exportNote_.isEmpty()) generator.setDescription(exportNote_);
       QPainter painter;
       if (!painter.begin(&generator)) return false;
-      Draw(painter, area);
+      DrawExport(painter, area);
       return painter.end() && QFileInfo(fileName).size() > 0;
     }
     case PictureFormat::kPdf: {
@@ -173,7 +184,7 @@ bool PlotSurface::SavePicture(const QString& fileName, PictureFormat format, int
       writer.setCreator(QStringLiteral("Solvexa"));
       QPainter painter;
       if (!painter.begin(&writer)) return false;
-      Draw(painter, area);
+      DrawExport(painter, area);
       return painter.end() && QFileInfo(fileName).size() > 0;
     }
   }

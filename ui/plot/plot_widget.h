@@ -72,6 +72,12 @@ class PlotSurface : public QWidget {
   [[nodiscard]] bool SavePicture(const QString& fileName, PictureFormat format,
                                  int scale = 1) const;
 
+  // A line that every exported picture carries in its lower right corner
+  // (and an SVG as its description), never the screen: the parameter set
+  // the plot was computed with. Empty for none.
+  void SetExportNote(const QString& note) { exportNote_ = note; }
+  [[nodiscard]] const QString& ExportNote() const { return exportNote_; }
+
  protected:
   // Draw, then DrawScreenOnly over it.
   void paintEvent(QPaintEvent* event) override;
@@ -87,7 +93,11 @@ class PlotSurface : public QWidget {
   QString title_;
 
  private:
+  // Draw, then the export note.
+  void DrawExport(QPainter& painter, const QRectF& area) const;
+
   mutable std::vector<DrawnLabel> labels_;
+  QString exportNote_;
 };
 
 // `text` shortened with an ellipsis at its end to at most `pixels` wide in
