@@ -166,11 +166,20 @@ TEST_F(DiagramsWindowTest, AThirdComponentGivesTheTriangleAndItsReadOut) {
   EXPECT_EQ(Control<plot::TernaryWidget>(*w, "Ternary")->Steps(), 100);
   const auto corners =
       plot::TernaryWidget::Corners(QRectF(Control<plot::TernaryWidget>(*w, "Ternary")->rect()));
+  // Near 2-butanone the liquid is one: its values; at the middle, where
+  // water splits from the others, the two liquids of its tie line, over
+  // the shaded two-liquid region.
+  const QPointF middle = (corners[0] + corners[1] + corners[2]) / 3;
   QTest::mouseMove(Control<plot::TernaryWidget>(*w, "Ternary"),
-                   ((corners[0] + corners[1] + corners[2]) / 3).toPoint());
+                   (corners[1] + (middle - corners[1]) * 0.2).toPoint());
   EXPECT_TRUE(
       Control<forms::Label>(*w, "ReadOut")->Caption().contains(QString::fromUtf8("g\u1d31/RT")))
       << Control<forms::Label>(*w, "ReadOut")->Caption().toStdString();
+  QTest::mouseMove(Control<plot::TernaryWidget>(*w, "Ternary"), middle.toPoint());
+  EXPECT_TRUE(
+      Control<forms::Label>(*w, "ReadOut")->Caption().contains(QStringLiteral("two liquids")))
+      << Control<forms::Label>(*w, "ReadOut")->Caption().toStdString();
+  EXPECT_EQ(Control<plot::TernaryWidget>(*w, "Ternary")->LiquidOverlay().regions.size(), 1u);
 
   QTemporaryDir dir;
   nextPath_ = dir.filePath(QStringLiteral("ternary.png"));

@@ -84,16 +84,19 @@ TEST_F(LiquidOverlayTest, BinodalTieLinesAndPlaitPointInCornerOrder) {
   // outside, none.
   const std::array<double, 3> inside{0.1, 0.45, 0.45};
   const std::string text = TernaryReadOut(input, store_, inside, &*o.liquids);
-  ASSERT_NE(text.find("two liquids: L1"), std::string::npos) << text;
+  ASSERT_NE(text.find("two liquids: ("), std::string::npos) << text;
+  EXPECT_EQ(text.find("RT"), std::string::npos);  // not the values of the unstable liquid
   std::vector<double> feed{0.1, 0.45, 0.45};
   const TwoLiquidOutcome split = SplitLiquid(matrix, feed, 298.15);
   ASSERT_TRUE(split.liquids);
   char expected[64];
-  std::snprintf(expected, sizeof expected, "L1 x1 %.4f x2 %.4f", split.liquids->xFirst[0],
-                split.liquids->xFirst[1]);
+  // Corner order ethanol, water, benzene; the liquids of the matrix alike.
+  std::snprintf(expected, sizeof expected, "(%.3f, %.3f, %.3f) and (%.3f", split.liquids->xFirst[0],
+                split.liquids->xFirst[1], split.liquids->xFirst[2], split.liquids->xSecond[0]);
   EXPECT_NE(text.find(expected), std::string::npos) << text << " / " << expected;
   const std::string outside = TernaryReadOut(input, store_, {0.8, 0.1, 0.1}, &*o.liquids);
   EXPECT_EQ(outside.find("two liquids"), std::string::npos);
+  EXPECT_NE(outside.find("RT"), std::string::npos);
   EXPECT_FALSE(outside.empty());
 }
 

@@ -614,16 +614,20 @@ std::string TernaryReadOut(const DiagramInput& input, const ComponentStore& stor
   for (std::size_t c = 0; c < 3; ++c) {
     text += (c == 0 ? "x" : "  x") + Sub(c) + " " + plot::ValueText(x[c], 3);
   }
+  // Inside a two-liquid region the liquid of the point itself is not
+  // stable: its two liquids take the place of its values.
+  if (liquids != nullptr && !p->fixedOthers && p->matrix.Components() == 3) {
+    const std::array<int, 3> varied{p->section.varied[0], p->section.varied[1],
+                                    p->section.varied[2]};
+    const std::string two =
+        TieLineReadOut(p->matrix, varied, p->temperatureK, *p->parameters, *liquids, x);
+    if (!two.empty()) return text + two;
+  }
   if (!point.computed) return text + "   not computable";
   text += "    g\u1d31/RT " + plot::ValueText(point.gERT, 4);
   for (std::size_t c = 0; c < 3; ++c) {
     text += "   \u03b3" + Sub(c) + " " +
             plot::ValueText(point.gamma[static_cast<std::size_t>(p->section.varied[c])], 4);
-  }
-  if (liquids != nullptr && !p->fixedOthers && p->matrix.Components() == 3) {
-    const std::array<int, 3> varied{p->section.varied[0], p->section.varied[1],
-                                    p->section.varied[2]};
-    text += TieLineReadOut(p->matrix, varied, p->temperatureK, *p->parameters, *liquids, x);
   }
   return text;
 }

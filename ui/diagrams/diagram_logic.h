@@ -170,9 +170,10 @@ struct DiagramViewInfo {
 
 // The composition under the mouse on the ternary map, computed by the
 // model: "x1 0.2, x2 0.3, x3 0.5 | gE/RT 0.41 | ln γ1 ..."; inside a
-// two-liquid region of `liquids` (the outcome's overlay), the two liquids of
-// the tie line through it after that (TieLineReadOut); the empty text where
-// the model refuses it or the input is not drawable.
+// two-liquid region of `liquids` (the outcome's overlay), where that liquid
+// is not stable, the two liquids of the tie line through it in place of its
+// values (TieLineReadOut); the empty text where the model refuses it or the
+// input is not drawable.
 [[nodiscard]] std::string TernaryReadOut(const DiagramInput& input, const ComponentStore& store,
                                          const std::array<double, 3>& x,
                                          const LiquidOverlay* liquids = nullptr);

@@ -19,7 +19,7 @@ Corners ToCorners(const std::vector<double>& x, const std::array<int, 3>& varied
 
 std::string Fraction(double value) {
   std::array<char, 32> buffer{};
-  const int n = std::snprintf(buffer.data(), buffer.size(), "%.4f", value);
+  const int n = std::snprintf(buffer.data(), buffer.size(), "%.3f", value);
   return std::string(buffer.data(), static_cast<std::size_t>(std::max(n, 0)));
 }
 
@@ -98,9 +98,10 @@ std::string TieLineReadOut(const GroupCountMatrix& groups, const std::array<int,
   if (!o.liquids) return {};
   std::string text = "   two liquids:";
   for (const auto* liquid : {&o.liquids->xFirst, &o.liquids->xSecond}) {
-    text += liquid == &o.liquids->xFirst ? " L1" : "  |  L2";
+    text += liquid == &o.liquids->xFirst ? " (" : " and (";
     const Corners c = ToCorners(*liquid, varied);
-    for (std::size_t k = 0; k < 3; ++k) text += " x" + std::to_string(k + 1) + " " + Fraction(c[k]);
+    for (std::size_t k = 0; k < 3; ++k) text += (k == 0 ? "" : ", ") + Fraction(c[k]);
+    text += ")";
   }
   return text;
 }

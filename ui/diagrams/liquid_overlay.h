@@ -39,9 +39,10 @@ struct LiquidOverlay {
                                                            const ParameterSet& parameters,
                                                            std::string& note);
 
-// "   two liquids: L1 x1 0.012 x2 0.23 x3 0.76 | L2 ..." for a composition
-// (corner order) inside a two-liquid region, solved from the nearest traced
-// tie line; the empty text elsewhere.
+// "   two liquids: (0.008, 0.091, 0.902) and (0.588, 0.377, 0.035)",
+// L1 then L2 in corner order, for a composition (corner order) inside a
+// two-liquid region, solved from the nearest traced tie line; the empty
+// text elsewhere.
 [[nodiscard]] std::string TieLineReadOut(const GroupCountMatrix& groups,
                                          const std::array<int, 3>& varied, double temperatureK,
                                          const ParameterSet& parameters,
