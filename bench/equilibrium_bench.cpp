@@ -96,6 +96,33 @@ void BM_TxyRow(benchmark::State& state) {
   state.counters["median_model_calls"] = Median(calls);
 }
 
+// A Pxy diagram of 20 steps at 350 K of each pair, timed whole: the pair's
+// split at that temperature is found once and serves every row.
+void BM_PxyDiagram(benchmark::State& state) {
+  for (auto _ : state) {
+    for (const Case& c : Cases()) {
+      if (c.z.size() != 2) continue;
+      benchmark::DoNotOptimize(IsothermalCurve(c.mixture, 350.0, 20).points.data());
+    }
+  }
+}
+
+// The same rows as bubble points each on its own, stability test included.
+void BM_PxyRowsAlone(benchmark::State& state) {
+  std::vector<double> calls;
+  for (auto _ : state) {
+    calls.clear();
+    for (const Case& c : Cases()) {
+      if (c.z.size() != 2) continue;
+      for (int i = 0; i <= 20; ++i) {
+        const std::vector<double> x{i / 20.0, 1 - i / 20.0};
+        calls.push_back(BubblePressure(c.mixture, x, 350.0).report.modelCalls);
+      }
+    }
+  }
+  state.counters["median_model_calls"] = Median(calls);
+}
+
 void BM_Azeotropes(benchmark::State& state) {
   std::vector<double> calls;
   for (auto _ : state) {
@@ -115,6 +142,8 @@ BENCHMARK(BM_BubblePressure)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DewTemperature)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DewPressure)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TxyRow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PxyDiagram)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PxyRowsAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Azeotropes)->Unit(benchmark::kMillisecond);
 
 }  // namespace

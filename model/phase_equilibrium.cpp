@@ -1041,6 +1041,15 @@ BinaryCurve Curve(const VleMixture& mixture, bool isothermal, double fixed, int 
     }
     std::sort(curve.supercritical.begin(), curve.supercritical.end());
   };
+  // At one temperature the pair's split is known once for every row: a
+  // liquid outside it is stable and needs no test of its own.
+  std::optional<LiquidSplitOutcome> splitAtT;
+  if (isothermal && problem.empty())
+    splitAtT = BinaryLiquidSplit(mixture.groups, fixed, ParametersOf(mixture));
+  auto knownStable = [&](double x1) {
+    return splitAtT && splitAtT->computed &&
+           (!splitAtT->split || x1 <= splitAtT->split->x1First || x1 >= splitAtT->split->x1Second);
+  };
   for (int i = 0; i <= steps; ++i) {
     BinaryPoint p;
     p.x1 = static_cast<double>(i) / steps;
@@ -1056,8 +1065,11 @@ BinaryCurve Curve(const VleMixture& mixture, bool isothermal, double fixed, int 
       p.relativeVolatility = kNaN;
     } else {
       const std::array<double, 2> x{p.x1, 1.0 - p.x1};
-      const EquilibriumOutcome o =
-          isothermal ? BubblePressure(mixture, x, fixed) : BubbleTemperature(mixture, x, fixed);
+      const EquilibriumOutcome o = knownStable(p.x1)
+                                       ? OneLiquidPoint(mixture, x, GivenPhase::kLiquid,
+                                                        Fixed::kTemperature, fixed, SolverOptions{})
+                                   : isothermal ? BubblePressure(mixture, x, fixed)
+                                                : BubbleTemperature(mixture, x, fixed);
       if (o.point) {
         p.computed = true;
         p.liquids = o.point->liquids ? 2 : 1;
