@@ -221,6 +221,7 @@ BinodalBranch TraceBranch(const GroupCountMatrix& groups, double temperatureK,
   branch.tieLines.push_back(start);
 
   double step = kFirstStep;
+  std::string lastRefusal;  // why the last feed tried gave no two liquids
   while (static_cast<int>(branch.tieLines.size()) < kMaxTieLines) {
     const TieLine& last = branch.tieLines.back();
     const std::optional<Composition> feed = NextFeed(last, third, step);
@@ -252,6 +253,7 @@ BinodalBranch TraceBranch(const GroupCountMatrix& groups, double temperatureK,
       if (change < kSmoothChange) step = std::min(kLargestStep, step * 1.5);
       continue;
     }
+    lastRefusal = o.computed ? "" : o.reason;
     step *= 0.5;
     if (step < kSmallestStep) break;
   }
@@ -283,7 +285,8 @@ BinodalBranch TraceBranch(const GroupCountMatrix& groups, double temperatureK,
     branch.plait = std::move(plait);
   } else {
     branch.reason = "the tie lines from the edge end " + reason_text::Number(Span(last)) +
-                    " long without reaching a plait point or another edge";
+                    " long without reaching a plait point or another edge" +
+                    (lastRefusal.empty() ? "" : ": " + lastRefusal);
   }
   return branch;
 }
