@@ -212,18 +212,23 @@ void Form::reject() {
 // ---- Building a form --------------------------------------------------------
 
 QPoint PlaceBeside(const QRect& owner, const QSize& size, const QRect& screen) {
-  const int top = std::clamp(owner.top(), screen.top(),
-                             std::max(screen.top(), screen.bottom() + 1 - size.height()));
+  const bool fitsAcross = size.width() <= screen.width();
   const bool fitsDown = size.height() <= screen.height();
-  if (fitsDown && owner.right() + 1 + size.width() <= screen.right() + 1)
-    return {owner.right() + 1, top};
-  if (fitsDown && owner.left() - size.width() >= screen.left())
-    return {owner.left() - size.width(), top};
-  QPoint at(owner.center().x() + 1 - size.width() / 2, owner.center().y() + 1 - size.height() / 2);
-  if (size.width() <= screen.width())
-    at.setX(std::clamp(at.x(), screen.left(), screen.right() + 1 - size.width()));
-  if (fitsDown) at.setY(std::clamp(at.y(), screen.top(), screen.bottom() + 1 - size.height()));
-  return at;
+  if (!fitsAcross || !fitsDown) {
+    // Larger than the screen: over the owner's centre.
+    return {owner.center().x() + 1 - size.width() / 2, owner.center().y() + 1 - size.height() / 2};
+  }
+  const int top = std::clamp(owner.top(), screen.top(), screen.bottom() + 1 - size.height());
+  const int rightmost = screen.right() + 1 - size.width();
+  if (owner.right() + 1 <= rightmost) return {owner.right() + 1, top};  // beside, right
+  if (owner.left() - size.width() >= screen.left()) return {owner.left() - size.width(), top};
+  // No room beside: as far right as the screen allows, the owner's
+  // top-left corner left free while the screen permits.
+  if (rightmost > owner.left()) return {rightmost, top};
+  const QPoint centred(owner.center().x() + 1 - size.width() / 2,
+                       owner.center().y() + 1 - size.height() / 2);
+  return {std::clamp(centred.x(), screen.left(), rightmost),
+          std::clamp(centred.y(), screen.top(), screen.bottom() + 1 - size.height())};
 }
 
 void MoveBeside(QWidget& window, const QWidget& owner) {

@@ -257,9 +257,9 @@ class SpinButton : public QWidget {
 // Where a window of frame size `size` opens beside the window with the frame
 // `owner` on the screen area `screen` (all in pixels): to the right of the
 // owner, top edges level, when it fits on the screen; else to its left; else
-// centred over the owner's centre. A window that fits on the screen is kept
-// on it, so it never starts over the owner's top-left corner unless the
-// screen leaves no other place.
+// as far right as the screen allows, so that the owner's top-left corner
+// stays free; only where the screen leaves no such place, over the owner's
+// centre (kept on the screen when it fits there).
 [[nodiscard]] QPoint PlaceBeside(const QRect& owner, const QSize& size, const QRect& screen);
 
 // Moves `window` (not yet shown, or shown without a window manager's

@@ -115,13 +115,21 @@ TEST(FormGeometry, PlaceBesideTheOwnerOrOverItsCentre) {
       {{100, 50, 600, 400}, {500, 300}, {700, 50}},    // to the right, tops level
       {{1300, 50, 600, 400}, {500, 300}, {800, 50}},   // no room right: to the left
       {{300, 900, 600, 150}, {500, 300}, {900, 780}},  // kept on the screen's foot
-      {{400, 0, 1000, 600}, {1008, 637}, {396, 0}},    // too wide beside: over the centre
       {{0, 0, 800, 600}, {1008, 637}, {800, 0}},       // the main window at the corner
+      // No room either side: against the screen's right edge, the owner's
+      // top-left corner still in view.
+      {{400, 0, 1000, 600}, {1008, 637}, {912, 0}},
+      // The owner too far right for that: over its centre, on the screen.
+      {{1000, 100, 900, 800}, {1900, 900}, {20, 50}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(PlaceBeside(c.owner, c.size, screen), c.at)
         << c.owner.x() << "," << c.owner.y() << " " << c.size.width();
   }
+  // Beside on a wide screen, against the right edge on a narrower one.
+  EXPECT_EQ(PlaceBeside({101, 148, 424, 296}, {1000, 610}, screen), QPoint(525, 148));
+  EXPECT_EQ(PlaceBeside({101, 148, 424, 296}, {1000, 610}, QRect(0, 0, 1280, 900)),
+            QPoint(280, 148));
   // A window larger than the screen is centred over the owner, off the edges.
   EXPECT_EQ(PlaceBeside({0, 0, 800, 600}, {1008, 637}, QRect(0, 0, 800, 600)), QPoint(-104, -18));
 }

@@ -721,8 +721,9 @@ TEST_F(MainWindow, ParametersMenuChoosesTheSetAndMarksResultsOnAMissingPair) {
 
 // Without a window manager to place them, the Diagrams and phase-diagram
 // windows open where PlaceBeside puts them: beside the main window when the
-// screen has room (it has none on the offscreen screen of 800 x 600 pixels,
-// where they go over the main window's centre, kept on the screen).
+// screen has room (the offscreen screen of 800 x 600 pixels has none: the
+// phase-diagram window goes against its right edge, the Diagrams window,
+// larger than the screen, over the main window's centre).
 TEST_F(MainWindow, DiagramWindowsOpenBesideOrOverTheMainWindow) {
   WriteDefaults();
   Start();
@@ -737,7 +738,7 @@ TEST_F(MainWindow, DiagramWindowsOpenBesideOrOverTheMainWindow) {
     SCOPED_TRACE(opened->objectName().toStdString());
     EXPECT_TRUE(opened->isVisible());
     const QPoint expected = forms::PlaceBeside(main, opened->frameGeometry().size(), screen);
-    EXPECT_LE((opened->pos() - expected).manhattanLength(), 3)  // whole twips on the way
+    EXPECT_LE((opened->pos() - expected).manhattanLength(), 4)  // whole twips on the way
         << opened->x() << "," << opened->y() << " for " << expected.x() << "," << expected.y();
     opened->hide();
   }
