@@ -105,8 +105,10 @@ QColor ChosenResultColour() { return QColor(255, 255, 0); }
 QColor MissingPairResultColour() { return QColor(255, 160, 122); }
 
 namespace {
-// Room for "unifac2 \u26a0 not reliable" beside the six menus.
-constexpr int kParameterStatusPixels = 120;
+// The status line in the frame's title row, at its right: room for
+// "unifac2 \u26a0 not reliable" beside the caption.
+constexpr int kParameterStatusPixels = 200;
+constexpr int kParameterStatusHeightPixels = 18;
 }  // namespace
 QColor WindowBackgroundColour() {
   return QApplication::palette().color(QPalette::Active, QPalette::Base);
@@ -193,6 +195,14 @@ void fMain::CreateConditions(const QFont& windowFont) {
   Frame1->setObjectName(QStringLiteral("Frame1"));
   Frame1->setFont(forms::MakeFont(QStringLiteral("Arial"), 10.2, true));
   forms::Place(Frame1, kFrameLeft, kFrameStoredTop, kFrameStoredWidth, kFrame1HeightTwips);
+  // The parameter set in use, in the frame's title row at its right: its
+  // name unless it is the program's own, and after results that rest on a
+  // pair without a published parameter, that notice (tooltip: the pairs).
+  ParameterStatus = new forms::Label(Frame1);
+  ParameterStatus->setObjectName(QStringLiteral("ParameterStatus"));
+  ParameterStatus->setAccessibleName(QStringLiteral("Parameter set"));
+  ParameterStatus->setFont(windowFont);
+  ParameterStatus->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
   auto caption = [&](const char* name, const char* text, int left, int top, int width, int height) {
     forms::Label* label =
@@ -304,16 +314,6 @@ void fMain::CreateMenuBar() {
       connect(action, &QAction::triggered, this, [this, key] { MenuCommand(key); });
     }
   }
-  // The parameter set in use, at the menu bar's right: its name, and after
-  // a result that rests on a pair without a published parameter, that
-  // notice (tooltip: the pairs).
-  ParameterStatus = new forms::Label(MenuBar);
-  ParameterStatus->setObjectName(QStringLiteral("ParameterStatus"));
-  ParameterStatus->setAccessibleName(QStringLiteral("Parameter set"));
-  ParameterStatus->setContentsMargins(0, 0, 6, 0);
-  ParameterStatus->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  ParameterStatus->setFixedWidth(kParameterStatusPixels);
-  MenuBar->setCornerWidget(ParameterStatus, Qt::TopRightCorner);
 }
 
 void fMain::ShowParameterStatus(const std::vector<MainGroupPair>& missing) {
@@ -396,6 +396,10 @@ void fMain::LayOut() {
   // width of the client area.
   const int clientWidthPixels = forms::TwipsToPixels(Width() - forms::kFrameWidthTwips);
   MenuBar->setGeometry(0, 0, clientWidthPixels, menuBarPixels);
+  if (ParameterStatus != nullptr) {
+    ParameterStatus->setGeometry(Frame1->width() - kParameterStatusPixels - 8, 0,
+                                 kParameterStatusPixels, kParameterStatusHeightPixels);
+  }
   Toolbar->setGeometry(0, menuBarPixels, clientWidthPixels, Buttons[0]->height());
 }
 
