@@ -260,6 +260,22 @@ TEST_F(MainWindow, UnreadableOrShortDatabaseIsNotedOnceTheWindowShows) {
   }
 }
 
+// A database folder others may write in is refused at start-up with the
+// reason, once; the window still opens, and nothing is made there.
+TEST_F(MainWindow, FolderOpenToOtherUsersIsNotedAndNothingIsSavedThere) {
+  std::filesystem::permissions(Dir(), std::filesystem::perms::all);
+  MessageRecorder messages;
+  Start();
+  ASSERT_EQ(messages.calls.size(), 1u);
+  EXPECT_EQ(messages.calls[0].text,
+            "The database folder " + Dir().string() +
+                " may be written by other users, so nothing is saved there.\n\r"
+                "Changes to the components last until the program ends.");
+  EXPECT_TRUE(messages.mainWindowShown[0]);
+  EXPECT_FALSE(FileExists(Dir() / "DATABASE.SVX"));
+  std::filesystem::permissions(Dir(), std::filesystem::perms::owner_all);
+}
+
 TEST_F(MainWindow, SizedToItsToolbar) {
   Start();
   const int buttonWidth = Button(0)->width();

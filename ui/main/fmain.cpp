@@ -367,10 +367,12 @@ void fMain::StartUp(forms::PreviousInstance* previous) {
   Toolbar->adjustSize();
   LayOut();
   ClearForm();
-  if (std::optional<UserMessage> notice = FolderNotice(CheckDatabaseFolder(databaseDirectory_))) {
-    forms::MsgBox(notice->text, notice->style, notice->title);
-  }
-  if (std::optional<UserMessage> notice = StartupNotice(loadReport_)) {
+  const std::optional<UserMessage> folderNotice =
+      FolderNotice(CheckDatabaseFolder(databaseDirectory_));
+  if (folderNotice) forms::MsgBox(folderNotice->text, folderNotice->style, folderNotice->title);
+  // A database the refused folder could not be given is told by that notice.
+  const bool toldByFolder = folderNotice && loadReport_.outcome == LoadOutcome::kNotCreated;
+  if (std::optional<UserMessage> notice = StartupNotice(loadReport_); notice && !toldByFolder) {
     forms::MsgBox(notice->text, notice->style, notice->title);
   }
   if (std::optional<UserMessage> notice = PropertiesNotice(propertiesReport_)) {
