@@ -47,7 +47,9 @@ struct MainGroupPair {
   int first = 0;
   int second = 0;
   friend bool operator==(const MainGroupPair&, const MainGroupPair&) = default;
-  friend auto operator<=>(const MainGroupPair&, const MainGroupPair&) = default;
+  friend bool operator<(const MainGroupPair& a, const MainGroupPair& b) {
+    return a.first != b.first ? a.first < b.first : a.second < b.second;
+  }
 };
 
 // The pairs of distinct main groups present among the matrix's group
