@@ -22,6 +22,9 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr std::size_t kMax = kMaxLiquidComponents;
 // A trial component "nearly pure": the others at this fraction each.
 constexpr double kTrialTrace = 1e-6;
+// A tangent-plane distance below minus this, though above the stability
+// threshold, is worth a try at two liquids (above it: rounding).
+constexpr double kShallowDistance = 1e-13;
 // How far outside (0, 1) a Newton step may take the share of the second
 // liquid.
 constexpr double kBetaSlack = 0.5;
@@ -780,6 +783,16 @@ TwoLiquidOutcome SplitLiquid(const GroupCountMatrix& groups, std::span<const dou
     return finish(otherCalls);
   }
   if (stability.stable) {
+    // A negative distance too shallow to show instability (within the
+    // test's threshold, as near a plait point): the split is tried from the
+    // trial all the same; unless it gives two distinct stable liquids, the
+    // feed is one liquid.
+    if (stability.tpd < -kShallowDistance && Normalised(stability.trial, n, start)) {
+      IterateTwoLiquids(model, z, present, z, start, options, outcome);
+      Vec restart{};
+      if (stableLiquids(restart)) return done();
+    }
+    outcome = {};
     outcome.computed = true;
     return finish(otherCalls);
   }

@@ -26,6 +26,9 @@
 // checked afresh against the model: |ln(x'_i γ'_i) - ln(x''_i γ''_i)| <=
 // kLiquidResidual for every component present, 0 < β < 1, and the two
 // liquids apart (max |ln K_i| > kTrivialLnK). What fails a check is a reason.
+// A feed whose least distance is negative but within the stability
+// threshold (near a plait point) is split all the same when that gives two
+// distinct stable liquids, and is otherwise one liquid.
 //
 // Binaries (BinaryLiquidSplit) need no feed. Start: ln a1 is taken on a grid
 // of 240 steps even in u = ln(x1 / x2) from -30 to 30; its falls locate the

@@ -185,6 +185,13 @@ TEST_F(DiagramsWindowTest, AThirdComponentGivesTheTriangleAndItsReadOut) {
   nextPath_ = dir.filePath(QStringLiteral("ternary.png"));
   QTest::mouseClick(Control<QPushButton>(*w, "SavePicture"), Qt::LeftButton);
   EXPECT_EQ(QImage(nextPath_).size(), Control<plot::TernaryWidget>(*w, "Ternary")->size());
+  // Save data writes the map's table and its tie lines beside it.
+  nextPath_ = dir.filePath(QStringLiteral("ternary.csv"));
+  QTest::mouseClick(Control<QPushButton>(*w, "SaveData"), Qt::LeftButton);
+  EXPECT_EQ(ReadAll(nextPath_).toStdString(), CsvText(w->Outcome().data));
+  EXPECT_EQ(ReadAll(dir.filePath(QStringLiteral("ternary-tie-lines.csv"))).toStdString(),
+            CsvText(w->Outcome().tieLines));
+  EXPECT_FALSE(w->Outcome().tieLines.rows.empty());
   w->hide();
 }
 
