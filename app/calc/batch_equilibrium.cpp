@@ -3,6 +3,8 @@
 // machinery of --batch.
 #include "app/calc/batch_equilibrium.h"
 
+#include <cstdint>
+
 #include <memory>
 #include <mutex>
 #include <string>
@@ -10,6 +12,7 @@
 
 #include "app/calc/calculator.h"
 #include "app/calc/vle_commands.h"
+#include "model/parameter_sets.h"
 
 namespace solvexa::calc {
 namespace {
@@ -72,6 +75,18 @@ class EquilibriumLineEngine final : public BatchLineEngine {
 
   [[nodiscard]] double ComputedK() const override { return computedK_; }
   [[nodiscard]] bool Unsolved() const override { return unsolved_; }
+  // A solved line's main groups when they hold a pair without a published
+  // parameter; remembered for the main groups seen last.
+  [[nodiscard]] std::uint64_t MissingPairGroups() override {
+    if (computedK_ == 0) return 0;
+    const ParameterSet& parameters = ParametersOf(input_.mixture);
+    const std::uint64_t present = MainGroupsPresent(parameters, input_.mixture.groups);
+    if (present != checkedPresent_) {
+      checkedPresent_ = present;
+      checkedMissing_ = !MissingPairsAmong(parameters, present).empty();
+    }
+    return checkedMissing_ ? present : 0;
+  }
 
  private:
   static bool Refuse(BatchLineOutcome& outcome, std::string_view problem) {
@@ -98,6 +113,8 @@ class EquilibriumLineEngine final : public BatchLineEngine {
   PointInput input_;
   double computedK_ = 0;
   bool unsolved_ = false;
+  std::uint64_t checkedPresent_ = 0;
+  bool checkedMissing_ = false;
 };
 
 }  // namespace

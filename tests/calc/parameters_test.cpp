@@ -168,6 +168,23 @@ TEST_F(ParametersTest, BatchWarnsOncePerPairSetWithTheFirstLine) {
   EXPECT_EQ(unifac2.err, "");
 }
 
+// A batch of equilibrium lines warns as a batch of mixtures does.
+TEST_F(ParametersTest, EquilibriumBatchWarnsOncePerPairSet) {
+  const std::string input =
+      "350 Ethanol 0.4 Benzene 0.6\n"
+      "350 Acrylonitrile 0.4 Benzene 0.6\n"
+      "360 Acrylonitrile 0.3 Benzene 0.7\n";
+  const Result r = Calc({"--batch", "--dew-p"}, input);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err,
+            "solvexa-calc: line 2: warning: no published parameter for the main groups ACH and "
+            "ACRY (3 and 36): the result is not reliable\n");
+  const Result unifac2 = Calc({"--batch", "--dew-p", "--parameters", "unifac2"}, input);
+  EXPECT_EQ(unifac2.status, 0) << unifac2.err;
+  EXPECT_EQ(unifac2.err, "");
+  EXPECT_NE(unifac2.out, r.out);
+}
+
 // A batch that stops at a bad line gives its one error, no warning.
 TEST_F(ParametersTest, BatchStoppedByABadLineGivesItsErrorOnly) {
   const Result r = Calc({"--batch"}, "298.15 69,1; 0.5 10,6; 0.5\n298.15 nothing 1\n");
