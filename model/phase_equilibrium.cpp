@@ -293,6 +293,65 @@ class DewLiquid {
   double lnP_ = kNaN;
 };
 
+// The dew liquid of a binary where the iteration does not settle: every
+// root of ln(a1 P1^sat / y1) - ln(a2 P2^sat / y2) in u = ln(x1 / x2) on a
+// grid from -40 to 40 and beyond (the equation changes sign between its
+// ends), each
+// narrowed by Brent's method, and of them the one of the lowest dew
+// pressure. s.lnPs must hold T's vapour pressures.
+constexpr int kDewRootGridSteps = 160;
+constexpr double kDewRootEndU = 40.0;
+constexpr double kDewRootToleranceU = 1e-14;
+
+bool BinaryDewRoots(Evaluator& ev, double temperatureK, PointState& s) {
+  std::array<double, 2> x{};
+  std::array<double, 2> lnGamma{};
+  std::string ignored;
+  auto lnP = [&](double u, int i) {
+    const double lnX = i == 0 ? -std::log1p(std::exp(-u)) : -std::log1p(std::exp(u));
+    return lnX + lnGamma[static_cast<std::size_t>(i)] + s.lnPs[static_cast<std::size_t>(i)] -
+           std::log(s.y[static_cast<std::size_t>(i)]);
+  };
+  auto f = [&](double u) {
+    x = {1 / (1 + std::exp(-u)), 1 / (1 + std::exp(u))};
+    if (!ev.LnGamma(temperatureK, x, lnGamma, ignored)) return kNaN;
+    return lnP(u, 0) - lnP(u, 1);
+  };
+  double bestLnP = std::numeric_limits<double>::infinity();
+  double bestU = kNaN;
+  // Beyond the grid, steps doubling to |u| = 320 reach liquids as dilute as
+  // activity coefficients at infinite dilution of up to e^300 demand.
+  std::vector<double> us;
+  for (double u = 8 * kDewRootEndU; u > kDewRootEndU; u /= 2) us.push_back(-u);
+  for (int k = 0; k <= kDewRootGridSteps; ++k)
+    us.push_back(-kDewRootEndU + 2 * kDewRootEndU * k / kDewRootGridSteps);
+  for (double u = 2 * kDewRootEndU; u <= 8 * kDewRootEndU; u *= 2) us.push_back(u);
+  double u0 = us.front();
+  double f0 = f(u0);
+  for (std::size_t k = 1; k < us.size(); ++k) {
+    const double u1 = us[k];
+    const double f1 = f(u1);
+    if (std::isfinite(f0) && std::isfinite(f1) && (f0 > 0) != (f1 > 0)) {
+      const RootOutcome root = BrentRoot(f, u0, u1, f0, f1, kDewRootToleranceU);
+      if (root.root && std::isfinite(f(*root.root))) {
+        const double candidate = lnP(*root.root, 0);
+        if (candidate < bestLnP) {
+          bestLnP = candidate;
+          bestU = *root.root;
+        }
+      }
+    }
+    u0 = u1;
+    f0 = f1;
+  }
+  if (std::isnan(bestU) || !std::isfinite(f(bestU))) return false;
+  s.x = {x[0], x[1]};
+  s.lnGamma = {lnGamma[0], lnGamma[1]};
+  s.lnP = 0.5 * (lnP(bestU, 0) + lnP(bestU, 1));
+  s.stop = Stop::kConverged;
+  return true;
+}
+
 // The dew point at T for the vapour s.y, the first liquid to appear: of the
 // liquids reached from Raoult's law, from each component nearly pure and
 // (when `warm`) from the liquid in s.x, the one of the lowest dew pressure.
@@ -331,6 +390,11 @@ bool DewAt(Evaluator& ev, double temperatureK, PointState& s, bool warm,
       best = s;
       found = true;
     }
+  }
+  if (!found && ev.Size() == 2 && presentCount == 2) {
+    s.x = warmX;
+    found = BinaryDewRoots(ev, temperatureK, s);
+    if (found) best = s;
   }
   if (!found) {
     reason = firstFailure;

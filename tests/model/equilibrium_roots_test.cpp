@@ -66,18 +66,18 @@ class Binary {
 
   // The lowest pressure at which the vapour y1 meets a liquid at T, over
   // every root of ln a1 - ln a2 = ln(y1 Ps2 / (y2 Ps1)) on a grid in u.
-  double LowestDewLnP(double y1, double t, double* x1 = nullptr) const {
+  double LowestDewLnP(double y1, double t, double* x1 = nullptr, double endU = 35) const {
     const double c = std::log(y1 / (1 - y1)) + LnPs(1, t) - LnPs(0, t);
     auto f = [&](double u) {
       const auto a = LnActivities(u, t);
       return a[0] - a[1] - c;
     };
     double best = INFINITY;
-    constexpr int kSteps = 1400;
-    double u0 = -35;
+    const int kSteps = static_cast<int>(40 * endU);
+    double u0 = -endU;
     double f0 = f(u0);
     for (int k = 1; k <= kSteps; ++k) {
-      double u1 = -35 + 70.0 * k / kSteps;
+      double u1 = -endU + 2 * endU * k / kSteps;
       const double f1 = f(u1);
       if ((f0 > 0) != (f1 > 0)) {
         double lo = u0, hi = u1, flo = f0;
@@ -316,6 +316,33 @@ TEST_F(EquilibriumRootsTest, ButanolAndButanoneSplitOnlyInsideTheirRows) {
   const AzeotropeSearch none = AzeotropesAtPressure(kw, kAtmPa);
   ASSERT_TRUE(none.completed) << none.reason;
   for (const Azeotrope& a : none.azeotropes) EXPECT_NE(a.kind, AzeotropeKind::kHeterogeneous);
+}
+
+// Vapours whose dew liquid the Newton iteration does not settle on from any
+// start: the roots of the binary are then bracketed in ln(x1/x2).
+TEST_F(EquilibriumRootsTest, DewLiquidsTheIterationMissesAreBracketed) {
+  struct Case {
+    const char* first;
+    const char* second;
+    double y1;
+    double temperatureK;
+  };
+  const Case cases[] = {
+      {"Carbon disulfide", "N-propyl formate", 0.68506 / (0.68506 + 0.000342049), 314.457},
+      {"Oxalic acid", "N-propyl mercaptan", 0.0893434 / (0.0893434 + 0.020444), 325.833},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first);
+    const VleMixture m = Pair(c.first, c.second);
+    const std::vector<double> y{c.y1, 1 - c.y1};
+    const EquilibriumOutcome dew = DewPressure(m, y, c.temperatureK);
+    ASSERT_TRUE(dew.point) << dew.reason;
+    EXPECT_LE(Residual(m, *dew.point), 1e-10);
+    // Liquids as dilute as e^-40 and less: the bisections' grid reaches
+    // further.
+    EXPECT_NEAR(std::log(dew.point->pressurePa),
+                Binary(m).LowestDewLnP(c.y1, c.temperatureK, nullptr, 320), 1e-9);
+  }
 }
 
 // ---- The property test ----------------------------------------------------
