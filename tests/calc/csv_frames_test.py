@@ -29,6 +29,9 @@ COMMANDS = [
     ["--azeotrope-t", "350", "N-hexane", "N-octane"],
     ["--pxy", "4", "350", "Ethanol", "Water"],
     ["--txy", "4", "101325", "Ethanol", "Water"],
+    ["--lle", "300", "N-hexane", "Water"],
+    ["--lle-curve", "2", "290", "310", "N-hexane", "Water"],
+    ["--flash", "350", "101325", "Benzene", "0.5", "Water", "0.5"],
     ["--library", "toluene"],
 ]
 BATCH = (
@@ -64,6 +67,9 @@ if __name__ == "__main__":
             empty.write(b"\0\0")  # a database of no components: the library's names only
         problems = [p for p in (check(a) for a in COMMANDS) if p]
         problems += [p for p in [check(["--batch"], BATCH)] if p]
+        problems += [p for p in [check(["--batch", "--bubble-t"],
+                                       "101325 Ethanol 0.5 Water 0.5\n"
+                                       "101325 Benzene 0.2 Toluene 0.3 N-octane 0.5\n")] if p]
         for problem in problems:
             print(problem)
         sys.exit(1 if problems else 0)

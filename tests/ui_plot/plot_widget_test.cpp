@@ -126,6 +126,17 @@ TEST(PlotWidget, BinaryDiagramAsPngSvgAndPdf) {
   EXPECT_GT(svgText.size(), 5000);
   const QByteArray pdfText = ReadAll(pdf);
   EXPECT_TRUE(pdfText.startsWith("%PDF"));
+  // The files carry the plot's title as theirs.
+  plot.SetTitle(QStringLiteral("Hexane and butanone"));
+  ASSERT_TRUE(plot.SavePicture(svg, PictureFormat::kSvg));
+  ASSERT_TRUE(plot.SavePicture(pdf, PictureFormat::kPdf));
+  EXPECT_TRUE(ReadAll(svg).contains("<title>Hexane and butanone</title>"));
+  const QByteArray utf16Title = QByteArray::fromHex("0048006500780061006E0065");  // "Hexane"
+  const QByteArray titled = ReadAll(pdf);
+  EXPECT_TRUE(titled.contains("/Title") &&
+              (titled.contains("Hexane and butanone") || titled.contains(utf16Title) ||
+               titled.toLower().contains(utf16Title.toHex())))
+      << "no title in the PDF";
   EXPECT_GT(pdfText.size(), 2000);
 
   EXPECT_FALSE(
