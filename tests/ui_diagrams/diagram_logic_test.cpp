@@ -309,6 +309,30 @@ TEST_F(DiagramLogicTest, ScreeningRanksTheLiquidLibraryCompoundsInsideTheTable) 
   EXPECT_EQ(out.dilution.rows[0][1], "1");
 }
 
+// A database component with the groups and CAS number of a library compound
+// (from DATABASE.PROPS) is that compound: the screening lists it once.
+TEST_F(DiagramLogicTest, ScreeningListsADatabaseComponentThatIsALibraryCompoundOnce) {
+  ComponentStore store;
+  ASSERT_EQ(store.AddComponent("my benzene", "10,6;"), StoreStatus::kOk);
+  PropertiesStore properties;
+  ComponentProperties benzene;
+  benzene.cas = "71-43-2";
+  properties.Set(KeyOf(store, 1), benzene);
+  const DiagramComponent hexane{"N-hexane", "1,2;2,4;", ComponentSource::kLibrary};
+  const DiagramComponent toluene{"Toluene", "10,5;12,1;", ComponentSource::kLibrary};
+  DiagramInput input = With(DiagramView::kSolventScreening, {hexane, toluene}, "298.15");
+  auto listed = [&](const DiagramInput& in) {
+    std::vector<std::string> names;
+    for (const auto& row : DrawDiagram(in, store, LibraryCompounds()).data.rows) {
+      if (row[0] == "my benzene" || row[0] == "Benzene (library)") names.push_back(row[0]);
+    }
+    return names;
+  };
+  EXPECT_EQ(listed(input), (std::vector<std::string>{"my benzene", "Benzene (library)"}));
+  input.properties = &properties;
+  EXPECT_EQ(listed(input), (std::vector<std::string>{"my benzene"}));
+}
+
 // Every view computes with the set of its input, names it, and gives the
 // notice of a missing pair with the plot: acrylonitrile (ACRY) and benzene
 // (ACH) have no published parameter in the program's own table.

@@ -432,8 +432,12 @@ void FillSolventScreening(const DiagramInput& input, const Prepared& p, const Co
   std::vector<SolventCandidate> database;
   database.reserve(static_cast<std::size_t>(store.ComponentCount()));
   for (int i = 1; i <= store.ComponentCount(); ++i) {
-    database.push_back(
-        CandidateOf(TrimCopy(store.GetComponentName(i)), TrimCopy(store.GetComponentGroups(i))));
+    SolventCandidate c =
+        CandidateOf(TrimCopy(store.GetComponentName(i)), TrimCopy(store.GetComponentGroups(i)));
+    if (input.properties != nullptr) {
+      if (const ComponentProperties* known = input.properties->Find(store, i)) c.cas = known->cas;
+    }
+    database.push_back(std::move(c));
   }
   const std::vector<SolventCandidate> solvents = SolventCandidates(database, library);
   auto solute = [&library](const DiagramComponent& c) {

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "database/component_properties.h"
 #include "database/component_store.h"
 #include "database/library.h"
 #include "database/screening.h"
@@ -84,6 +85,10 @@ struct DiagramInput {
   // The screening lists the solvents it does not rank too (a missing pair,
   // not liquid at T), after the ranked ones.
   bool allSolvents = false;
+  // The database components' properties (DATABASE.PROPS), whose CAS numbers
+  // tell the screening which database component is a library compound;
+  // nullptr: none known.
+  const PropertiesStore* properties = nullptr;
 };
 
 // The default temperature range, 273.15 to 373.15 K, in a unit.

@@ -398,6 +398,7 @@ DiagramInput fDiagrams::Input() const {
   input.logY = LogY->isChecked();
   input.parameters = parameters_;
   input.allSolvents = AllSolvents->isChecked();
+  input.properties = properties_;
   return input;
 }
 

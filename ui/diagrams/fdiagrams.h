@@ -66,6 +66,9 @@ class fDiagrams : public forms::Form {
   // The UNIFAC parameter set every view computes with (the main window's
   // choice); redraws.
   void SetParameters(const ParameterSet& parameters);
+  // The database components' properties, for the screening's CAS numbers
+  // (the main window's; may stay unset).
+  void SetProperties(const PropertiesStore* properties) { properties_ = properties; }
 
   [[nodiscard]] DiagramInput Input() const;
   [[nodiscard]] const DiagramOutcome& Outcome() const { return outcome_; }
@@ -127,6 +130,7 @@ class fDiagrams : public forms::Form {
   std::array<std::optional<DiagramComponent>, kDiagramRows> held_{};
   DiagramOutcome outcome_;
   const ParameterSet* parameters_ = &StandardParameters();
+  const PropertiesStore* properties_ = nullptr;
   bool filling_ = false;  // controls are being set by the program: no redraw
 };
 

@@ -506,6 +506,7 @@ void fMain::OpenDiagrams(int view) {
   if (diagrams_ == nullptr) {
     diagrams_ = new fDiagrams(
         store_, LibraryCompounds(), [this] { return Selection(); }, this);
+    diagrams_->SetProperties(&properties_);
     diagrams_->SetParameters(*parameters_);
   }
   diagrams_->Open(static_cast<DiagramView>(view));
