@@ -418,9 +418,10 @@ void PlotWidget::DrawAxesFrame(QPainter& painter, const Frame& frame) const {
 }
 
 std::vector<QString> PlotWidget::LegendNames(const Frame& frame) const {
-  // At most half the plot area wide, the line sample and margins included.
+  // Whole, unless a name is wider than the plot area (the line sample and
+  // margins included): the legend is where a shortened label's full name is.
   const QFont font = PlotFont();
-  const double room = std::max(24.0, frame.plot.width() / 2 - 52);
+  const double room = std::max(24.0, frame.plot.width() - 64);
   std::vector<QString> names;
   names.reserve(series_.size());
   for (const Series& s : series_) names.push_back(Shortened(s.name, font, room));
