@@ -46,6 +46,8 @@ TEST_F(SolubilityViewTest, BinodalRunsThroughTheCriticalPoint) {
   EXPECT_LT(c.xs.front(), d.marks[0].x);
   EXPECT_GT(c.xs.back(), d.marks[0].x);
   EXPECT_EQ(d.azeotropes, (std::vector<std::string>{"UCST = 438.12 K   x1 = 0.5969"}));
+  EXPECT_EQ(d.pointsCaption, "Critical points:");
+  EXPECT_EQ(d.markName, "critical point");
   EXPECT_EQ(d.yTitle, "T (K)");
 
   const std::string csv = TableCsv(d);

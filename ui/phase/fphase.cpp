@@ -115,7 +115,7 @@ void fPhase::CreateControls() {
   Plot->SetFixedXRange(plot::Range{0.0, 1.0});
   Plot->SetEmptyMessage("Choose two components and press Draw.");
 
-  label("Label6", "Azeotropes:", 8040, 1440, 2640, 252);
+  PointsCaption = label("Label6", "Azeotropes:", 8040, 1440, 2640, 252);
   Azeotropes = label("Azeotropes", "", 8040, 1740, 2640, 1800);
   Azeotropes->setWordWrap(true);
   Azeotropes->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -272,9 +272,11 @@ void fPhase::DrawClick() {
   Plot->SetData(std::move(series), QString::fromStdString(diagram_.xTitle),
                 QString::fromStdString(diagram_.yTitle));
   std::vector<plot::PlotMark> marks;
-  for (const phase::Mark& mark : diagram_.marks) marks.push_back({mark.x, mark.y, "azeotrope"});
+  const QString markName = QString::fromStdString(diagram_.markName);
+  for (const phase::Mark& mark : diagram_.marks) marks.push_back({mark.x, mark.y, markName});
   Plot->SetMarks(std::move(marks));
   Plot->SetTitle(QString::fromStdString(diagram_.title));
+  PointsCaption->SetCaption(QString::fromStdString(diagram_.pointsCaption));
   Azeotropes->SetCaption(QString::fromStdString(Lines(diagram_.azeotropes)));
   Notes->SetCaption(QString::fromStdString(Lines(diagram_.notes)));
 }

@@ -85,6 +85,7 @@ class fPhase : public forms::Form {
   forms::TextBox* Points = nullptr;
   QPushButton* Draw = nullptr;
   plot::PlotWidget* Plot = nullptr;
+  forms::Label* PointsCaption = nullptr;  // "Label6"
   forms::Label* Azeotropes = nullptr;
   forms::Label* Notes = nullptr;
   QPushButton* VaporPressure = nullptr;

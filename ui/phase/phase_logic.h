@@ -88,6 +88,10 @@ struct PhaseDiagram {
   std::string yTitle;
   std::vector<Mark> marks;              // the azeotropes on this view
   std::vector<std::string> azeotropes;  // one line each, or "No azeotrope."
+  // What the marks and the lines beside the plot are: the azeotropes, or
+  // the critical solution temperatures of the solubility view.
+  std::string pointsCaption = "Azeotropes:";
+  std::string markName = "azeotrope";
   // Points without solution, ranges left; first, when the pair rests on a
   // pair of main groups without a published parameter, that notice.
   std::vector<std::string> notes;

@@ -112,6 +112,8 @@ PhaseDiagram SolubilityDiagram(const PhaseRequest& request) {
     binodal.ys.pop_back();
   }
   diagram.curves.push_back(std::move(binodal));
+  diagram.pointsCaption = "Critical points:";
+  diagram.markName = "critical point";
   for (const CriticalSolutionPoint& c : curve.critical) {
     const bool upper = c.kind == CriticalKind::kUpper;
     diagram.marks.push_back({c.x1, shown(c.temperatureK)});
