@@ -89,6 +89,38 @@ bool Normalised(std::span<const double> x, std::size_t n, Vec& out) {
   return true;
 }
 
+// A liquid's composition as a test takes it in: normalised, with the
+// components it holds.
+struct LiquidInput {
+  std::size_t n = 0;
+  Vec x{};
+  std::array<bool, kMax> present{};
+  std::size_t count = 0;  // components present
+  std::string reason;     // why the input is refused; empty when it is not
+};
+
+// Checks that `groups` has fewest to 6 components and `x` is a composition
+// of them; the reasons given say what is wrong.
+LiquidInput CheckedLiquid(const GroupCountMatrix& groups, std::span<const double> x, int fewest,
+                          const char* rangeReason, const char* compositionReason) {
+  LiquidInput in;
+  const int components = groups.Components();
+  if (components < fewest || components > kMaxLiquidComponents) {
+    in.reason = rangeReason;
+    return in;
+  }
+  in.n = static_cast<std::size_t>(components);
+  if (!Normalised(x, in.n, in.x)) {
+    in.reason = compositionReason;
+    return in;
+  }
+  for (std::size_t i = 0; i < in.n; ++i) {
+    in.present[i] = in.x[i] > 0;
+    if (in.present[i]) ++in.count;
+  }
+  return in;
+}
+
 // ---- Stability ---------------------------------------------------------
 
 struct TrialResult {
@@ -365,6 +397,62 @@ std::vector<double> ToVector(const Vec& v, std::size_t n) {
   return {v.begin(), v.begin() + static_cast<std::ptrdiff_t>(n)};
 }
 
+// The trial liquids of a stability test, in the order tried: the caller's
+// `extra` (those that are compositions), `ideal`, then each component nearly
+// pure; each held to the components present (the others stay absent) and
+// normalised.
+std::vector<Vec> Trials(const std::array<bool, kMax>& present, std::size_t n,
+                        std::span<const std::vector<double>> extra, std::span<const Vec> ideal) {
+  std::vector<Vec> trials;
+  auto addTrial = [&](const Vec& raw) {
+    Vec w{};
+    double sum = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!present[i]) continue;
+      w[i] = std::max(raw[i], kTrialTrace * 1e-6);
+      sum += w[i];
+    }
+    for (std::size_t i = 0; i < n; ++i) w[i] /= sum;
+    trials.push_back(w);
+  };
+  for (const std::vector<double>& t : extra) {
+    Vec w{};
+    if (Normalised(t, n, w)) addTrial(w);
+  }
+  for (const Vec& w : ideal) addTrial(w);
+  for (std::size_t k = 0; k < n; ++k) {
+    if (!present[k]) continue;
+    Vec w{};
+    for (std::size_t i = 0; i < n; ++i) w[i] = i == k ? 1.0 : kTrialTrace;
+    addTrial(w);
+  }
+  return trials;
+}
+
+// Follows each trial, keeping in `out` the least distance met below the one
+// it holds and where, and completes `out`: not computed when the model
+// cannot compute a trial liquid.
+void FollowTrials(LiquidModel& model, const Vec* x, const Vec& d,
+                  const std::array<bool, kMax>& present, const std::vector<Vec>& trials,
+                  const StabilityOptions& options, StabilityTest& out) {
+  for (const Vec& start : trials) {
+    const TrialResult r = FollowTrial(model, x, d, present, start, options);
+    if (!r.computed) {
+      out.computed = false;
+      out.reason = CannotCompute(model.TemperatureK());
+      out.modelCalls = model.Calls();
+      return;
+    }
+    if (r.tpd < out.tpd) {
+      out.tpd = r.tpd;
+      out.trial = ToVector(r.w, model.Size());
+    }
+  }
+  out.computed = true;
+  out.stable = !(out.tpd < -kStabilityTolerance);
+  out.modelCalls = model.Calls();
+}
+
 }  // namespace
 
 // ---- Stability ---------------------------------------------------------------
@@ -379,23 +467,17 @@ StabilityTest LiquidStability(const GroupCountMatrix& groups, std::span<const do
                               std::span<const std::vector<double>> extraTrials,
                               const StabilityOptions& options) {
   StabilityTest out;
-  const int components = groups.Components();
-  if (components < 1 || components > kMaxLiquidComponents) {
-    out.reason = "a liquid's stability is tested for 1 to 6 components";
+  const LiquidInput in =
+      CheckedLiquid(groups, x, 1, "a liquid's stability is tested for 1 to 6 components",
+                    "the liquid's composition needs one fraction of 0 or more per component");
+  if (!in.reason.empty()) {
+    out.reason = in.reason;
     return out;
   }
-  const auto n = static_cast<std::size_t>(components);
-  Vec xs{};
-  if (!Normalised(x, n, xs)) {
-    out.reason = "the liquid's composition needs one fraction of 0 or more per component";
-    return out;
-  }
-  std::array<bool, kMax> present{};
-  std::size_t count = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    present[i] = xs[i] > 0;
-    if (present[i]) ++count;
-  }
+  const std::size_t n = in.n;
+  const Vec& xs = in.x;
+  const std::array<bool, kMax>& present = in.present;
+  const std::size_t count = in.count;
   LiquidModel model(groups, parameters, temperatureK);
   Vec lnGamma{};
   if (!model.LnGamma(xs, lnGamma)) {
@@ -416,23 +498,7 @@ StabilityTest LiquidStability(const GroupCountMatrix& groups, std::span<const do
   }
 
   // The trials: the caller's, the two a second ideal phase suggests, and
-  // each component nearly pure; the components x lacks stay absent.
-  std::vector<Vec> trials;
-  auto addTrial = [&](const Vec& raw) {
-    Vec w{};
-    double sum = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-      if (!present[i]) continue;
-      w[i] = std::max(raw[i], kTrialTrace * 1e-6);
-      sum += w[i];
-    }
-    for (std::size_t i = 0; i < n; ++i) w[i] /= sum;
-    trials.push_back(w);
-  };
-  for (const std::vector<double>& t : extraTrials) {
-    Vec w{};
-    if (Normalised(t, n, w)) addTrial(w);
-  }
+  // each component nearly pure.
   Vec rich{};
   Vec poor{};
   for (std::size_t i = 0; i < n; ++i) {
@@ -440,30 +506,8 @@ StabilityTest LiquidStability(const GroupCountMatrix& groups, std::span<const do
     rich[i] = std::exp(d[i]);
     poor[i] = xs[i] / std::exp(lnGamma[i]);
   }
-  addTrial(rich);
-  addTrial(poor);
-  for (std::size_t k = 0; k < n; ++k) {
-    if (!present[k]) continue;
-    Vec w{};
-    for (std::size_t i = 0; i < n; ++i) w[i] = i == k ? 1.0 : kTrialTrace;
-    addTrial(w);
-  }
-
-  for (const Vec& start : trials) {
-    const TrialResult r = FollowTrial(model, &xs, d, present, start, options);
-    if (!r.computed) {
-      out.computed = false;
-      out.reason = CannotCompute(temperatureK);
-      out.modelCalls = model.Calls();
-      return out;
-    }
-    if (r.tpd < out.tpd) {
-      out.tpd = r.tpd;
-      out.trial = ToVector(r.w, n);
-    }
-  }
-  out.stable = !(out.tpd < -kStabilityTolerance);
-  out.modelCalls = model.Calls();
+  const std::array<Vec, 2> ideal{rich, poor};
+  FollowTrials(model, &xs, d, present, Trials(present, n, extraTrials, ideal), options, out);
   return out;
 }
 
@@ -491,47 +535,12 @@ StabilityTest LeastLiquidTangentPlane(const GroupCountMatrix& groups, std::span<
     out.reason = "a tangent plane needs a component present";
     return out;
   }
-  std::vector<Vec> trials;
-  auto addTrial = [&](const Vec& raw) {
-    Vec w{};
-    double sum = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-      if (!present[i]) continue;
-      w[i] = std::max(raw[i], kTrialTrace * 1e-6);
-      sum += w[i];
-    }
-    for (std::size_t i = 0; i < n; ++i) w[i] /= sum;
-    trials.push_back(w);
-  };
-  for (const std::vector<double>& t : extraTrials) {
-    Vec w{};
-    if (Normalised(t, n, w)) addTrial(w);
-  }
   for (std::size_t i = 0; i < n; ++i) rich[i] = present[i] ? std::exp(dd[i] - largest) : 0.0;
-  addTrial(rich);
-  for (std::size_t k = 0; k < n; ++k) {
-    if (!present[k]) continue;
-    Vec w{};
-    for (std::size_t i = 0; i < n; ++i) w[i] = i == k ? 1.0 : kTrialTrace;
-    addTrial(w);
-  }
+  const std::array<Vec, 1> ideal{rich};
+  const std::vector<Vec> trials = Trials(present, n, extraTrials, ideal);
   LiquidModel model(groups, parameters, temperatureK);
   out.tpd = std::numeric_limits<double>::infinity();
-  for (const Vec& start : trials) {
-    const TrialResult r = FollowTrial(model, nullptr, dd, present, start, options);
-    if (!r.computed) {
-      out.reason = CannotCompute(temperatureK);
-      out.modelCalls = model.Calls();
-      return out;
-    }
-    if (r.tpd < out.tpd) {
-      out.tpd = r.tpd;
-      out.trial = ToVector(r.w, n);
-    }
-  }
-  out.computed = true;
-  out.stable = !(out.tpd < -kStabilityTolerance);
-  out.modelCalls = model.Calls();
+  FollowTrials(model, nullptr, dd, present, trials, options, out);
   return out;
 }
 
@@ -697,23 +706,17 @@ TwoLiquidOutcome SplitLiquid(const GroupCountMatrix& groups, std::span<const dou
                              std::span<const double> startFirst,
                              std::span<const double> startSecond, const TwoLiquidOptions& options) {
   TwoLiquidOutcome outcome;
-  const int components = groups.Components();
-  if (components < 2 || components > kMaxLiquidComponents) {
-    outcome.reason = "two liquids are sought for 2 to 6 components";
+  const LiquidInput in =
+      CheckedLiquid(groups, feed, 2, "two liquids are sought for 2 to 6 components",
+                    "the feed needs one fraction of 0 or more per component");
+  if (!in.reason.empty()) {
+    outcome.reason = in.reason;
     return outcome;
   }
-  const auto n = static_cast<std::size_t>(components);
-  Vec z{};
-  if (!Normalised(feed, n, z)) {
-    outcome.reason = "the feed needs one fraction of 0 or more per component";
-    return outcome;
-  }
-  std::array<bool, kMax> present{};
-  std::size_t count = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    present[i] = z[i] > 0;
-    if (present[i]) ++count;
-  }
+  const std::size_t n = in.n;
+  const Vec& z = in.x;
+  const std::array<bool, kMax>& present = in.present;
+  const std::size_t count = in.count;
   LiquidModel model(groups, parameters, temperatureK);
   auto finish = [&](int extraCalls) {
     outcome.report.modelCalls = model.Calls() + extraCalls;
