@@ -65,29 +65,7 @@ LeastStability LeastThermodynamicFactor(const GroupCountMatrix& groups, double t
     }
   }
   // Golden-section search around the grid's least value.
-  double a = uAt(least - 1);
-  double b = uAt(least + 1);
-  const double ratio = 0.5 * (std::sqrt(5.0) - 1.0);
-  double c = b - ratio * (b - a);
-  double d = a + ratio * (b - a);
-  double fc = factor(c);
-  double fd = factor(d);
-  while (b - a > kGoldenTolerance) {
-    if (fc < fd) {
-      b = d;
-      d = c;
-      fd = fc;
-      c = b - ratio * (b - a);
-      fc = factor(c);
-    } else {
-      a = c;
-      c = d;
-      fc = fd;
-      d = a + ratio * (b - a);
-      fd = factor(d);
-    }
-  }
-  const double u = 0.5 * (a + b);
+  const double u = GoldenSectionMinimum(factor, uAt(least - 1), uAt(least + 1), kGoldenTolerance);
   out.gamma = std::min({factor(u), leastValue});
   if (std::isnan(out.gamma)) return out;
   out.x1 = 1.0 / (1.0 + std::exp(-u));

@@ -899,32 +899,11 @@ std::optional<FallingStretch> NarrowFall(BinaryLiquid& liquid,
     }
   }
   if (least < 0) return std::nullopt;
-  double a = ULeft(least - 1);
-  double b = ULeft(least + 2);
-  const double ratio = 0.5 * (std::sqrt(5.0) - 1.0);
-  double c = b - ratio * (b - a);
-  double d = a + ratio * (b - a);
-  double fc = liquid.Factor(c);
-  double fd = liquid.Factor(d);
-  while (b - a > kFactorTolerance) {
-    if (fc < fd) {
-      b = d;
-      d = c;
-      fd = fc;
-      c = b - ratio * (b - a);
-      fc = liquid.Factor(c);
-    } else {
-      a = c;
-      c = d;
-      fc = fd;
-      d = a + ratio * (b - a);
-      fd = liquid.Factor(d);
-    }
-  }
-  const double middle = 0.5 * (a + b);
+  auto f = [&](double u) { return liquid.Factor(u); };
+  const double middle =
+      GoldenSectionMinimum(f, ULeft(least - 1), ULeft(least + 2), kFactorTolerance);
   const double slope = liquid.Factor(middle);
   if (!(slope < 0)) return std::nullopt;
-  auto f = [&](double u) { return liquid.Factor(u); };
   const double lo = ULeft(least - 1);
   const double hi = ULeft(least + 2);
   const RootOutcome left = BrentRoot(f, lo, middle, f(lo), slope, kBranchTolerance);

@@ -2,7 +2,8 @@
 // (R. P. Brent, Algorithms for Minimization without Derivatives, 1973,
 // ch. 4), which keeps a bracket and takes inverse-quadratic or secant steps
 // inside it, falling back to bisection whenever such a step would not shrink
-// the bracket fast enough. It never leaves the bracket it is given.
+// the bracket fast enough. It never leaves the bracket it is given. Beside
+// it, the golden-section search for a least value in a bracket.
 #pragma once
 
 #include <cmath>
@@ -98,6 +99,34 @@ template <typename F>
     if (!std::isfinite(fb)) return outcome;
   }
   return outcome;
+}
+
+// The middle of the bracket golden-section search narrows [a, b] to, at most
+// `tolerance` wide, around a least value of `f` (a function with one least
+// value in [a, b]; with more, one of them).
+template <typename F>
+[[nodiscard]] double GoldenSectionMinimum(F&& f, double a, double b, double tolerance) {
+  const double ratio = 0.5 * (std::sqrt(5.0) - 1.0);
+  double c = b - ratio * (b - a);
+  double d = a + ratio * (b - a);
+  double fc = f(c);
+  double fd = f(d);
+  while (b - a > tolerance) {
+    if (fc < fd) {
+      b = d;
+      d = c;
+      fd = fc;
+      c = b - ratio * (b - a);
+      fc = f(c);
+    } else {
+      a = c;
+      c = d;
+      fc = fd;
+      d = a + ratio * (b - a);
+      fd = f(d);
+    }
+  }
+  return 0.5 * (a + b);
 }
 
 }  // namespace solvexa
