@@ -205,6 +205,24 @@ void KeepFirst(RowProblem& kept, RowProblem found) {
   if (kept.kind == RowProblem::Kind::kNone || found.row < kept.row) kept = std::move(found);
 }
 
+// Calls row(r, fractions, found) for the rows [0, rows) on up to `threads`
+// threads, with a vector for the row's fractions; a thread's rows stop at
+// the first that sets `found`. The problem of the lowest row, or none.
+template <typename Row>
+RowProblem FirstRowProblem(std::size_t rows, int threads, Row row) {
+  RowProblem problem;
+  std::mutex problemLock;
+  ForRows(rows, threads, [&](std::size_t first, std::size_t last) {
+    std::vector<double> fractions;
+    RowProblem found;
+    for (std::size_t r = first; r < last && found.kind == RowProblem::Kind::kNone; ++r)
+      row(r, fractions, found);
+    const std::lock_guard<std::mutex> lock(problemLock);
+    KeepFirst(problem, std::move(found));
+  });
+  return problem;
+}
+
 [[noreturn]] void Raise(const RowProblem& problem, std::size_t rows,
                         const std::vector<std::string>& components, std::string_view quantity) {
   std::string text = rows > 1 ? "row " + std::to_string(problem.row) + ": " : std::string();
@@ -332,22 +350,16 @@ py::tuple Gamma(const py::object& temperature, const std::vector<std::string>& c
   Array result(rows.array.request().shape);
   const double* in = rows.array.data();
   double* out = result.mutable_data();
-  RowProblem problem;
-  std::mutex problemLock;
-  ForRows(rows.rows, threadCount, [&](std::size_t first, std::size_t last) {
-    std::vector<double> fractions;
-    RowProblem found;
-    for (std::size_t r = first; r < last && found.kind == RowProblem::Kind::kNone; ++r) {
-      const double temperatureK = t.At(r);
-      if (!GoodFixed(temperatureK, r, found) ||
-          !ReadFractions(in + r * n, n, r, true, fractions, found))
-        break;
-      if (!UnifacGamma(set, matrix, fractions, temperatureK, std::span<double>(out + r * n, n)))
-        found = {RowProblem::Kind::kModel, r, 0, temperatureK, {}};
-    }
-    const std::lock_guard<std::mutex> lock(problemLock);
-    KeepFirst(problem, std::move(found));
-  });
+  const RowProblem problem = FirstRowProblem(
+      rows.rows, threadCount,
+      [&](std::size_t r, std::vector<double>& fractions, RowProblem& found) {
+        const double temperatureK = t.At(r);
+        if (!GoodFixed(temperatureK, r, found) ||
+            !ReadFractions(in + r * n, n, r, true, fractions, found))
+          return;
+        if (!UnifacGamma(set, matrix, fractions, temperatureK, std::span<double>(out + r * n, n)))
+          found = {RowProblem::Kind::kModel, r, 0, temperatureK, {}};
+      });
   if (problem.kind != RowProblem::Kind::kNone) Raise(problem, rows.rows, components, "T");
   std::vector<Warning> warnings;
   AddMissingPairs(warnings, set, matrix);
@@ -422,40 +434,34 @@ py::tuple Point(int kind, const py::object& fixedValue, const std::vector<std::s
   const Fixed fixed = FixedOf(fixedValue, rows, atTemperature ? "T" : "P");
   const std::size_t m = rows.rows;
   std::vector<EquilibriumPoint> points(m);
-  RowProblem problem;
-  std::mutex problemLock;
   const double* in = rows.array.data();
-  ForRows(m, threadCount, [&](std::size_t first, std::size_t last) {
-    std::vector<double> fractions;
-    RowProblem found;
-    for (std::size_t r = first; r < last && found.kind == RowProblem::Kind::kNone; ++r) {
-      const double value = fixed.At(r);
-      if (!GoodFixed(value, r, found) || !ReadFractions(in + r * n, n, r, false, fractions, found))
-        break;
-      EquilibriumOutcome outcome;
-      switch (pointKind) {
-        case PointKind::kBubbleP:
-          outcome = BubblePressure(mixture, fractions, value);
-          break;
-        case PointKind::kBubbleT:
-          outcome = BubbleTemperature(mixture, fractions, value);
-          break;
-        case PointKind::kDewP:
-          outcome = DewPressure(mixture, fractions, value);
-          break;
-        case PointKind::kDewT:
-          outcome = DewTemperature(mixture, fractions, value);
-          break;
-      }
-      if (!outcome.point) {
-        found = {RowProblem::Kind::kNoPoint, r, 0, value, outcome.reason};
-        break;
-      }
-      points[r] = std::move(*outcome.point);
-    }
-    const std::lock_guard<std::mutex> lock(problemLock);
-    KeepFirst(problem, std::move(found));
-  });
+  const RowProblem problem = FirstRowProblem(
+      m, threadCount, [&](std::size_t r, std::vector<double>& fractions, RowProblem& found) {
+        const double value = fixed.At(r);
+        if (!GoodFixed(value, r, found) ||
+            !ReadFractions(in + r * n, n, r, false, fractions, found))
+          return;
+        EquilibriumOutcome outcome;
+        switch (pointKind) {
+          case PointKind::kBubbleP:
+            outcome = BubblePressure(mixture, fractions, value);
+            break;
+          case PointKind::kBubbleT:
+            outcome = BubbleTemperature(mixture, fractions, value);
+            break;
+          case PointKind::kDewP:
+            outcome = DewPressure(mixture, fractions, value);
+            break;
+          case PointKind::kDewT:
+            outcome = DewTemperature(mixture, fractions, value);
+            break;
+        }
+        if (!outcome.point) {
+          found = {RowProblem::Kind::kNoPoint, r, 0, value, outcome.reason};
+          return;
+        }
+        points[r] = std::move(*outcome.point);
+      });
   if (problem.kind != RowProblem::Kind::kNone)
     Raise(problem, m, components, atTemperature ? "T" : "P");
 
@@ -656,26 +662,19 @@ py::tuple Flash(const py::object& temperature, const py::object& pressure,
   const Fixed p = FixedOf(pressure, rows, "P");
   const std::size_t m = rows.rows;
   std::vector<FlashOutcome> outcomes(m);
-  RowProblem problem;
-  std::mutex problemLock;
   const double* in = rows.array.data();
-  ForRows(m, threadCount, [&](std::size_t first, std::size_t last) {
-    std::vector<double> fractions;
-    RowProblem found;
-    for (std::size_t r = first; r < last && found.kind == RowProblem::Kind::kNone; ++r) {
-      if (!GoodFixed(t.At(r), r, found)) break;
-      if (!GoodFixed(p.At(r), r, found)) {
-        found.kind = RowProblem::Kind::kPressure;
-        break;
-      }
-      if (!ReadFractions(in + r * n, n, r, false, fractions, found)) break;
-      outcomes[r] = IsothermalFlash(mixture, fractions, t.At(r), p.At(r));
-      if (!outcomes[r].computed)
-        found = {RowProblem::Kind::kNoPoint, r, 0, 0.0, outcomes[r].reason};
-    }
-    const std::lock_guard<std::mutex> lock(problemLock);
-    KeepFirst(problem, std::move(found));
-  });
+  RowProblem problem = FirstRowProblem(
+      m, threadCount, [&](std::size_t r, std::vector<double>& fractions, RowProblem& found) {
+        if (!GoodFixed(t.At(r), r, found)) return;
+        if (!GoodFixed(p.At(r), r, found)) {
+          found.kind = RowProblem::Kind::kPressure;
+          return;
+        }
+        if (!ReadFractions(in + r * n, n, r, false, fractions, found)) return;
+        outcomes[r] = IsothermalFlash(mixture, fractions, t.At(r), p.At(r));
+        if (!outcomes[r].computed)
+          found = {RowProblem::Kind::kNoPoint, r, 0, 0.0, outcomes[r].reason};
+      });
   if (problem.kind == RowProblem::Kind::kPressure) {
     problem.kind = RowProblem::Kind::kTemperature;
     Raise(problem, m, components, "P");
