@@ -15,20 +15,13 @@
 #include <string_view>
 #include <vector>
 
+#include "embed_support.h"
+
 namespace {
 
-constexpr std::size_t kColumns = 19;  // name .. normal_melting_point, as the importer writes them
+using solvexa::embed::Split;
 
-std::vector<std::string_view> Split(std::string_view line) {
-  std::vector<std::string_view> fields;
-  std::size_t from = 0;
-  while (true) {
-    const std::size_t tab = line.find('\t', from);
-    fields.push_back(line.substr(from, tab == std::string_view::npos ? tab : tab - from));
-    if (tab == std::string_view::npos) return fields;
-    from = tab + 1;
-  }
-}
+constexpr std::size_t kColumns = 19;  // name .. normal_melting_point, as the importer writes them
 
 // A C++ string literal holding `text` exactly: ASCII as is, everything else
 // (UTF-8 bytes, quotes, backslashes) as octal escapes, which never run on
@@ -155,12 +148,5 @@ int main(int argc, char** argv) {
       << "; }\n"
          "\n"
          "}  // namespace solvexa\n";
-  std::ofstream file(argv[2], std::ios::binary | std::ios::trunc);
-  file << out.str();
-  file.close();
-  if (!file) {
-    std::cerr << "solvexa-embed-library: cannot write " << argv[2] << '\n';
-    return 1;
-  }
-  return 0;
+  return solvexa::embed::WriteSource(argv[2], out.str(), "solvexa-embed-library") ? 0 : 1;
 }

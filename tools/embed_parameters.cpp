@@ -20,24 +20,17 @@
 #include <system_error>
 #include <vector>
 
+#include "embed_support.h"
+
 namespace {
+
+using solvexa::embed::Split;
 
 constexpr int kSubgroupCount = 84;   // as model/parameter_tables.h
 constexpr int kMainGroupCount = 43;  // as model/parameter_tables.h
 constexpr int kSubgroupNameChars = 10;
 constexpr double kNoParameter = 9000.0;     // marks a pair without a published parameter
 constexpr std::size_t kSubgroupFields = 5;  // No, Name, MainGroup, R, Q
-
-std::vector<std::string_view> Split(std::string_view line) {
-  std::vector<std::string_view> fields;
-  std::size_t from = 0;
-  while (true) {
-    const std::size_t tab = line.find('\t', from);
-    fields.push_back(line.substr(from, tab == std::string_view::npos ? tab : tab - from));
-    if (tab == std::string_view::npos) return fields;
-    from = tab + 1;
-  }
-}
 
 // Parses a whole field as a finite double.
 bool Parse(std::string_view text, double& value) {
@@ -186,12 +179,5 @@ int main(int argc, char** argv) {
          "const InteractionCells& Unifac2Interaction() { return kUnifac2Cells; }\n"
          "\n"
          "}  // namespace solvexa::parameter_data\n";
-  std::ofstream file(argv[4], std::ios::binary | std::ios::trunc);
-  file << out.str();
-  file.close();
-  if (!file) {
-    std::cerr << "solvexa-embed-parameters: cannot write " << argv[4] << '\n';
-    return 1;
-  }
-  return 0;
+  return solvexa::embed::WriteSource(argv[4], out.str(), "solvexa-embed-parameters") ? 0 : 1;
 }
