@@ -355,6 +355,14 @@ bool BinaryDewRoots(Evaluator& ev, double temperatureK, PointState& s) {
 // The dew point at T for the vapour s.y, the first liquid to appear: of the
 // liquids reached from Raoult's law, from each component nearly pure and
 // (when `warm`) from the liquid in s.x, the one of the lowest dew pressure.
+//
+// Beyond two components the liquid from Raoult's law (or the warm one) is
+// put to the tangent-plane test first. At its dew pressure the terms
+// ln y_i + ln P - ln P_i^sat of the vapour are those of that liquid,
+// ln x_i + ln γ_i, so its tangent plane is the vapour's; when no liquid lies
+// below it, none does at any lower pressure either (the distance of every
+// liquid grows by ln(P_dew / P)), and it is the first liquid to appear: the
+// starts nearly pure are needed only where it is not stable.
 bool DewAt(Evaluator& ev, double temperatureK, PointState& s, bool warm,
            const SolverOptions& options, std::string& reason) {
   s.stable.reset();
@@ -364,9 +372,10 @@ bool DewAt(Evaluator& ev, double temperatureK, PointState& s, bool warm,
   std::vector<int> starts;
   if (warm) starts.push_back(-2);
   starts.push_back(-1);
+  std::vector<int> pureStarts;
   if (presentCount > 1) {
     for (std::size_t k = 0; k < ev.Size(); ++k) {
-      if (s.y[k] > 0) starts.push_back(static_cast<int>(k));
+      if (s.y[k] > 0) pureStarts.push_back(static_cast<int>(k));
     }
   }
   const std::vector<double> warmX = s.x;
@@ -374,23 +383,43 @@ bool DewAt(Evaluator& ev, double temperatureK, PointState& s, bool warm,
   bool found = false;
   std::string firstFailure;
   Stop failedStop = Stop::kNotFinite;
-  for (const int start : starts) {
-    s.x = warmX;
-    DewLiquid liquid(ev, temperatureK, s);
-    liquid.Start(start, start == -2);
-    std::string failure;
-    if (!liquid.Solve(options, failure)) {
-      if (firstFailure.empty()) {
-        firstFailure = failure;
-        failedStop = s.stop;
+  auto solveFrom = [&](const std::vector<int>& from) {
+    for (const int start : from) {
+      s.x = warmX;
+      DewLiquid liquid(ev, temperatureK, s);
+      liquid.Start(start, start == -2);
+      std::string failure;
+      if (!liquid.Solve(options, failure)) {
+        if (firstFailure.empty()) {
+          firstFailure = failure;
+          failedStop = s.stop;
+        }
+        continue;
       }
-      continue;
+      if (!found || s.lnP < best.lnP) {
+        best = s;
+        found = true;
+      }
     }
-    if (!found || s.lnP < best.lnP) {
-      best = s;
-      found = true;
+  };
+  auto stability = [&](const PointState& liquid) {
+    StabilityTest test =
+        LiquidStability(ev.Mixture().groups, liquid.x, temperatureK, ParametersOf(ev.Mixture()));
+    ev.AddCalls(test.modelCalls);
+    return test;
+  };
+  solveFrom(starts);
+  std::optional<StabilityTest> test;
+  if (presentCount > 2 && found) {
+    test = stability(best);
+    if (test->computed && test->stable) {
+      best.stable = true;
+      s = std::move(best);
+      return true;
     }
   }
+  const std::vector<double> bestBefore = found ? best.x : std::vector<double>{};
+  solveFrom(pureStarts);
   if (!found && ev.Size() == 2 && presentCount == 2) {
     s.x = warmX;
     found = BinaryDewRoots(ev, temperatureK, s);
@@ -405,12 +434,10 @@ bool DewAt(Evaluator& ev, double temperatureK, PointState& s, bool warm,
   // that is not stable shows, with its trial, where a lower dew pressure
   // lies.
   if (presentCount > 2) {
-    const StabilityTest test =
-        LiquidStability(ev.Mixture().groups, best.x, temperatureK, ParametersOf(ev.Mixture()));
-    ev.AddCalls(test.modelCalls);
-    if (test.computed) best.stable = test.stable;
-    if (test.computed && !test.stable) {
-      s.x = test.trial;
+    if (!test || best.x != bestBefore) test = stability(best);
+    if (test->computed) best.stable = test->stable;
+    if (test->computed && !test->stable) {
+      s.x = test->trial;
       DewLiquid liquid(ev, temperatureK, s);
       liquid.Start(-2, true);
       std::string failure;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "model/liquid_split.h"
 #include "model/parameter_tables.h"
 #include "model/phase_equilibrium.h"
 #include "model/root_finding.h"
@@ -146,6 +147,49 @@ struct AzeotropeCase {
   double measuredK;
   AzeotropeKind kind;
 };
+
+// The dew liquid of a vapour of three or more components is the first to
+// appear: at the dew pressure no liquid lies below the vapour's tangent
+// plane (d_i = ln y_i + ln P - ln P_i^sat), whether the liquid of Raoult's
+// law is that liquid (miscible vapours) or another one is (water with
+// hydrocarbons, where the first liquid is nearly pure water or nearly free
+// of it).
+TEST_F(PhaseEquilibriumTest, DewLiquidBeyondTwoComponentsIsTheFirstToAppear) {
+  using namespace vletest;
+  const std::vector<MixtureCase> cases = {
+      {"miscible", {kAcetone, kMethanol, kChloroform}, {0.3, 0.3, 0.4}},
+      {"water-rich liquid", {kWater, kBenzene, kHexane}, {0.6, 0.2, 0.2}},
+      {"water-poor liquid", {kWater, kBenzene, kHexane}, {0.05, 0.45, 0.5}},
+      {"water and alcohols", {kWater, kButanol, kOctane, kEthanol}, {0.4, 0.1, 0.3, 0.2}},
+      {"five", {kWater, kCyclohexane, kOctane, kAcetone, kButanol}, {0.3, 0.2, 0.2, 0.1, 0.2}},
+  };
+  for (const MixtureCase& c : cases) {
+    for (const double t : {320.0, 360.0}) {
+      SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(t));
+      const VleMixture m = MixtureOf(c.compounds);
+      const EquilibriumOutcome dewP = DewPressure(m, c.x, t);
+      ASSERT_TRUE(dewP.point) << dewP.reason;
+      const EquilibriumOutcome dewT = DewTemperature(m, c.x, dewP.point->pressurePa);
+      ASSERT_TRUE(dewT.point) << dewT.reason;
+      EXPECT_NEAR(dewT.point->temperatureK, t, 1e-8);
+      for (const EquilibriumOutcome* o : {&dewP, &dewT}) {
+        const EquilibriumPoint& p = *o->point;
+        EXPECT_EQ(p.liquidStable, std::optional<bool>(true));
+        std::vector<double> d(c.x.size());
+        double sum = 0;
+        for (const double v : c.x) sum += v;
+        for (std::size_t i = 0; i < d.size(); ++i) {
+          d[i] = std::log(c.x[i] / sum) + std::log(p.pressurePa) -
+                 std::log(VaporPressurePa(c.compounds[i].vaporPressure, p.temperatureK));
+        }
+        const StabilityTest least =
+            LeastLiquidTangentPlane(m.groups, d, p.temperatureK, StandardParameters());
+        ASSERT_TRUE(least.computed) << least.reason;
+        EXPECT_GE(least.tpd, -1e-9);
+      }
+    }
+  }
+}
 
 TEST_F(PhaseEquilibriumTest, MeasuredAzeotropesAtOneAtmosphere) {
   using namespace vletest;
