@@ -41,28 +41,21 @@ void BM_StabilityOfStableBinary(benchmark::State& state) {
 }
 BENCHMARK(BM_StabilityOfStableBinary);
 
-void BM_SplitBinaryFeed(benchmark::State& state) {
-  const std::vector<double> z{0.5, 0.5};
+// The two liquids of the feed z of a mixture at 298.15 K.
+void SplitFeed(benchmark::State& state, int mixture, const std::vector<double>& z) {
   int calls = 0;
   for (auto _ : state) {
-    const solvexa::TwoLiquidOutcome o = solvexa::SplitLiquid(Mixture(1).groups, z, 298.15);
+    const solvexa::TwoLiquidOutcome o = solvexa::SplitLiquid(Mixture(mixture).groups, z, 298.15);
     calls = o.report.modelCalls;
     benchmark::DoNotOptimize(o.liquids);
   }
   state.counters["model_calls"] = calls;
 }
+
+void BM_SplitBinaryFeed(benchmark::State& state) { SplitFeed(state, 1, {0.5, 0.5}); }
 BENCHMARK(BM_SplitBinaryFeed);
 
-void BM_SplitTernaryFeed(benchmark::State& state) {
-  const std::vector<double> z{0.45, 0.1, 0.45};
-  int calls = 0;
-  for (auto _ : state) {
-    const solvexa::TwoLiquidOutcome o = solvexa::SplitLiquid(Mixture(2).groups, z, 298.15);
-    calls = o.report.modelCalls;
-    benchmark::DoNotOptimize(o.liquids);
-  }
-  state.counters["model_calls"] = calls;
-}
+void BM_SplitTernaryFeed(benchmark::State& state) { SplitFeed(state, 2, {0.45, 0.1, 0.45}); }
 BENCHMARK(BM_SplitTernaryFeed);
 
 void BM_BinarySplitFromTheActivityCurve(benchmark::State& state) {
