@@ -356,13 +356,13 @@ bool BinaryDewRoots(Evaluator& ev, double temperatureK, PointState& s) {
 // liquids reached from Raoult's law, from each component nearly pure and
 // (when `warm`) from the liquid in s.x, the one of the lowest dew pressure.
 //
-// Beyond two components the liquid from Raoult's law (or the warm one) is
+// Beyond two components the warm liquid (else the one from Raoult's law) is
 // put to the tangent-plane test first. At its dew pressure the terms
 // ln y_i + ln P - ln P_i^sat of the vapour are those of that liquid,
 // ln x_i + ln γ_i, so its tangent plane is the vapour's; when no liquid lies
 // below it, none does at any lower pressure either (the distance of every
 // liquid grows by ln(P_dew / P)), and it is the first liquid to appear: the
-// starts nearly pure are needed only where it is not stable.
+// other starts are needed only where it is not stable.
 bool DewAt(Evaluator& ev, double temperatureK, PointState& s, bool warm,
            const SolverOptions& options, std::string& reason) {
   s.stable.reset();
@@ -408,6 +408,13 @@ bool DewAt(Evaluator& ev, double temperatureK, PointState& s, bool warm,
     ev.AddCalls(test.modelCalls);
     return test;
   };
+  // Beyond two components the warm liquid, where there is one, is tested
+  // before Raoult's law is tried: a stable one is the answer as well.
+  std::vector<int> later = pureStarts;
+  if (presentCount > 2 && starts.size() > 1) {
+    later.insert(later.begin(), starts.begin() + 1, starts.end());
+    starts.resize(1);
+  }
   solveFrom(starts);
   std::optional<StabilityTest> test;
   if (presentCount > 2 && found) {
@@ -419,7 +426,7 @@ bool DewAt(Evaluator& ev, double temperatureK, PointState& s, bool warm,
     }
   }
   const std::vector<double> bestBefore = found ? best.x : std::vector<double>{};
-  solveFrom(pureStarts);
+  solveFrom(later);
   if (!found && ev.Size() == 2 && presentCount == 2) {
     s.x = warmX;
     found = BinaryDewRoots(ev, temperatureK, s);

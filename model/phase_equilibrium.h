@@ -26,10 +26,11 @@
 // where the liquid would split; the iteration starts from Raoult's law and
 // from each component nearly pure, and the dew point is the first liquid to
 // appear: the lowest dew pressure at a temperature, the highest dew
-// temperature at a pressure. Beyond two components the liquid from Raoult's
-// law comes first: when it passes the stability test (below) no liquid
-// appears at a lower pressure (the vapour's tangent plane is that liquid's),
-// and the starts nearly pure are left out.
+// temperature at a pressure. Beyond two components the first liquid
+// reached (followed from the last temperature, else Raoult's) is tested
+// first: when it passes the stability test (below) no liquid appears at a
+// lower pressure (the vapour's tangent plane is that liquid's), and the
+// other starts are left out.
 //
 // Two liquids. The liquid of a one-liquid bubble point is put to the
 // tangent-plane stability test (model/liquid_split.h) at its bubble
