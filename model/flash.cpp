@@ -196,19 +196,7 @@ class Flasher {
     out.beta = beta;
     out.x.assign(n_, 0.0);
     out.y.assign(n_, 0.0);
-    double sx = 0;
-    double sy = 0;
-    for (std::size_t i = 0; i < n_; ++i) {
-      if (!(z_[i] > 0)) continue;
-      out.x[i] = z_[i] / (1.0 + beta * std::expm1(lnK[i]));
-      out.y[i] = out.x[i] * std::exp(lnK[i]);
-      sx += out.x[i];
-      sy += out.y[i];
-    }
-    for (std::size_t i = 0; i < n_; ++i) {
-      out.x[i] /= sx;
-      out.y[i] /= sy;
-    }
+    SplitPhases(z_, lnK, beta, out.x, out.y);
   }
 
   // The two shares (βV, βL2) that make Σ x'_i (K_i - 1) vanish for both K,

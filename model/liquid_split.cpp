@@ -289,20 +289,9 @@ class TwoLiquidSolver {
     const std::optional<double> beta = RachfordRice(z_, lnK, present_, n_);
     if (!beta) return false;
     s.beta = *beta;
-    double sum1 = 0;
-    double sum2 = 0;
-    for (std::size_t i = 0; i < n_; ++i) {
-      s.first[i] = s.second[i] = 0;
-      if (!present_[i]) continue;
-      s.first[i] = z_[i] / (1.0 + s.beta * std::expm1(lnK[i]));
-      s.second[i] = s.first[i] * std::exp(lnK[i]);
-      sum1 += s.first[i];
-      sum2 += s.second[i];
-    }
-    for (std::size_t i = 0; i < n_; ++i) {
-      s.first[i] /= sum1;
-      s.second[i] /= sum2;
-    }
+    SplitPhases(std::span<const double>(z_.data(), n_), std::span<const double>(lnK.data(), n_),
+                s.beta, std::span<double>(s.first.data(), n_),
+                std::span<double>(s.second.data(), n_));
     if (!model_.LnGamma(s.first, s.lnG1) || !model_.LnGamma(s.second, s.lnG2)) return false;
     s.norm = 0;
     for (std::size_t i = 0; i < n_; ++i) {
@@ -556,6 +545,25 @@ std::optional<double> RachfordRiceRoot(std::span<const double> z, std::span<cons
     kk[i] = lnK[i];
   }
   return RachfordRice(zz, kk, present, n);
+}
+
+void SplitPhases(std::span<const double> z, std::span<const double> lnK, double beta,
+                 std::span<double> first, std::span<double> second) {
+  const std::size_t n = z.size();
+  double sum1 = 0;
+  double sum2 = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    first[i] = second[i] = 0;
+    if (!(z[i] > 0)) continue;
+    first[i] = z[i] / (1.0 + beta * std::expm1(lnK[i]));
+    second[i] = first[i] * std::exp(lnK[i]);
+    sum1 += first[i];
+    sum2 += second[i];
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    first[i] /= sum1;
+    second[i] /= sum2;
+  }
 }
 
 // ---- Two liquids -------------------------------------------------------------

@@ -119,6 +119,13 @@ struct StabilityOptions {
 [[nodiscard]] std::optional<double> RachfordRiceRoot(std::span<const double> z,
                                                      std::span<const double> lnK);
 
+// The two phases the share β of the second makes of the feed z at ln K:
+// x'_i = z_i / (1 + β (K_i - 1)) and x''_i = K_i x'_i for the components
+// with z_i > 0, each phase normalised; 0 for the others. `first` and
+// `second` hold one fraction per component of z.
+void SplitPhases(std::span<const double> z, std::span<const double> lnK, double beta,
+                 std::span<double> first, std::span<double> second);
+
 // How an iteration ended, how many times it called the model, and the final
 // residual max |ln(x'_i γ'_i) - ln(x''_i γ''_i)| of what it ended at.
 struct SolverReport {
