@@ -96,6 +96,7 @@ struct PointState {
   explicit PointState(std::size_t n) : x(n), y(n), lnGamma(n), lnPs(n), terms(n) {}
   std::vector<double> x, y, lnGamma, lnPs, terms;
   double lnP = kNaN;
+  double lnGammaK = kNaN;  // of a bubble point: the temperature lnGamma is of, for x
   Stop stop = Stop::kConverged;
   std::optional<bool> stable;  // of the liquid x, where tested
 };
@@ -103,7 +104,9 @@ struct PointState {
 // Bubble point at T for the liquid s.x: ln P and the vapour s.y.
 bool BubbleAt(Evaluator& ev, double temperatureK, PointState& s, std::string& reason) {
   if (!ev.LnVaporPressures(temperatureK, s.lnPs, reason)) return false;
+  s.lnGammaK = kNaN;
   if (!ev.LnGamma(temperatureK, s.x, s.lnGamma, reason)) return false;
+  s.lnGammaK = temperatureK;
   for (std::size_t i = 0; i < ev.Size(); ++i) {
     s.terms[i] = s.x[i] > 0 ? std::log(s.x[i]) + s.lnGamma[i] + s.lnPs[i] : kMinusInfinity;
   }
@@ -577,17 +580,22 @@ EquilibriumPoint MakePoint(const VleMixture& mixture, double temperatureK, doubl
   return p;
 }
 
-// The largest residual in ln of the vapour-liquid equations of the point,
-// the model called afresh at its liquid: every component present, and the
-// sum of the computed phase (of the vapour for a bubble point, of the
-// liquid for a dew point).
-bool PointResidual(Evaluator& ev, const EquilibriumPoint& p, bool bubble, double& residual,
-                   std::string& reason) {
+// The largest residual in ln of the vapour-liquid equations of the point:
+// every component present, and the sum of the computed phase (of the vapour
+// for a bubble point, of the liquid for a dew point). ln γ is that of its
+// liquid at its temperature: `known` where the model was last called with
+// exactly that liquid and temperature (a bubble point's given liquid), else
+// the model is called afresh.
+bool PointResidual(Evaluator& ev, const EquilibriumPoint& p, bool bubble,
+                   const std::vector<double>* known, double& residual, std::string& reason) {
   const std::size_t n = ev.Size();
   std::vector<double> lnGamma(n), lnPs(n), terms(n);
-  if (!ev.LnVaporPressures(p.temperatureK, lnPs, reason) ||
-      !ev.LnGamma(p.temperatureK, p.x, lnGamma, reason))
+  if (!ev.LnVaporPressures(p.temperatureK, lnPs, reason)) return false;
+  if (known != nullptr) {
+    lnGamma = *known;
+  } else if (!ev.LnGamma(p.temperatureK, p.x, lnGamma, reason)) {
     return false;
+  }
   const double lnP = std::log(p.pressurePa);
   residual = 0;
   for (std::size_t i = 0; i < n; ++i) {
@@ -810,7 +818,10 @@ EquilibriumOutcome OneLiquidPoint(const VleMixture& mixture, std::span<const dou
     return outcome;
   }
   double residual = 0;
-  if (!PointResidual(ev, point, bubble, residual, outcome.reason)) {
+  // A bubble point's state was last computed at its temperature and its
+  // liquid as given, so its ln γ serves the check as it is.
+  const bool known = bubble && s.lnGammaK == temperatureK;
+  if (!PointResidual(ev, point, bubble, known ? &s.lnGamma : nullptr, residual, outcome.reason)) {
     outcome.report = {Stop::kNotFinite, ev.Calls(), residual};
     return outcome;
   }

@@ -43,8 +43,10 @@
 // reach from any of them, far narrower than the distance between them, can
 // go unseen. Beyond two components a dew liquid is put to the same test.
 //
-// Every point is checked at the end against its own equations, the model
-// called afresh: |ln(y_i P) - ln(x_i γ_i P_i^sat)| for every component
+// Every point is checked at the end against its own equations, with γ of
+// its liquid at its temperature (the model called afresh for a dew liquid;
+// of a bubble point, the γ the model gave for the liquid as given at that
+// temperature): |ln(y_i P) - ln(x_i γ_i P_i^sat)| for every component
 // present, the computed phase summing to 1 in ln, and of two liquids
 // |ln(x'_i γ'_i) - ln(x''_i γ''_i)|, all within SolverOptions::lnResidual.
 // What fails that check, or has no solution, comes back as a reason, never
