@@ -1,7 +1,7 @@
 // Time and model calls of the liquid-liquid calculations: the stability test
-// of a stable and of an unstable liquid, the two liquids of a binary and of a
-// ternary feed, the binary split from the activity curve, the ternary binodal
-// traced from its edge to its plait point, and the flash to three phases.
+// of a stable liquid, the two liquids of a binary and of a ternary feed, the binary split from the
+// activity curve, the ternary binodal traced from its edge to its plait point, and the flash to
+// three phases.
 #include <benchmark/benchmark.h>
 
 #include <vector>

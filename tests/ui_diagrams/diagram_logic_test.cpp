@@ -359,7 +359,8 @@ TEST_F(DiagramLogicTest, ViewsComputeWithTheChosenSetAndGiveTheNotice) {
 }
 
 TEST(DiagramTexts, CsvQuotesWhatNeedsItAndCopyEndsLinesLfCr) {
-  const DataTable table{{"solvent", "gammaA_inf"}, {{"1,2-ethanediol", "3.5"}, {"a \"b\"", "-"}}};
+  const DataTable table{
+      {"solvent", "gammaA_inf"}, {{"1,2-ethanediol", "3.5"}, {"a \"b\"", "-"}}, {}};
   EXPECT_EQ(CsvText(table),
             "solvent,gammaA_inf\r\n\"1,2-ethanediol\",3.5\r\n\"a \"\"b\"\"\",-\r\n");
   // The constant columns follow the others on every row.

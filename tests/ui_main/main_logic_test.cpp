@@ -485,7 +485,9 @@ TEST(MainMenu, EveryCommandHasAMnemonicOfItsOwn) {
   std::map<std::string_view, std::string_view> shortcuts;
   for (const MainMenu& menu : MainMenus()) {
     for (const MainMenuItem& item : menu.items) {
-      if (!item.shortcut.empty()) EXPECT_TRUE(shortcuts.emplace(item.shortcut, item.key).second);
+      if (!item.shortcut.empty()) {
+        EXPECT_TRUE(shortcuts.emplace(item.shortcut, item.key).second);
+      }
     }
   }
   EXPECT_EQ(shortcuts,

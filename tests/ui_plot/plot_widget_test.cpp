@@ -434,7 +434,9 @@ TEST(PlotLabels, CurvesWithLongNamesAndMarksFitAtEverySize) {
 TEST(PlotLabels, TernaryCornersSidesAndColourBarFitAtEverySize) {
   constexpr int kSteps = 10;
   std::vector<std::optional<double>> values;
-  for (int k = 0; k <= GridIndex(kSteps, kSteps, 0); ++k) values.emplace_back(1e-3 * k - 0.0123);
+  for (std::size_t k = 0; k <= GridIndex(kSteps, kSteps, 0); ++k) {
+    values.emplace_back(1e-3 * static_cast<double>(k) - 0.0123);
+  }
   TernaryWidget map;
   map.SetData(kSteps, values,
               {QStringLiteral("N-hexane of a long name"), QStringLiteral("Methyl ethyl ketone"),
