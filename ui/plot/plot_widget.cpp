@@ -986,9 +986,11 @@ void TernaryWidget::DrawScreenOnly(QPainter& painter, const QRectF& area) const 
   }
   if (!readOut_.isEmpty()) {
     painter.setPen(Qt::black);
+    // Shortened to the plot's width: the whole text stands under the plot.
     painter.drawText(QRectF(area.left() + 8, area.bottom() - metrics.height() - 6,
                             area.width() - 16, metrics.height() + 2),
-                     Qt::AlignLeft | Qt::AlignVCenter, readOut_);
+                     Qt::AlignLeft | Qt::AlignVCenter,
+                     Shortened(readOut_, painter.font(), area.width() - 16));
   }
   painter.restore();
 }
