@@ -99,7 +99,21 @@ struct PointState {
   double lnGammaK = kNaN;  // of a bubble point: the temperature lnGamma is of, for x
   Stop stop = Stop::kConverged;
   std::optional<bool> stable;  // of the liquid x, where tested
+  // Of a dew point: the other liquid root met at the same temperature
+  // (distinct from x) of the dew pressure nearest to lnP, where there is one.
+  std::vector<double> otherX;
+  double otherLnP = kNaN;
 };
+
+// Whether two liquids differ by more than rounding, in ln x.
+bool DistinctLiquids(std::span<const double> a, std::span<const double> b) {
+  constexpr double kDistinctLnX = 1e-6;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if ((a[i] > 0) != (b[i] > 0)) return true;
+    if (a[i] > 0 && std::fabs(std::log(a[i]) - std::log(b[i])) > kDistinctLnX) return true;
+  }
+  return false;
+}
 
 // Bubble point at T for the liquid s.x: ln P and the vapour s.y.
 bool BubbleAt(Evaluator& ev, double temperatureK, PointState& s, std::string& reason) {
@@ -384,6 +398,8 @@ bool DewAt(Evaluator& ev, double temperatureK, PointState& s, bool warm,
   const std::vector<double> warmX = s.x;
   PointState best(ev.Size());
   bool found = false;
+  // Every liquid root solved, with its dew pressure.
+  std::vector<std::pair<std::vector<double>, double>> roots;
   std::string firstFailure;
   Stop failedStop = Stop::kNotFinite;
   auto solveFrom = [&](const std::vector<int>& from) {
@@ -399,6 +415,7 @@ bool DewAt(Evaluator& ev, double temperatureK, PointState& s, bool warm,
         }
         continue;
       }
+      roots.emplace_back(s.x, s.lnP);
       if (!found || s.lnP < best.lnP) {
         best = s;
         found = true;
@@ -424,6 +441,8 @@ bool DewAt(Evaluator& ev, double temperatureK, PointState& s, bool warm,
     test = stability(best);
     if (test->computed && test->stable) {
       best.stable = true;
+      best.otherX.clear();
+      best.otherLnP = kNaN;
       s = std::move(best);
       return true;
     }
@@ -452,10 +471,22 @@ bool DewAt(Evaluator& ev, double temperatureK, PointState& s, bool warm,
       liquid.Start(-2, true);
       std::string failure;
       s.stable.reset();
-      if (liquid.Solve(options, failure) && s.lnP < best.lnP) best = s;
+      if (liquid.Solve(options, failure)) {
+        roots.emplace_back(s.x, s.lnP);
+        if (s.lnP < best.lnP) best = s;
+      }
     }
   }
   s = std::move(best);
+  s.otherX.clear();
+  s.otherLnP = kNaN;
+  for (const auto& [x, lnP] : roots) {
+    if (DistinctLiquids(x, s.x) &&
+        (s.otherX.empty() || std::fabs(lnP - s.lnP) < std::fabs(s.otherLnP - s.lnP))) {
+      s.otherX = x;
+      s.otherLnP = lnP;
+    }
+  }
   return true;
 }
 
@@ -636,6 +667,45 @@ std::string UnrepresentableText(const VleMixture& mixture, const EquilibriumPoin
   }
   if (bad(p.pressurePa)) return "the pressure" + at + what(p.pressurePa);
   return {};
+}
+
+// Of a dew point `p` whose state `s` met another liquid root at a dew
+// pressure within the residual of its own: whether that liquid too is in
+// equilibrium with the vapour (its equations and the equal activities of
+// both liquids within the residual). If so `p` becomes a three-phase point:
+// its liquids set, its liquid x the one richer in the component the vapour
+// holds most of, γ in that liquid; `residual` takes the largest of them.
+void ThreePhaseDew(Evaluator& ev, const PointState& s, const SolverOptions& options,
+                   EquilibriumPoint& p, double& residual) {
+  if (s.otherX.empty() || !(std::fabs(s.otherLnP - s.lnP) <= options.lnResidual)) return;
+  const std::size_t n = ev.Size();
+  EquilibriumPoint other = p;
+  other.x = s.otherX;
+  std::vector<double> lnGamma(n);
+  std::string ignored;
+  double otherResidual = 0;
+  if (!ev.LnGamma(p.temperatureK, other.x, lnGamma, ignored) ||
+      !PointResidual(ev, other, false, &lnGamma, otherResidual, ignored))
+    return;
+  double worst = std::max(residual, otherResidual);
+  for (std::size_t i = 0; i < n; ++i) {
+    other.gamma[i] = std::exp(lnGamma[i]);
+    if (!(p.x[i] > 0)) continue;
+    worst = std::max(worst,
+                     std::fabs(std::log(p.x[i] * p.gamma[i]) - std::log(other.x[i]) - lnGamma[i]));
+  }
+  if (!(worst <= options.lnResidual)) return;
+  residual = worst;
+  const bool pFirst = p.x[0] < other.x[0];
+  CoexistingLiquids liquids{pFirst ? p.x : other.x, pFirst ? other.x : p.x,
+                            pFirst ? p.gamma : other.gamma, pFirst ? other.gamma : p.gamma};
+  const auto most = static_cast<std::size_t>(
+      std::distance(p.y.begin(), std::max_element(p.y.begin(), p.y.end())));
+  if (other.x[most] > p.x[most]) {
+    p.x = other.x;
+    p.gamma = other.gamma;
+  }
+  p.liquids = std::move(liquids);
 }
 
 bool BadTemperature(double temperatureK) {
@@ -825,6 +895,7 @@ EquilibriumOutcome OneLiquidPoint(const VleMixture& mixture, std::span<const dou
     outcome.report = {Stop::kNotFinite, ev.Calls(), residual};
     return outcome;
   }
+  if (!bubble && residual <= options.lnResidual) ThreePhaseDew(ev, s, options, point, residual);
   outcome.report = {Stop::kConverged, ev.Calls(), residual};
   if (!(residual <= options.lnResidual)) {
     outcome.report.stop = Stop::kResidual;
@@ -1054,7 +1125,10 @@ std::string SupercriticalText(const VleMixture& mixture, int component, double t
          Kelvin(c.criticalTemperatureK) + " of " + c.name + ": its vapour pressure is extrapolated";
 }
 
-std::string CoexistingLiquidsText(const VleMixture& mixture, const CoexistingLiquids& liquids) {
+namespace {
+
+// "x1 = 0.0007 and x1 = 0.9953", all fractions beyond two components.
+std::string LiquidPairText(const VleMixture& mixture, const CoexistingLiquids& liquids) {
   auto fixed4 = [](double v) {
     std::array<char, 32> buffer{};
     const int n = std::snprintf(buffer.data(), buffer.size(), "%.4f", v);
@@ -1069,8 +1143,19 @@ std::string CoexistingLiquidsText(const VleMixture& mixture, const CoexistingLiq
     }
     return text;
   };
-  return "the liquid splits into two liquids, " + liquid(liquids.xFirst) + " and " +
-         liquid(liquids.xSecond) + ", which boil together";
+  return liquid(liquids.xFirst) + " and " + liquid(liquids.xSecond);
+}
+
+}  // namespace
+
+std::string CoexistingLiquidsText(const VleMixture& mixture, const CoexistingLiquids& liquids) {
+  return "the liquid splits into two liquids, " + LiquidPairText(mixture, liquids) +
+         ", which boil together";
+}
+
+std::string FirstLiquidsText(const VleMixture& mixture, const CoexistingLiquids& liquids) {
+  return "the vapour first meets two liquids, " + LiquidPairText(mixture, liquids) +
+         ", at their three-phase point";
 }
 
 void MergeExcursions(std::vector<RangeExcursion>& into, std::span<const RangeExcursion> from) {

@@ -42,6 +42,13 @@
 // pure, and what an ideal second phase would suggest), so a split it cannot
 // reach from any of them, far narrower than the distance between them, can
 // go unseen. Beyond two components a dew liquid is put to the same test.
+// Where the vapour of a binary first meets two liquids at once (the vapour
+// of its three-phase point), the dew point is that three-phase point: the
+// liquid roots from the starts hold a second liquid whose dew pressure,
+// equations and equal activities with the first are all within the
+// residual. A vapour given to fewer digits than that meets one liquid;
+// beyond two components, where the starts stop at the first stable liquid,
+// the second liquid can go unseen.
 //
 // Every point is checked at the end against its own equations, with γ of
 // its liquid at its temperature (the model called afresh for a dew liquid;
@@ -131,8 +138,8 @@ struct EquilibriumPoint {
   // liquid richer in the component the vapour holds most of.
   std::vector<double> x;
   std::vector<double> y;  // vapour
-  // γ in the liquid x; at a three-phase point, of each component in the
-  // liquid richer in it.
+  // γ in the liquid x; at a three-phase bubble point, of each component in
+  // the liquid richer in it.
   std::vector<double> gamma;
   std::vector<double> vaporPressurePa;
   std::vector<RangeExcursion> excursions;
@@ -179,6 +186,12 @@ struct EquilibriumOutcome {
 // them beyond two components).
 [[nodiscard]] std::string CoexistingLiquidsText(const VleMixture& mixture,
                                                 const CoexistingLiquids& liquids);
+
+// Of a three-phase dew point: "the vapour first meets two liquids, x1 =
+// 0.0007 and x1 = 0.9953, at their three-phase point", the fractions as
+// CoexistingLiquidsText gives them.
+[[nodiscard]] std::string FirstLiquidsText(const VleMixture& mixture,
+                                           const CoexistingLiquids& liquids);
 
 // K_i / K_j = γ_i P_i^sat / (γ_j P_j^sat), defined also where x_i or x_j is 0.
 [[nodiscard]] double RelativeVolatility(const EquilibriumPoint& point, int i, int j);

@@ -187,7 +187,9 @@ int RunPoint(Command command, const CommandRequest& request, const Database& db,
   ReportExcursions(err, mixture, p.excursions);
   WarnOfMissingPairs(err, ParametersOf(mixture), mixture.groups);
   ReportSupercritical(err, mixture, p.supercritical, p.temperatureK);
-  if (p.liquids) Report(err, CoexistingLiquidsText(mixture, *p.liquids));
+  if (p.liquids)
+    Report(err, bubble ? CoexistingLiquidsText(mixture, *p.liquids)
+                       : FirstLiquidsText(mixture, *p.liquids));
   NoteTemperature(request, p.temperatureK);
   const int precision = request.settings.precision;
   TableWriter table(out, request.csv);

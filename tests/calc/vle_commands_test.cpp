@@ -221,8 +221,8 @@ TEST_F(VleCommandsTest, AzeotropesAndDiagrams) {
 }
 
 // Where the liquid splits: the bubble point of two liquids with their line
-// on standard error, the first liquid of a dew point, the rows of the
-// three-phase line.
+// on standard error, the first liquid of a dew point (both liquids, said so,
+// for the three-phase vapour), the rows of the three-phase line.
 TEST_F(VleCommandsTest, LiquidsThatSplitGiveTheStableAnswer) {
   const Result bubble = Run("--bubble-t", {"101325", "Benzene", "0.5", "Water", "0.5"});
   ASSERT_EQ(bubble.status, kExitOk) << bubble.err;
@@ -236,6 +236,15 @@ TEST_F(VleCommandsTest, LiquidsThatSplitGiveTheStableAnswer) {
   ASSERT_EQ(dew.status, kExitOk) << dew.err;
   EXPECT_EQ(Table(dew.out)[0], (std::vector<std::string>{"P", "83.3874"}));
   EXPECT_EQ(dew.err, "");
+  // The vapour of the three-phase point, given to the digits of the residual.
+  const Result first =
+      Run("--dew-t", {"101325", "Benzene", "0.701827069527", "Water", "0.298172930473"});
+  ASSERT_EQ(first.status, kExitOk) << first.err;
+  EXPECT_EQ(Table(first.out)[0], (std::vector<std::string>{"T", "342.402"}));
+  EXPECT_EQ(Table(first.out)[1][3], "0.995324");  // the benzene-rich liquid
+  EXPECT_EQ(first.err,
+            "solvexa-calc: the vapour first meets two liquids, x1 = 0.0007 and x1 = 0.9953, at "
+            "their three-phase point\n");
   const Result txy = Run("--txy", {"4", "1", "Benzene", "Water"}, 0, PressureUnit::kAtm);
   ASSERT_EQ(txy.status, kExitOk) << txy.err;
   const auto rows = Table(txy.out);

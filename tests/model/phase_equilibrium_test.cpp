@@ -6,6 +6,7 @@
 // atmosphere, and the failures that must come back as reasons.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -188,6 +189,53 @@ TEST_F(PhaseEquilibriumTest, DewLiquidBeyondTwoComponentsIsTheFirstToAppear) {
         EXPECT_GE(least.tpd, -1e-9);
       }
     }
+  }
+}
+
+// The vapour of a binary's three-phase bubble point meets both its liquids:
+// its dew point, at the pressure or at the temperature, is that point, each
+// liquid satisfying the vapour's equations on its own (checked with the
+// model called here); the same vapour moved by 1e-4 meets one liquid.
+TEST_F(PhaseEquilibriumTest, VapourOfThreePhasePointMeetsBothLiquids) {
+  using namespace vletest;
+  const std::vector<MixtureCase> cases = {
+      {"benzene-water", {kBenzene, kWater}, {0.5, 0.5}},
+      {"n-hexane-water", {kHexane, kWater}, {0.5, 0.5}},
+      {"1-butanol-water", {kButanol, kWater}, {0.2, 0.8}},
+  };
+  for (const MixtureCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const VleMixture m = MixtureOf(c.compounds);
+    const EquilibriumOutcome bubble = BubbleTemperature(m, c.x, kAtmPa);
+    ASSERT_TRUE(bubble.point && bubble.point->liquids) << bubble.reason;
+    const std::vector<double>& y = bubble.point->y;
+    const double t = bubble.point->temperatureK;
+    for (const EquilibriumOutcome& dew : {DewTemperature(m, y, kAtmPa), DewPressure(m, y, t)}) {
+      ASSERT_TRUE(dew.point) << dew.reason;
+      const EquilibriumPoint& p = *dew.point;
+      ASSERT_TRUE(p.liquids);
+      EXPECT_NEAR(p.temperatureK, t, 1e-8);
+      EXPECT_NEAR(std::log(p.pressurePa / kAtmPa), 0, 1e-10);
+      EXPECT_LE(dew.report.residual, 1e-10);
+      for (const std::vector<double>* x : {&p.liquids->xFirst, &p.liquids->xSecond}) {
+        std::vector<double> xs = *x;
+        std::vector<double> g(x->size());
+        ASSERT_TRUE(UnifacGamma(m.groups, xs, p.temperatureK, g));
+        for (std::size_t i = 0; i < x->size(); ++i) {
+          const double ps = VaporPressurePa(c.compounds[i].vaporPressure, p.temperatureK);
+          EXPECT_NEAR(std::log(y[i] * p.pressurePa / ((*x)[i] * g[i] * ps)), 0, 1e-10) << i;
+        }
+      }
+      EXPECT_GT(p.liquids->xSecond[0] - p.liquids->xFirst[0], 0.1);
+      // The liquid given is the one richer in what the vapour holds most of.
+      const auto most = static_cast<std::size_t>(std::max_element(y.begin(), y.end()) - y.begin());
+      EXPECT_EQ(p.x[most], std::max(p.liquids->xFirst[most], p.liquids->xSecond[most]));
+    }
+    std::vector<double> moved = y;
+    moved[0] += 1e-4;
+    const EquilibriumOutcome near = DewTemperature(m, moved, kAtmPa);
+    ASSERT_TRUE(near.point) << near.reason;
+    EXPECT_FALSE(near.point->liquids);
   }
 }
 
