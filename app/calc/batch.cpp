@@ -292,7 +292,17 @@ struct BlockResult {
   // published cell, for the first line of the block with those groups: the
   // line within the block (1-based) and the mask.
   std::vector<std::pair<long long, std::uint64_t>> missing;
+  // The engines' warnings, each key once with its first line in the block.
+  std::vector<std::pair<long long, BatchWarning>> warnings;
 };
+
+// Adds `warning` of line `line` to `into` unless its key is there already.
+void NoteWarning(std::vector<std::pair<long long, BatchWarning>>& into, long long line,
+                 const BatchWarning& warning) {
+  if (std::none_of(into.begin(), into.end(),
+                   [&](const auto& seen) { return seen.second.key == warning.key; }))
+    into.emplace_back(line, warning);
+}
 
 // Computes the lines of `block` (whole lines, each ending in '\n' except
 // perhaps the last), appending their output to `out`. A line that stops the
@@ -319,6 +329,8 @@ void RunBlock(BatchLineEngine& engine, std::string_view block, std::string& out,
                      [present](const auto& seen) { return seen.second == present; })) {
       result.missing.emplace_back(result.lines, present);
     }
+    for (const BatchWarning& warning : engine.Warnings())
+      NoteWarning(result.warnings, result.lines, warning);
     block.remove_prefix(std::min(end + 1, block.size()));
   }
 }
@@ -380,6 +392,8 @@ struct BatchEnd {
   // published cell, each once, with the first line that has them, in the
   // order of those lines.
   std::vector<std::pair<long long, std::uint64_t>> missing;
+  // The engines' warnings, each key once with its first line.
+  std::vector<std::pair<long long, BatchWarning>> warnings;
 };
 
 void Write(std::ostream& out, std::string& text) {
@@ -572,6 +586,8 @@ class Batch {
           end_.missing.emplace_back(end_.linesRead + noted.first, present);
         }
       }
+      for (const auto& [line, warning] : slot.result.warnings)
+        NoteWarning(end_.warnings, end_.linesRead + line, warning);
       if (!out_) {
         end_.writeFailed = true;
         stop_ = true;
@@ -656,6 +672,8 @@ int RunLines(const BatchRequest& request, const BatchEngineMaker& makeEngine,
     Report(err, "line " + std::to_string(line) + ": warning: " + MissingPairsWarning(pairs));
     warned.push_back(std::move(pairs));
   }
+  for (const auto& [line, warning] : end.warnings)
+    Report(err, "line " + std::to_string(line) + ": " + warning.text);
   if (request.fittedRange != nullptr && end.fittedRange.outsideK)
     *request.fittedRange = end.fittedRange;
   return kExitOk;

@@ -51,6 +51,13 @@ struct BatchLineOutcome {
   std::string error;
 };
 
+// A warning a batch gives once, with the first line that has it: the same
+// kind of warning about the same thing has the same key.
+struct BatchWarning {
+  std::string key;
+  std::string text;  // as the single command words it, "warning: " included
+};
+
 // Computes the lines of a batch, keeping what it likes from one line to the
 // next; one per thread.
 class BatchLineEngine {
@@ -68,6 +75,8 @@ class BatchLineEngine {
   // line run last when it rests on a pair without a published parameter; 0
   // otherwise.
   [[nodiscard]] virtual std::uint64_t MissingPairGroups() { return 0; }
+  // The warnings of the line run last (valid until the next Run).
+  [[nodiscard]] virtual std::span<const BatchWarning> Warnings() const { return {}; }
 };
 
 // Makes the engine of one thread; `readLock` (nullptr on one thread) is
@@ -77,7 +86,8 @@ using BatchEngineMaker = std::function<std::unique_ptr<BatchLineEngine>(std::mut
 // The machinery of --batch for any kind of line: writes `header`, then the
 // lines of `in` through the engines, in input order on request.jobs threads.
 // The first line that stops the batch ends it after every line before it,
-// with "line N: ..." on `err`.
+// with "line N: ..." on `err`. A batch whose lines all have results ends
+// with its warnings, each once with its first line: "line N: warning: ...".
 [[nodiscard]] int RunLines(const BatchRequest& request, const BatchEngineMaker& makeEngine,
                            std::string_view header, std::istream& in, std::ostream& out,
                            std::ostream& err);

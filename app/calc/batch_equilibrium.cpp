@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@ class EquilibriumLineEngine final : public BatchLineEngine {
   bool Run(std::string_view line, std::string& out, BatchLineOutcome& outcome) override {
     computedK_ = 0;
     unsolved_ = false;
+    warnings_.clear();
     const std::size_t first = line.find_first_not_of(" \t\r");
     if (first == std::string_view::npos || line[first] == '#') return true;
     if (const std::string_view problem = SplitFields(line, fields_); !problem.empty())
@@ -54,6 +56,7 @@ class EquilibriumLineEngine final : public BatchLineEngine {
     computedK_ = p.temperatureK;
     const bool atTemperature = PointAtTemperature(request_.command);
     const bool bubble = request_.command == "--bubble-p" || request_.command == "--bubble-t";
+    NoteWarnings(p, bubble);
     const int precision = request_.settings.precision;
     AppendNumber(out,
                  atTemperature ? FromPascal(p.pressurePa, request_.pressureUnit)
@@ -74,6 +77,7 @@ class EquilibriumLineEngine final : public BatchLineEngine {
   }
 
   [[nodiscard]] double ComputedK() const override { return computedK_; }
+  [[nodiscard]] std::span<const BatchWarning> Warnings() const override { return warnings_; }
   [[nodiscard]] bool Unsolved() const override { return unsolved_; }
   // A solved line's main groups when they hold a pair without a published
   // parameter; remembered for the main groups seen last.
@@ -89,6 +93,20 @@ class EquilibriumLineEngine final : public BatchLineEngine {
   }
 
  private:
+  // The single command's warnings of the point: each component above its
+  // critical temperature, and the two liquids of a three-phase point.
+  void NoteWarnings(const EquilibriumPoint& p, bool bubble) {
+    const VleMixture& mixture = input_.mixture;
+    for (const int i : p.supercritical) {
+      warnings_.push_back({"supercritical " + mixture.components[static_cast<std::size_t>(i)].name,
+                           "warning: " + SupercriticalText(mixture, i, p.temperatureK)});
+    }
+    if (p.liquids) {
+      warnings_.push_back({"liquids", bubble ? CoexistingLiquidsText(mixture, *p.liquids)
+                                             : FirstLiquidsText(mixture, *p.liquids)});
+    }
+  }
+
   static bool Refuse(BatchLineOutcome& outcome, std::string_view problem) {
     outcome.failed = true;
     outcome.status = kExitBadInput;
@@ -113,6 +131,7 @@ class EquilibriumLineEngine final : public BatchLineEngine {
   PointInput input_;
   double computedK_ = 0;
   bool unsolved_ = false;
+  std::vector<BatchWarning> warnings_;
   std::uint64_t checkedPresent_ = 0;
   bool checkedMissing_ = false;
 };

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <sstream>
@@ -121,6 +122,47 @@ TEST(BatchEquilibrium, NeighboursAndJobsDoNotChangeALine) {
   ASSERT_EQ(backward.size(), lines.size());
   for (std::size_t i = 0; i < lines.size(); ++i)
     EXPECT_EQ(forward[i], backward[lines.size() - 1 - i]) << lines[i];
+}
+
+// The single commands' warnings come once a kind (the supercritical one
+// once a component) with their first line, across blocks and for any
+// number of jobs; standard output is the same for any number of jobs.
+TEST(BatchEquilibrium, WarningsComeOnceWithTheirFirstLine) {
+  const std::string split = "101325 Benzene 0.5 Water 0.5\n";
+  const std::string filler = "101325 Ethanol 0.5 Water 0.5\n";
+  std::string input;
+  for (int line = 1; line <= 2500; ++line) {
+    const std::string text = line == 5 || line == 2450 ? split
+                             : line == 2300            ? "1e7 Methanol 0.5 Water 0.5\n"
+                             : line == 2400            ? "2e7 Methanol 0.5 Water 0.5\n"
+                                                       : filler;
+    input += text;
+  }
+  const std::string expected =
+      "solvexa-calc: line 5: the liquid splits into two liquids, x1 = 0.0007 and x1 = 0.9953, "
+      "which boil together\n"
+      "solvexa-calc: line 2300: warning: the temperature 538.456 K is above the critical "
+      "temperature 512.64 K of Methanol: its vapour pressure is extrapolated\n";
+  std::string out;
+  for (const char* jobs : {"1", "4"}) {
+    SCOPED_TRACE(jobs);
+    const Result r = Calc({"--batch", "--bubble-t", "--jobs", jobs}, input);
+    ASSERT_EQ(r.status, solvexa::calc::kExitOk) << r.err;
+    EXPECT_EQ(r.err.substr(0, expected.size()), expected);
+    EXPECT_EQ(r.err.find("line 2400"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("line 2450"), std::string::npos) << r.err;
+    if (out.empty()) out = r.out;
+    EXPECT_EQ(r.out, out);
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 2500);
+  }
+  const Result dew = Calc({"--batch", "--dew-t"},
+                          "101325 Benzene 0.7 Water 0.3\n"
+                          "101325 Benzene 0.701827069527 Water 0.298172930473\n");
+  ASSERT_EQ(dew.status, solvexa::calc::kExitOk) << dew.err;
+  EXPECT_EQ(dew.out, "342.542\t0.000646316\t0.999354\n342.402\t0.995324\t0.00467605\n");
+  EXPECT_EQ(dew.err,
+            "solvexa-calc: line 2: the vapour first meets two liquids, x1 = 0.0007 and x1 = "
+            "0.9953, at their three-phase point\n");
 }
 
 TEST(BatchEquilibrium, UnsolvedLinesSaySoAndMalformedLinesStop) {
