@@ -168,14 +168,16 @@ AtomicReplacement::AtomicReplacement(const DatabaseLock& lock, const std::filesy
                                      ExistingFile existing, std::optional<mode_t> mode) {
   target_ = path;
   if (!lock.ok()) {
-    reason_ = lock.reason().empty() ? "The database folder is not locked." : lock.reason();
+    status_ = lock.reason().empty() ? Status::IOError("The database folder is not locked.")
+                                    : lock.status();
     return;
   }
   int error = 0;
   if (existing == ExistingFile::kUpdate) {
     target_ = ResolveLinks(path, error);
     if (error == EPERM) {
-      reason_ = target_.string() + " is a link made by another user, so it was not followed.";
+      status_ = Status::PermissionDenied(target_.string() +
+                                         " is a link made by another user, so it was not followed.");
       return;
     }
     if (error != 0) {
@@ -203,11 +205,13 @@ AtomicReplacement::AtomicReplacement(const DatabaseLock& lock, const std::filesy
         return;
       }
       if (!S_ISREG(old.st_mode)) {
-        reason_ = target_.string() + " is not an ordinary file, so it was left as it is.";
+        status_ = Status::NotSupported(target_.string() +
+                                       " is not an ordinary file, so it was left as it is.");
         return;
       }
       if (!MayWrite(target_, old)) {
-        reason_ = target_.string() + " is read-only, so it was left as it is.";
+        status_ =
+            Status::PermissionDenied(target_.string() + " is read-only, so it was left as it is.");
         return;
       }
       haveOld = true;
@@ -258,7 +262,7 @@ AtomicReplacement::~AtomicReplacement() {
 
 bool AtomicReplacement::Fail(const std::string& what, const std::filesystem::path& path,
                              int error) {
-  reason_ = Describe(what, path, error);
+  status_ = Status::FromErrno(error, Describe(what, path, error));
   return false;
 }
 
@@ -317,12 +321,12 @@ bool AtomicReplacement::Commit() {
   return true;
 }
 
-ReplaceReport ReplaceFileContents(const DatabaseLock& lock, const std::filesystem::path& path,
-                                  std::string_view bytes) {
+Status ReplaceFileContents(const DatabaseLock& lock, const std::filesystem::path& path,
+                           std::string_view bytes) {
   AtomicReplacement out(lock, path, ExistingFile::kUpdate);
   out.Append(bytes);
-  if (out.Commit()) return {};
-  return {false, out.reason()};
+  if (out.Commit()) return Status::Ok();
+  return out.status();
 }
 
 }  // namespace solvexa

@@ -54,10 +54,15 @@ class AtomicReplacement {
   // Removes the temporary file unless Commit() renamed it into place.
   ~AtomicReplacement();
 
-  // False after any failure; reason() then says what failed, for the user,
-  // and every later call does nothing and gives false.
-  [[nodiscard]] bool ok() const { return reason_.empty(); }
-  [[nodiscard]] const std::string& reason() const { return reason_; }
+  // False after any failure; status() then says what failed, and every
+  // later call does nothing and gives false: the lock's own status when it
+  // is not held, PermissionDenied for a read-only file, a link made by another
+  // user or a refused system call, NotSupported for a file that is no
+  // ordinary file, IOError for a failure of the disk, the rename included.
+  // Its message (reason()) is for the user.
+  [[nodiscard]] bool ok() const { return status_.ok(); }
+  [[nodiscard]] const Status& status() const { return status_; }
+  [[nodiscard]] const std::string& reason() const { return status_.message(); }
 
   // The file that Commit() replaces: `path`, or the target of its links.
   [[nodiscard]] const std::filesystem::path& Target() const { return target_; }
@@ -83,16 +88,12 @@ class AtomicReplacement {
   int oldFd_ = -1;
   std::uint64_t oldSize_ = 0;
   bool committed_ = false;
-  std::string reason_;
-};
-
-struct ReplaceReport {
-  bool ok = true;
-  std::string reason;  // why the file was left as it was, for the user
+  Status status_;
 };
 
 // The whole replacement in one call: `path` (kUpdate) gets exactly `bytes`.
-[[nodiscard]] ReplaceReport ReplaceFileContents(const DatabaseLock& lock,
+// Ok, or the replacement's status() saying why the file was left as it was.
+[[nodiscard]] Status ReplaceFileContents(const DatabaseLock& lock,
                                                 const std::filesystem::path& path,
                                                 std::string_view bytes);
 

@@ -497,18 +497,15 @@ PropertiesLoadReport LoadProperties(PropertiesStore& properties,
   return report;
 }
 
-SaveReport SaveProperties(const PropertiesStore& properties,
-                          const std::filesystem::path& directory) {
+Status SaveProperties(const PropertiesStore& properties, const std::filesystem::path& directory) {
   const DatabaseLock lock(directory, file_io::LockWait());
-  if (!lock.ok()) return SaveReport{false, lock.reason()};
+  if (!lock.ok()) return lock.status();
   return SaveProperties(properties, directory, lock);
 }
 
-SaveReport SaveProperties(const PropertiesStore& properties, const std::filesystem::path& directory,
-                          const DatabaseLock& lock) {
-  const ReplaceReport replaced =
-      ReplaceFileContents(lock, directory / kPropertiesFileName, EncodeProperties(properties));
-  return SaveReport{replaced.ok, replaced.reason};
+Status SaveProperties(const PropertiesStore& properties, const std::filesystem::path& directory,
+                      const DatabaseLock& lock) {
+  return ReplaceFileContents(lock, directory / kPropertiesFileName, EncodeProperties(properties));
 }
 
 namespace {
@@ -537,24 +534,23 @@ PropertiesStore WithEntriesOfLeavingComponents(const PropertiesStore& properties
 
 }  // namespace
 
-SaveReport SaveDatabaseAndProperties(const ComponentStore& store, const PropertiesStore& properties,
-                                     const std::filesystem::path& directory) {
+Status SaveDatabaseAndProperties(const ComponentStore& store, const PropertiesStore& properties,
+                                 const std::filesystem::path& directory) {
   const DatabaseLock lock(directory, file_io::LockWait());
-  if (!lock.ok()) return SaveReport{false, lock.reason()};
+  if (!lock.ok()) return lock.status();
   // DATABASE.PROPS first, holding the new entries and the old ones of the
   // components that go with this save (renamed or deleted): entries are
   // keyed by name and groups, and a load keeps entries no component bears,
   // so that file serves the old DATABASE.SVX as well as the new one. A kill
   // between the two renames therefore leaves a pair the next start reads
   // without loss. The next whole save drops the old entries again.
-  SaveReport report =
+  // When both fail, the code is that of the first failure and the texts are told together.
+  const Status report =
       SaveProperties(WithEntriesOfLeavingComponents(properties, store, directory), directory, lock);
-  const SaveReport database = SaveDatabase(store, directory, lock);
-  if (!database.ok) {
-    report.reason = report.ok ? database.reason : report.reason + " " + database.reason;
-    report.ok = false;
-  }
-  return report;
+  Status database = SaveDatabase(store, directory, lock);
+  if (database.ok()) return report;
+  if (report.ok()) return database;
+  return report.WithMessage(report.message() + " " + database.message());
 }
 
 }  // namespace solvexa

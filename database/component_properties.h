@@ -180,18 +180,19 @@ PropertiesLoadReport LoadProperties(PropertiesStore& properties,
 // Writes `properties` to `directory`/DATABASE.PROPS in one step (a
 // temporary file beside it, flushed and renamed over the old one), holding
 // the folder's lock, as DATABASE.SVX is written.
-[[nodiscard]] SaveReport SaveProperties(const PropertiesStore& properties,
-                                        const std::filesystem::path& directory);
+[[nodiscard]] Status SaveProperties(const PropertiesStore& properties,
+                                    const std::filesystem::path& directory);
 // The same under a lock the caller holds.
-[[nodiscard]] SaveReport SaveProperties(const PropertiesStore& properties,
-                                        const std::filesystem::path& directory,
-                                        const DatabaseLock& lock);
+[[nodiscard]] Status SaveProperties(const PropertiesStore& properties,
+                                    const std::filesystem::path& directory,
+                                    const DatabaseLock& lock);
 
 // Saves the database and its properties under one hold of the folder's
 // lock, DATABASE.PROPS first; each file is replaced in one step. A failure of
-// either is reported; the other is still written.
-[[nodiscard]] SaveReport SaveDatabaseAndProperties(const ComponentStore& store,
-                                                   const PropertiesStore& properties,
-                                                   const std::filesystem::path& directory);
+// either is reported; the other is still written. When both fail, the
+// status has the code of the first and the two messages.
+[[nodiscard]] Status SaveDatabaseAndProperties(const ComponentStore& store,
+                                               const PropertiesStore& properties,
+                                               const std::filesystem::path& directory);
 
 }  // namespace solvexa

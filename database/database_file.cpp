@@ -156,17 +156,17 @@ LoadReport LoadDatabase(ComponentStore& store, const std::filesystem::path& dire
   return report;
 }
 
-SaveReport SaveDatabase(const ComponentStore& store, const std::filesystem::path& directory) {
+Status SaveDatabase(const ComponentStore& store, const std::filesystem::path& directory) {
   const DatabaseLock lock(directory, file_io::LockWait());
-  if (!lock.ok()) return SaveReport{false, lock.reason()};
+  if (!lock.ok()) return lock.status();
   return SaveDatabase(store, directory, lock);
 }
 
-SaveReport SaveDatabase(const ComponentStore& store, const std::filesystem::path& directory,
-                        const DatabaseLock& lock) {
+Status SaveDatabase(const ComponentStore& store, const std::filesystem::path& directory,
+                    const DatabaseLock& lock) {
   if (store.Records().size() > static_cast<std::size_t>(kMaxComponents)) {
-    return {false,
-            "The database holds more than " + std::to_string(kMaxComponents) + " components."};
+    return Status::NotSupported("The database holds more than " + std::to_string(kMaxComponents) +
+                                " components.");
   }
   const std::string contents = EncodeRecords(store.Records());
 
@@ -177,8 +177,8 @@ SaveReport SaveDatabase(const ComponentStore& store, const std::filesystem::path
   if (out.OldFile() >= 0 && out.OldSize() > contents.size()) {
     out.AppendFrom(out.OldFile(), contents.size());
   }
-  if (!out.Commit()) return {false, out.reason()};
-  return {};
+  if (!out.Commit()) return out.status();
+  return Status::Ok();
 }
 
 }  // namespace solvexa

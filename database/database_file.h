@@ -45,11 +45,6 @@ struct LoadReport {
 // Only the count and the records are read, whatever lies behind them.
 LoadReport LoadDatabase(ComponentStore& store, const std::filesystem::path& directory);
 
-struct SaveReport {
-  bool ok = true;
-  std::string reason;  // why the save failed, for the user
-};
-
 // Writes the store to `directory`/DATABASE.SVX without ever leaving a
 // half-written file: the new contents (count, records, and the old file's
 // bytes behind the new last record) go to a temporary file of their own in
@@ -59,15 +54,18 @@ struct SaveReport {
 // cannot take it within kDatabaseLockWait fails. A DATABASE.SVX that is a
 // symbolic link is saved through it, beside its target. A file its user may
 // not write, or that is no ordinary file, is left as it is and the save
-// fails. On every failure the old file stays as it was.
-[[nodiscard]] SaveReport SaveDatabase(const ComponentStore& store,
-                                      const std::filesystem::path& directory);
+// fails. On every failure the old file stays as it was, and the status says
+// why: Busy (the lock was not had in time), PermissionDenied (a read-only
+// file, a folder others may write), NotSupported (no ordinary file, or more
+// components than the file can hold), IOError (the disk or the rename
+// failed); its message is for the user.
+[[nodiscard]] Status SaveDatabase(const ComponentStore& store,
+                                  const std::filesystem::path& directory);
 
 // The same under a lock of `directory` that the caller already holds, for a
 // caller that saves further files beside the database under the same lock.
-[[nodiscard]] SaveReport SaveDatabase(const ComponentStore& store,
-                                      const std::filesystem::path& directory,
-                                      const DatabaseLock& lock);
+[[nodiscard]] Status SaveDatabase(const ComponentStore& store,
+                                  const std::filesystem::path& directory, const DatabaseLock& lock);
 
 // Copies the ordinary file `file`, whole, to `directory`/`backupName` in one
 // step under the folder's lock, with the file's own permissions (a copy of

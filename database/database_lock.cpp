@@ -66,14 +66,14 @@ Status CheckDatabaseFolder(const std::filesystem::path& directory) {
 
 DatabaseLock::DatabaseLock(const std::filesystem::path& directory, std::chrono::milliseconds wait)
     : directory_(directory) {
-  if (const Status folder = CheckDatabaseFolder(directory); !folder.ok()) {
-    reason_ = folder.message();
+  if (Status folder = CheckDatabaseFolder(directory); !folder.ok()) {
+    status_ = std::move(folder);
     return;
   }
   const std::filesystem::path path = directory / kDatabaseLockName;
-  const auto fail = [this, &path](const std::string& what, int error) {
-    reason_ = "The lock file " + path.string() + " " + what +
-              (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) + ".";
+  const auto text = [&path](const std::string& what, int error) {
+    return "The lock file " + path.string() + " " + what +
+           (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) + ".";
   };
 
   // O_NONBLOCK: opening a FIFO planted at the name returns at once instead
@@ -84,14 +84,19 @@ DatabaseLock::DatabaseLock(const std::filesystem::path& directory, std::chrono::
     fd = ::open(path.c_str(), O_RDONLY | kFlags, kOwnerOnly);  // flock needs only read access
   }
   if (fd < 0) {
-    fail(errno == ELOOP ? "is a symbolic link and was not used" : "could not be opened", errno);
+    const int error = errno;
+    status_ = error == ELOOP
+                  ? Status::NotSupported(text("is a symbolic link and was not used", error))
+                  : Status::FromErrno(error, text("could not be opened", error));
     return;
   }
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     const int error = errno;
     ::close(fd);
-    fail("is not an ordinary file and was not used", S_ISREG(info.st_mode) ? error : 0);
+    const std::string why =
+        text("is not an ordinary file and was not used", S_ISREG(info.st_mode) ? error : 0);
+    status_ = S_ISREG(info.st_mode) ? Status::FromErrno(error, why) : Status::NotSupported(why);
     return;
   }
   // A lock file of an earlier version, or one the umask left open, is
@@ -106,11 +111,11 @@ DatabaseLock::DatabaseLock(const std::filesystem::path& directory, std::chrono::
     if (error != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) {
       ::close(fd);
       if (error == EWOULDBLOCK) {
-        reason_ = "Another save of the database in " + directory.string() +
-                  " did not finish within " + WaitText(wait) + " (" + path.string() +
-                  " is locked); nothing was written.";
+        status_ = Status::Busy("Another save of the database in " + directory.string() +
+                               " did not finish within " + WaitText(wait) + " (" + path.string() +
+                               " is locked); nothing was written.");
       } else {
-        fail("could not be locked", error);
+        status_ = Status::FromErrno(error, text("could not be locked", error));
       }
       return;
     }
@@ -122,14 +127,14 @@ DatabaseLock::DatabaseLock(const std::filesystem::path& directory, std::chrono::
 DatabaseLock::DatabaseLock(DatabaseLock&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       directory_(std::move(other.directory_)),
-      reason_(std::move(other.reason_)) {}
+      status_(std::move(other.status_)) {}
 
 DatabaseLock& DatabaseLock::operator=(DatabaseLock&& other) noexcept {
   if (this != &other) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = std::exchange(other.fd_, -1);
     directory_ = std::move(other.directory_);
-    reason_ = std::move(other.reason_);
+    status_ = std::move(other.status_);
   }
   return *this;
 }

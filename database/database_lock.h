@@ -42,8 +42,10 @@ class DatabaseLock {
   // missing, readable and writable by its owner only (an older one open to
   // others is closed to them), so that no other user can hold it; it is
   // opened without following a link and without blocking on a FIFO, and
-  // must be an ordinary file. On failure ok() is false and reason() says
-  // why, for the user.
+  // must be an ordinary file. On failure ok() is false and status() says
+  // why: Busy when another holder kept it past `wait`, PermissionDenied,
+  // NotSupported for a lock file that is a link or no ordinary file, or
+  // IOError; its message (reason()) is for the user.
   explicit DatabaseLock(const std::filesystem::path& directory,
                         std::chrono::milliseconds wait = kDatabaseLockWait);
   DatabaseLock(DatabaseLock&& other) noexcept;
@@ -53,14 +55,15 @@ class DatabaseLock {
   ~DatabaseLock();
 
   [[nodiscard]] bool ok() const { return fd_ >= 0; }
-  [[nodiscard]] const std::string& reason() const { return reason_; }
+  [[nodiscard]] const Status& status() const { return status_; }
+  [[nodiscard]] const std::string& reason() const { return status_.message(); }
   // The folder whose writers this lock serialises.
   [[nodiscard]] const std::filesystem::path& directory() const { return directory_; }
 
  private:
   int fd_ = -1;
   std::filesystem::path directory_;
-  std::string reason_;
+  Status status_;
 };
 
 }  // namespace solvexa

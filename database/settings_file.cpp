@@ -78,14 +78,13 @@ ProgramSettings ReadSettings(const std::filesystem::path& directory) {
   return DecodeSettings(bytes);
 }
 
-ReplaceReport WriteSettings(const std::filesystem::path& directory,
-                            const ProgramSettings& settings) {
+Status WriteSettings(const std::filesystem::path& directory, const ProgramSettings& settings) {
   const DatabaseLock lock(directory);
-  if (!lock.ok()) return {false, lock.reason()};
+  if (!lock.ok()) return lock.status();
   AtomicReplacement out(lock, directory / kSettingsFileName, ExistingFile::kReplace, kNewFileMode);
   out.Append(EncodeSettings(settings));
-  if (!out.Commit()) return {false, out.reason()};
-  return {};
+  if (!out.Commit()) return out.status();
+  return Status::Ok();
 }
 
 }  // namespace solvexa

@@ -43,8 +43,9 @@ struct ProgramSettings {
 
 // The settings of the folder `directory`.
 [[nodiscard]] ProgramSettings ReadSettings(const std::filesystem::path& directory);
-// Replaces the folder's settings file with `settings`.
-[[nodiscard]] ReplaceReport WriteSettings(const std::filesystem::path& directory,
+// Replaces the folder's settings file with `settings`: Ok, or the status of
+// the lock or of the replacement that failed.
+[[nodiscard]] Status WriteSettings(const std::filesystem::path& directory,
                                           const ProgramSettings& settings);
 
 }  // namespace solvexa

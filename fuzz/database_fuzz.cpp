@@ -101,8 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (copyExpected && ReadAll(backup, buffer) != input) std::abort();
   if (!copyExpected && ::access(backup.c_str(), F_OK) == 0) std::abort();
 
-  const solvexa::SaveReport saved = solvexa::SaveDatabase(first, folder);
-  if (!saved.ok) std::abort();
+  const solvexa::Status saved = solvexa::SaveDatabase(first, folder);
+  if (!saved.ok()) std::abort();
   const std::size_t written =
       solvexa::kCountBytes + present * static_cast<std::size_t>(solvexa::kRecordBytes);
   const std::string_view now = ReadAll(file, buffer);

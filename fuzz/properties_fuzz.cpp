@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Save, load again: nothing lost.
   const std::string encoded = EncodeProperties(loaded);
-  Check(SaveProperties(loaded, folder).ok);
+  Check(SaveProperties(loaded, folder).ok());
   Check(ReadAll(file) == encoded);
   PropertiesStore again;
   Check(LoadProperties(again, folder).outcome == PropertiesLoadOutcome::kRead);
@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const PropertiesKey& key = loaded.Entries().begin()->first;
     (void)store.AddComponent(key.name, key.groups);
   }
-  Check(SaveDatabaseAndProperties(store, loaded, folder).ok);
+  Check(SaveDatabaseAndProperties(store, loaded, folder).ok());
   PropertiesStore together;
   Check(LoadProperties(together, folder).outcome == PropertiesLoadOutcome::kRead);
   Check(EncodeProperties(together) == encoded);

@@ -8,6 +8,7 @@
 //   if (!status.ok()) Show(status.message());
 #pragma once
 
+#include <cerrno>
 #include <string>
 #include <utility>
 
@@ -19,9 +20,11 @@ class [[nodiscard]] Status {
     kOk,
     kNotFound,          // there is no such file (often no fault at all)
     kCorruption,        // the file was read, but its contents are not what they should be
-    kNotSupported,      // a name that is no ordinary file: a folder, a FIFO, a device
+    kNotSupported,      // a name that is no ordinary file (a folder, a FIFO, a device), or
+                        // more than the file's format can hold
     kPermissionDenied,  // the file or folder may not be used by this user
     kIOError,           // the file system failed (a link that leads nowhere included)
+    kBusy,              // another user of the file held it longer than the program waits
   };
 
   Status() = default;  // success
@@ -35,6 +38,13 @@ class [[nodiscard]] Status {
     return {Code::kPermissionDenied, std::move(message)};
   }
   static Status IOError(std::string message) { return {Code::kIOError, std::move(message)}; }
+  static Status Busy(std::string message) { return {Code::kBusy, std::move(message)}; }
+  // The code for a failed system call's errno: no permission, or a file
+  // system that is read-only, is PermissionDenied; anything else IOError.
+  static Status FromErrno(int error, std::string message) {
+    return error == EACCES || error == EPERM || error == EROFS ? PermissionDenied(std::move(message))
+                                                               : IOError(std::move(message));
+  }
 
   [[nodiscard]] bool ok() const { return code_ == Code::kOk; }
   [[nodiscard]] bool IsNotFound() const { return code_ == Code::kNotFound; }
@@ -42,9 +52,14 @@ class [[nodiscard]] Status {
   [[nodiscard]] bool IsNotSupported() const { return code_ == Code::kNotSupported; }
   [[nodiscard]] bool IsPermissionDenied() const { return code_ == Code::kPermissionDenied; }
   [[nodiscard]] bool IsIOError() const { return code_ == Code::kIOError; }
+  [[nodiscard]] bool IsBusy() const { return code_ == Code::kBusy; }
   [[nodiscard]] Code code() const { return code_; }
   // For the user; empty exactly when ok().
   [[nodiscard]] const std::string& message() const { return message_; }
+  // The same code with another text (a failure told together with a second one).
+  [[nodiscard]] Status WithMessage(std::string message) const {
+    return {code_, std::move(message)};
+  }
 
  private:
   Status(Code code, std::string message) : code_(code), message_(std::move(message)) {}

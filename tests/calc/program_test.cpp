@@ -41,7 +41,7 @@ TEST(CalculatorProgram, UsesComponentsSavedByTheProgramByName) {
   ASSERT_EQ(store.AddComponent("water", "17,1;"), solvexa::StoreStatus::kOk);
   ASSERT_EQ(store.AddComponent("n-octane of twenty c", "1,2;2,6;"), solvexa::StoreStatus::kOk);
   ASSERT_EQ(store.AddComponent("tolu\u00e8ne", "10,5;12,1;"), solvexa::StoreStatus::kOk);
-  ASSERT_TRUE(solvexa::SaveDatabase(store, dir).ok);
+  ASSERT_TRUE(solvexa::SaveDatabase(store, dir).ok());
 
   const std::string calc = std::string("'") + SOLVEXA_CALC_PROGRAM + "' --database '" +
                            (dir / solvexa::kDatabaseFileName).string() + "' 298.15 ";

@@ -191,7 +191,7 @@ TEST_F(PropertiesFile, MissingFileGivesNoEntriesAndIsNotCreated) {
 }
 
 TEST_F(PropertiesFile, SaveThenLoadGivesTheSameEntries) {
-  ASSERT_TRUE(SaveProperties(Awkward(), folder_).ok);
+  ASSERT_TRUE(SaveProperties(Awkward(), folder_).ok());
   PropertiesStore loaded;
   const PropertiesLoadReport report = LoadProperties(loaded, folder_);
   EXPECT_EQ(report.outcome, PropertiesLoadOutcome::kRead) << report.reason;
@@ -250,8 +250,8 @@ TEST_F(PropertiesFile, FileThatCannotBeReadIsRefusedNotFatal) {
     EXPECT_FALSE(fs::exists(fs::symlink_status(Backup())));
 
     if (fs::is_symlink(File())) continue;  // a save writes through the user's own link
-    const SaveReport save = SaveProperties(Awkward(), folder_);
-    EXPECT_FALSE(save.ok);
+    const Status save = SaveProperties(Awkward(), folder_);
+    EXPECT_FALSE(save.ok());
     for (const fs::directory_entry& entry : fs::directory_iterator(folder_)) {
       const std::string name = entry.path().filename().string();
       EXPECT_TRUE(name == "DATABASE.PROPS" || name == "DATABASE.LCK") << name;
@@ -260,18 +260,18 @@ TEST_F(PropertiesFile, FileThatCannotBeReadIsRefusedNotFatal) {
 }
 
 TEST_F(PropertiesFile, SavesTakeTheFoldersLockWithTheDatabase) {
-  ASSERT_TRUE(SaveProperties(Toluenes(), folder_).ok);
+  ASSERT_TRUE(SaveProperties(Toluenes(), folder_).ok());
   const std::string before = ReadAll(File());
   file_io::SetLockWait(std::chrono::milliseconds(50));
   {
     const DatabaseLock held(folder_);  // another save is under way
     ASSERT_TRUE(held.ok());
-    EXPECT_FALSE(SaveProperties(Awkward(), folder_).ok);
+    EXPECT_TRUE(SaveProperties(Awkward(), folder_).IsBusy());
     ComponentStore store;
     ResetToDefaultComponents(store);
-    const SaveReport both = SaveDatabaseAndProperties(store, Awkward(), folder_);
-    EXPECT_FALSE(both.ok);
-    EXPECT_FALSE(both.reason.empty());
+    const Status both = SaveDatabaseAndProperties(store, Awkward(), folder_);
+    EXPECT_TRUE(both.IsBusy()) << both.message();
+    EXPECT_FALSE(both.message().empty());
   }
   file_io::SetLockWait(kDatabaseLockWait);
   EXPECT_EQ(ReadAll(File()), before);
@@ -279,7 +279,7 @@ TEST_F(PropertiesFile, SavesTakeTheFoldersLockWithTheDatabase) {
 
   ComponentStore store;
   ResetToDefaultComponents(store);
-  ASSERT_TRUE(SaveDatabaseAndProperties(store, Awkward(), folder_).ok);
+  ASSERT_TRUE(SaveDatabaseAndProperties(store, Awkward(), folder_).ok());
   ComponentStore loaded;
   EXPECT_EQ(LoadDatabase(loaded, folder_).recordsRead, 6);
   PropertiesStore properties;

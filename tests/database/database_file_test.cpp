@@ -53,9 +53,9 @@ class DatabaseFile : public ::testing::Test {
   // the file holding `old` and nothing else beside it.
   void ExpectFailedSaveLeaves(const ComponentStore& store, const std::string& old,
                               std::string_view part) const {
-    const SaveReport report = SaveDatabase(store, folder_);
-    EXPECT_FALSE(report.ok);
-    EXPECT_NE(report.reason.find(part), std::string::npos) << report.reason;
+    const Status report = SaveDatabase(store, folder_);
+    EXPECT_FALSE(report.ok());
+    EXPECT_NE(report.message().find(part), std::string::npos) << report.message();
     EXPECT_EQ(ReadAll(File()), old);
     EXPECT_EQ(EntriesBesides(), 0);
   }
@@ -95,7 +95,7 @@ TEST_F(DatabaseFile, SaveWritesTheExactLayoutAndLoadsBack) {
   ResetToDefaultComponents(store);
   ASSERT_EQ(store.AddComponent("caf\u00E9 \u20AC", "1,2;"),
             StoreStatus::kOk);  // Windows-1252 bytes E9, 80
-  ASSERT_TRUE(SaveDatabase(store, folder_).ok);
+  ASSERT_TRUE(SaveDatabase(store, folder_).ok());
 
   std::string expected("\x07\x00", 2);
   expected += Record("benzene", "10,6;") + Record("chlorobenzene", "10,5;54,1;") +
@@ -114,7 +114,7 @@ TEST_F(DatabaseFile, SaveWritesTheExactLayoutAndLoadsBack) {
 }
 
 TEST_F(DatabaseFile, CountAboveThe256BoundaryIsLittleEndian) {
-  ASSERT_TRUE(SaveDatabase(Numbered(300, 'n'), folder_).ok);
+  ASSERT_TRUE(SaveDatabase(Numbered(300, 'n'), folder_).ok());
   const std::string bytes = ReadAll(File());
   ASSERT_EQ(bytes.size(), 2u + 300u * kRecordBytes);
   EXPECT_EQ(bytes.substr(0, 2), std::string("\x2C\x01", 2));  // 300 = 0x012C
@@ -123,13 +123,13 @@ TEST_F(DatabaseFile, CountAboveThe256BoundaryIsLittleEndian) {
 }
 
 TEST_F(DatabaseFile, SaveOverALongerFileKeepsItsBytesBehindTheNewLastRecord) {
-  ASSERT_TRUE(SaveDatabase(Numbered(10, 'a'), folder_).ok);
+  ASSERT_TRUE(SaveDatabase(Numbered(10, 'a'), folder_).ok());
   const std::string old = ReadAll(File());
   ASSERT_EQ(old.size(), 642u);
 
   ComponentStore six;
   ResetToDefaultComponents(six);
-  ASSERT_TRUE(SaveDatabase(six, folder_).ok);
+  ASSERT_TRUE(SaveDatabase(six, folder_).ok());
   const std::string now = ReadAll(File());
   ASSERT_EQ(now.size(), 642u);
   EXPECT_EQ(now.substr(386), old.substr(386));
@@ -158,7 +158,7 @@ TEST_F(DatabaseFile, EveryPrefixOfAValidFileLoadsWholeRecordsOrIsRefused) {
   ASSERT_EQ(three.AddComponent("benzene", "10,6;"), StoreStatus::kOk);
   ASSERT_EQ(three.AddComponent("water", "17,1;"), StoreStatus::kOk);
   ASSERT_EQ(three.AddComponent("toluene", "10,5;12,1;"), StoreStatus::kOk);
-  ASSERT_TRUE(SaveDatabase(three, folder_).ok);
+  ASSERT_TRUE(SaveDatabase(three, folder_).ok());
   const std::string full = ReadAll(File());
 
   for (std::size_t length = 0; length < full.size(); ++length) {
@@ -265,7 +265,7 @@ TEST(DatabaseRecords, EncodeAndReadAgreeAndTheTailIsNotRead) {
 }
 
 TEST_F(DatabaseFile, SaveFailingAtAnyStepLeavesTheOldFile) {
-  ASSERT_TRUE(SaveDatabase(Numbered(10, 'a'), folder_).ok);
+  ASSERT_TRUE(SaveDatabase(Numbered(10, 'a'), folder_).ok());
   const std::string old = ReadAll(File());
   const Step steps[] = {Step::kReadFile, Step::kOpenTemp,  Step::kWriteTemp,
                         Step::kSyncTemp, Step::kCloseTemp, Step::kRename};
@@ -278,16 +278,16 @@ TEST_F(DatabaseFile, SaveFailingAtAnyStepLeavesTheOldFile) {
 
 TEST_F(DatabaseFile, FailedFolderFlushIsReportedAfterTheFileWasReplaced) {
   file_io::SetFaultInjector([](Step step) { return step == Step::kSyncFolder ? EIO : 0; });
-  const SaveReport report = SaveDatabase(Numbered(2, 'a'), folder_);
-  EXPECT_FALSE(report.ok);
-  EXPECT_NE(report.reason, "");
+  const Status report = SaveDatabase(Numbered(2, 'a'), folder_);
+  EXPECT_TRUE(report.IsIOError()) << report.message();
+  EXPECT_NE(report.message(), "");
   ComponentStore loaded;
   file_io::SetFaultInjector({});
   EXPECT_EQ(LoadDatabase(loaded, folder_).recordsRead, 2);
 }
 
 TEST_F(DatabaseFile, SaveIntoAFolderThatCannotBeWrittenFails) {
-  ASSERT_TRUE(SaveDatabase(Numbered(3, 'a'), folder_).ok);
+  ASSERT_TRUE(SaveDatabase(Numbered(3, 'a'), folder_).ok());
   const std::string old = ReadAll(File());
   const ComponentStore changed = Numbered(1, 'b');
 
@@ -295,36 +295,36 @@ TEST_F(DatabaseFile, SaveIntoAFolderThatCannotBeWrittenFails) {
   const fs::path notAFolder = folder_ / "plain-file";
   WriteAll(notAFolder, "x");
   for (const fs::path& bad : {notAFolder, folder_ / "missing"}) {
-    const SaveReport report = SaveDatabase(changed, bad);
-    EXPECT_FALSE(report.ok) << bad;
-    EXPECT_NE(report.reason, "") << bad;
+    const Status report = SaveDatabase(changed, bad);
+    EXPECT_FALSE(report.ok()) << bad;
+    EXPECT_NE(report.message(), "") << bad;
   }
   EXPECT_EQ(ReadAll(notAFolder), "x");
 
   // Permissions stop everyone but root.
   if (::geteuid() != 0) {
     fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
-    const SaveReport report = SaveDatabase(changed, folder_);
-    EXPECT_FALSE(report.ok);
-    EXPECT_NE(report.reason, "");
+    const Status report = SaveDatabase(changed, folder_);
+    EXPECT_TRUE(report.IsPermissionDenied()) << report.message();
+    EXPECT_NE(report.message(), "");
     fs::permissions(folder_, fs::perms::owner_all);
     EXPECT_EQ(ReadAll(File()), old);
   }
 }
 
 TEST_F(DatabaseFile, SaveKeepsThePermissionsOfTheOldFile) {
-  ASSERT_TRUE(SaveDatabase(Numbered(1, 'a'), folder_).ok);
+  ASSERT_TRUE(SaveDatabase(Numbered(1, 'a'), folder_).ok());
   fs::permissions(File(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-  ASSERT_TRUE(SaveDatabase(Numbered(2, 'a'), folder_).ok);
+  ASSERT_TRUE(SaveDatabase(Numbered(2, 'a'), folder_).ok());
   EXPECT_EQ(fs::status(File()).permissions(),
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
 TEST_F(DatabaseFile, RootSavingAUsersFileKeepsItTheirsOrFails) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
-  ASSERT_TRUE(SaveDatabase(Numbered(1, 'a'), folder_).ok);
+  ASSERT_TRUE(SaveDatabase(Numbered(1, 'a'), folder_).ok());
   ASSERT_EQ(::chown(File().c_str(), 65534, 65534), 0) << std::strerror(errno);
-  ASSERT_TRUE(SaveDatabase(Numbered(2, 'a'), folder_).ok);
+  ASSERT_TRUE(SaveDatabase(Numbered(2, 'a'), folder_).ok());
   struct stat info {};
   ASSERT_EQ(::stat(File().c_str(), &info), 0);
   EXPECT_EQ(info.st_uid, 65534u);

@@ -77,7 +77,7 @@ TEST_F(FileSafety, LinksPlantedAtTheNamesASaveUsesAreNeverWrittenThrough) {
     const LoadReport load = LoadDatabase(store, folder_);
     EXPECT_TRUE(load.backupKept) << load.reason;
     EXPECT_EQ(ReadAll(folder_ / kDatabaseBackupName), std::string("\xFF\xFF", 2));
-    EXPECT_TRUE(SaveDatabase(Numbered(3, 'a'), folder_).ok);
+    EXPECT_TRUE(SaveDatabase(Numbered(3, 'a'), folder_).ok());
 
     EXPECT_EQ(ReadAll(Victim()), "the user's own file");
     EXPECT_EQ(Mode(Victim()), fs::perms::owner_read | fs::perms::owner_write);
@@ -112,33 +112,33 @@ TEST_F(FileSafety, FifosPlantedAtTheNamesUsedStopNothing) {
   ASSERT_EQ(::mkfifo((folder_ / "fifo-lock").c_str(), 0600), 0);
   fs::remove(folder_ / kDatabaseLockName);
   fs::create_symlink(folder_ / "fifo-lock", folder_ / kDatabaseLockName);
-  const SaveReport refused = SaveDatabase(Numbered(2, 'a'), folder_);
-  EXPECT_FALSE(refused.ok);
-  EXPECT_NE(refused.reason.find(std::string(kDatabaseLockName)), std::string::npos)
-      << refused.reason;
+  const Status refused = SaveDatabase(Numbered(2, 'a'), folder_);
+  EXPECT_TRUE(refused.IsNotSupported()) << refused.message();
+  EXPECT_NE(refused.message().find(std::string(kDatabaseLockName)), std::string::npos)
+      << refused.message();
 }
 
 TEST_F(FileSafety, ReadOnlyDatabaseIsLeftAsItIsAndTheSaveFails) {
-  ASSERT_TRUE(SaveDatabase(Numbered(3, 'a'), folder_).ok);
+  ASSERT_TRUE(SaveDatabase(Numbered(3, 'a'), folder_).ok());
   const std::string old = ReadAll(File());
   fs::permissions(File(), fs::perms::owner_read | fs::perms::group_read);
-  const SaveReport report = SaveDatabase(Numbered(5, 'b'), folder_);
-  EXPECT_FALSE(report.ok);
-  EXPECT_NE(report.reason.find("read-only"), std::string::npos) << report.reason;
+  const Status report = SaveDatabase(Numbered(5, 'b'), folder_);
+  EXPECT_TRUE(report.IsPermissionDenied());
+  EXPECT_NE(report.message().find("read-only"), std::string::npos) << report.message();
   EXPECT_EQ(ReadAll(File()), old);
   EXPECT_EQ(Mode(File()), fs::perms::owner_read | fs::perms::group_read);
 }
 
 TEST_F(FileSafety, SaveThroughASymbolicLinkReplacesItsTarget) {
   const fs::path target = folder_ / "other" / "my-components.svx";
-  ASSERT_TRUE(SaveDatabase(Numbered(10, 'a'), folder_ / "other").ok);
+  ASSERT_TRUE(SaveDatabase(Numbered(10, 'a'), folder_ / "other").ok());
   fs::rename(folder_ / "other" / kDatabaseFileName, target);
   const std::string old = ReadAll(target);
   fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::set_uid);
   fs::create_symlink("other/my-components.svx", File());  // relative, as a user makes it
 
   const ComponentStore six = Numbered(6, 'b');
-  ASSERT_TRUE(SaveDatabase(six, folder_).ok);
+  ASSERT_TRUE(SaveDatabase(six, folder_).ok());
   EXPECT_TRUE(fs::is_symlink(File()));
   const std::string now = ReadAll(target);
   ASSERT_EQ(now.size(), old.size());
@@ -154,24 +154,24 @@ TEST_F(FileSafety, SaveThroughASymbolicLinkReplacesItsTarget) {
 }
 
 TEST_F(FileSafety, SaveWaitsForTheLockAndFailsWithAReasonWhenItStaysTaken) {
-  ASSERT_TRUE(SaveDatabase(Numbered(2, 'a'), folder_).ok);
+  ASSERT_TRUE(SaveDatabase(Numbered(2, 'a'), folder_).ok());
   const std::string old = ReadAll(File());
   file_io::SetLockWait(std::chrono::milliseconds(300));
   {
     const DatabaseLock held(folder_);
     ASSERT_TRUE(held.ok()) << held.reason();
-    const SaveReport report = SaveDatabase(Numbered(4, 'b'), folder_);
-    EXPECT_FALSE(report.ok);
-    EXPECT_NE(report.reason.find("did not finish within 300 ms"), std::string::npos)
-        << report.reason;
+    const Status report = SaveDatabase(Numbered(4, 'b'), folder_);
+    EXPECT_TRUE(report.IsBusy());
+    EXPECT_NE(report.message().find("did not finish within 300 ms"), std::string::npos)
+        << report.message();
     EXPECT_EQ(ReadAll(File()), old);
 
     // The holder itself saves under the lock it holds, and a further file beside.
-    ASSERT_TRUE(SaveDatabase(Numbered(4, 'b'), folder_, held).ok);
-    EXPECT_TRUE(ReplaceFileContents(held, folder_ / "DATABASE.PROPS", "props").ok);
+    ASSERT_TRUE(SaveDatabase(Numbered(4, 'b'), folder_, held).ok());
+    EXPECT_TRUE(ReplaceFileContents(held, folder_ / "DATABASE.PROPS", "props").ok());
   }
   EXPECT_EQ(ReadAll(folder_ / "DATABASE.PROPS"), "props");
-  EXPECT_TRUE(SaveDatabase(Numbered(1, 'c'), folder_).ok);  // released with its holder
+  EXPECT_TRUE(SaveDatabase(Numbered(1, 'c'), folder_).ok());  // released with its holder
 }
 
 mode_t ModeBits(const fs::path& path) {
@@ -196,7 +196,7 @@ TEST_F(FileSafety, FilesTheProgramMakesAreTheUsersAlone) {
   EXPECT_EQ(ModeBits(File()), 0600u);
   PropertiesStore properties;
   properties.Set({"a1", "1,1;"}, ComponentProperties{"71-43-2", "c1ccccc1", {}, {}});
-  ASSERT_TRUE(SaveDatabaseAndProperties(Numbered(2, 'a'), properties, folder_).ok);
+  ASSERT_TRUE(SaveDatabaseAndProperties(Numbered(2, 'a'), properties, folder_).ok());
   file_io::SetFaultInjector({});
   for (const std::string_view name : {kDatabaseLockName, kDatabaseFileName, kPropertiesFileName}) {
     EXPECT_EQ(ModeBits(folder_ / name), 0600u) << name;
@@ -206,7 +206,7 @@ TEST_F(FileSafety, FilesTheProgramMakesAreTheUsersAlone) {
 
   ::chmod(File().c_str(), 0644);
   ::chmod((folder_ / kDatabaseLockName).c_str(), 0644);
-  ASSERT_TRUE(SaveDatabase(Numbered(3, 'b'), folder_).ok);
+  ASSERT_TRUE(SaveDatabase(Numbered(3, 'b'), folder_).ok());
   EXPECT_EQ(ModeBits(File()), 0644u);
   EXPECT_EQ(ModeBits(folder_ / kDatabaseLockName), 0600u);
 }
@@ -238,7 +238,7 @@ class SecondUser : public FileSafety {
 };
 
 TEST_F(SecondUser, CannotHoldTheLock) {
-  ASSERT_TRUE(SaveDatabase(Numbered(2, 'a'), folder_).ok);
+  ASSERT_TRUE(SaveDatabase(Numbered(2, 'a'), folder_).ok());
   const fs::path lock = folder_ / kDatabaseLockName;
   // 0: it opened the lock file, which it needs for flock().
   EXPECT_NE(AsOtherUser([&] {
@@ -271,9 +271,9 @@ TEST_F(SecondUser, CannotMakeASaveWriteElsewhere) {
   const PrepareReport prepared = PrepareDatabaseLocation(location);
   EXPECT_FALSE(prepared.ok);
   EXPECT_NE(prepared.reason.find("belongs to another user"), std::string::npos) << prepared.reason;
-  const SaveReport save = SaveDatabaseAndProperties(Numbered(3, 'a'), {}, planted);
-  EXPECT_FALSE(save.ok);
-  EXPECT_NE(save.reason.find("belongs to another user"), std::string::npos) << save.reason;
+  const Status save = SaveDatabaseAndProperties(Numbered(3, 'a'), {}, planted);
+  EXPECT_TRUE(save.IsPermissionDenied());
+  EXPECT_NE(save.message().find("belongs to another user"), std::string::npos) << save.message();
 
   // A folder of the user's own that everybody may write in is refused too,
   // and in the user's own folder a link of the other user's is not followed.
@@ -283,12 +283,12 @@ TEST_F(SecondUser, CannotMakeASaveWriteElsewhere) {
   const Status refused = CheckDatabaseFolder(open);
   EXPECT_TRUE(refused.IsPermissionDenied()) << refused.message();
   EXPECT_NE(refused.message().find("may be written by other users"), std::string::npos);
-  EXPECT_FALSE(SaveDatabase(Numbered(3, 'a'), open).ok);
+  EXPECT_FALSE(SaveDatabase(Numbered(3, 'a'), open).ok());
   fs::create_symlink(Victim(), File());
   ASSERT_EQ(::lchown(File().c_str(), kOther, kOther), 0);
-  const SaveReport linked = SaveDatabase(Numbered(3, 'a'), folder_);
-  EXPECT_FALSE(linked.ok);
-  EXPECT_NE(linked.reason.find("link made by another user"), std::string::npos) << linked.reason;
+  const Status linked = SaveDatabase(Numbered(3, 'a'), folder_);
+  EXPECT_TRUE(linked.IsPermissionDenied());
+  EXPECT_NE(linked.message().find("link made by another user"), std::string::npos) << linked.message();
 
   EXPECT_EQ(ReadAll(Victim()), "the user's own file");
   EXPECT_TRUE(fs::is_empty(open));
@@ -304,7 +304,7 @@ long PeakGrowthKiB(const fs::path& folder) {
     ::getrusage(RUSAGE_SELF, &before);
     ComponentStore store;
     const LoadReport load = LoadDatabase(store, folder);
-    const bool saved = SaveDatabase(store, folder).ok;
+    const bool saved = SaveDatabase(store, folder).ok();
     rusage after{};
     ::getrusage(RUSAGE_SELF, &after);
     const long growth =
@@ -322,7 +322,7 @@ long PeakGrowthKiB(const fs::path& folder) {
 
 TEST_F(FileSafety, LongTailIsNeitherLoadedNorHeldInMemoryBySave) {
   constexpr off_t kTailBytes = off_t{96} << 20;
-  ASSERT_TRUE(SaveDatabase(Numbered(6, 'a'), folder_).ok);
+  ASSERT_TRUE(SaveDatabase(Numbered(6, 'a'), folder_).ok());
   {  // A sparse tail costs no disk until the save writes it out.
     const int fd = ::open(File().c_str(), O_WRONLY);
     ASSERT_GE(fd, 0);

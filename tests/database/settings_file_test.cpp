@@ -44,7 +44,7 @@ TEST(SettingsFile, SaveAndLoadGiveTheSameSettings) {
   ProgramSettings settings;
   settings.parameters = "revised";
   settings.otherFields = {{"window", "12 34"}, {"later", "a=b"}};
-  ASSERT_TRUE(WriteSettings(folder.Path(), settings).ok);
+  ASSERT_TRUE(WriteSettings(folder.Path(), settings).ok());
   EXPECT_EQ(ReadAll(folder.Path() / "SOLVEXA.INI"),
             "Solvexa settings 1\nparameters=revised\nwindow=12 34\nlater=a=b\n");
   EXPECT_EQ(ReadSettings(folder.Path()), settings);
@@ -53,7 +53,7 @@ TEST(SettingsFile, SaveAndLoadGiveTheSameSettings) {
   EXPECT_EQ(info.st_mode & 0777, 0600u);
   // A second save replaces the first.
   settings.parameters = "standard";
-  ASSERT_TRUE(WriteSettings(folder.Path(), settings).ok);
+  ASSERT_TRUE(WriteSettings(folder.Path(), settings).ok());
   EXPECT_EQ(ReadSettings(folder.Path()).parameters, "standard");
 }
 
@@ -65,7 +65,7 @@ TEST(SettingsFile, ALinkAtTheNameIsNeitherReadNorWrittenThrough) {
   EXPECT_EQ(ReadSettings(folder.Path()).parameters, "standard");
   ProgramSettings settings;
   settings.parameters = "revised";
-  ASSERT_TRUE(WriteSettings(folder.Path(), settings).ok);
+  ASSERT_TRUE(WriteSettings(folder.Path(), settings).ok());
   EXPECT_FALSE(std::filesystem::is_symlink(folder.Path() / "SOLVEXA.INI"));
   EXPECT_EQ(ReadSettings(folder.Path()).parameters, "revised");
   EXPECT_EQ(ReadAll(target), "Solvexa settings 1\nparameters=unifac2\n");

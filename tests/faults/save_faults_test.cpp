@@ -59,9 +59,9 @@ TEST_P(KilledSaves, LeaveOneWholeStateThatLoadsCleanly) {
   // the small one written over it (the large one's bytes kept behind the
   // last record). The first saver writes both in turn, the second (when
   // there is one) only the large one, so that the two race over every state.
-  ASSERT_TRUE(solvexa::SaveDatabase(large, folder.Path()).ok);
+  ASSERT_TRUE(solvexa::SaveDatabase(large, folder.Path()).ok());
   const std::string largeBytes = ReadAll(file);
-  ASSERT_TRUE(solvexa::SaveDatabase(small, folder.Path()).ok);
+  ASSERT_TRUE(solvexa::SaveDatabase(small, folder.Path()).ok());
   const std::string smallOverLarge = ReadAll(file);
   ASSERT_EQ(smallOverLarge.size(), largeBytes.size());
   const std::set<std::string> allowed = {largeBytes, smallOverLarge};
@@ -78,7 +78,7 @@ TEST_P(KilledSaves, LeaveOneWholeStateThatLoadsCleanly) {
       if (child == 0) {
         for (bool flip = false;; flip = !flip) {
           const ComponentStore& next = (s == 0 && flip) ? small : large;
-          if (!solvexa::SaveDatabase(next, folder.Path()).ok) ::_exit(3);
+          if (!solvexa::SaveDatabase(next, folder.Path()).ok()) ::_exit(3);
         }
       }
       children.push_back(child);
@@ -105,7 +105,7 @@ TEST_P(KilledSaves, LeaveOneWholeStateThatLoadsCleanly) {
   }
   EXPECT_EQ(failedSaves, 0) << "saves that failed instead of waiting their turn";
   // Killed saves leave a temporary file each; the next save removes them.
-  ASSERT_TRUE(solvexa::SaveDatabase(small, folder.Path()).ok);
+  ASSERT_TRUE(solvexa::SaveDatabase(small, folder.Path()).ok());
   std::set<std::string> names;
   for (const auto& e : fs::directory_iterator(folder.Path())) {
     names.insert(e.path().filename().string());
@@ -143,7 +143,7 @@ TEST(KilledPairSaves, LeaveADatabaseWhoseEveryComponentHasItsEntry) {
   };
   const State states[] = {stateOf('a', 0), stateOf('b', 20)};
   ASSERT_TRUE(
-      solvexa::SaveDatabaseAndProperties(states[1].store, states[1].properties, folder.Path()).ok);
+      solvexa::SaveDatabaseAndProperties(states[1].store, states[1].properties, folder.Path()).ok());
 
   std::mt19937 random(20270102);
   std::uniform_int_distribution<int> delayMicros(0, 3000);
@@ -157,7 +157,7 @@ TEST(KilledPairSaves, LeaveADatabaseWhoseEveryComponentHasItsEntry) {
       if (child == 0) {
         for (int k = 0;; ++k) {
           const State& next = states[s == 0 ? k % 2 : 1];
-          if (!solvexa::SaveDatabaseAndProperties(next.store, next.properties, folder.Path()).ok)
+          if (!solvexa::SaveDatabaseAndProperties(next.store, next.properties, folder.Path()).ok())
             ::_exit(3);
         }
       }
@@ -205,7 +205,7 @@ class SmallDisk : public ::testing::Test {
 
 TEST_F(SmallDisk, FullDiskKeepsOldFileAndReportsFailure) {
   const ComponentStore before = StoreOf(6, 'a');
-  ASSERT_TRUE(solvexa::SaveDatabase(before, folder_.Path()).ok);
+  ASSERT_TRUE(solvexa::SaveDatabase(before, folder_.Path()).ok());
   const fs::path file = folder_.Path() / solvexa::kDatabaseFileName;
   const std::string oldBytes = ReadAll(file);
 
@@ -219,22 +219,22 @@ TEST_F(SmallDisk, FullDiskKeepsOldFileAndReportsFailure) {
     while (filler.put('x')) filler.flush();
   }
 
-  const solvexa::SaveReport report = solvexa::SaveDatabase(StoreOf(300, 'c'), folder_.Path());
-  EXPECT_FALSE(report.ok);
-  EXPECT_FALSE(report.reason.empty());
+  const solvexa::Status report = solvexa::SaveDatabase(StoreOf(300, 'c'), folder_.Path());
+  EXPECT_TRUE(report.IsIOError()) << report.message();
+  EXPECT_FALSE(report.message().empty());
   EXPECT_EQ(ReadAll(file), oldBytes);
 }
 
 TEST_F(SmallDisk, ReadOnlyFolderKeepsOldFileAndReportsFailure) {
   const ComponentStore before = StoreOf(2, 'a');
-  ASSERT_TRUE(solvexa::SaveDatabase(before, folder_.Path()).ok);
+  ASSERT_TRUE(solvexa::SaveDatabase(before, folder_.Path()).ok());
   const fs::path file = folder_.Path() / solvexa::kDatabaseFileName;
   const std::string oldBytes = ReadAll(file);
   ASSERT_EQ(::mount(nullptr, folder_.Path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
 
-  const solvexa::SaveReport report = solvexa::SaveDatabase(StoreOf(5, 'b'), folder_.Path());
-  EXPECT_FALSE(report.ok);
-  EXPECT_FALSE(report.reason.empty());
+  const solvexa::Status report = solvexa::SaveDatabase(StoreOf(5, 'b'), folder_.Path());
+  EXPECT_TRUE(report.IsPermissionDenied()) << report.message();
+  EXPECT_FALSE(report.message().empty());
   EXPECT_EQ(ReadAll(file), oldBytes);
 }
 

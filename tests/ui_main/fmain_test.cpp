@@ -98,7 +98,7 @@ class MainWindow : public ::testing::Test {
   void WriteDefaults() {
     ComponentStore defaults;
     ResetToDefaultComponents(defaults);
-    ASSERT_TRUE(SaveDatabase(defaults, Dir()).ok);
+    ASSERT_TRUE(SaveDatabase(defaults, Dir()).ok());
   }
   std::filesystem::path Dir() const { return dir_.path().toStdString(); }
   void Start() {
@@ -689,7 +689,7 @@ TEST_F(MainWindow, ParametersMenuChoosesTheSetAndMarksResultsOnAMissingPair) {
   ComponentStore pair;
   ASSERT_EQ(pair.AddComponent("acrylonitrile", "69,1;"), StoreStatus::kOk);
   ASSERT_EQ(pair.AddComponent("benzene", "10,6;"), StoreStatus::kOk);
-  ASSERT_TRUE(SaveDatabase(pair, Dir()).ok);
+  ASSERT_TRUE(SaveDatabase(pair, Dir()).ok());
   Start();
   auto* status = Control<forms::Label>(*window, "ParameterStatus");
   EXPECT_EQ(status->Caption(), QString());

@@ -303,8 +303,8 @@ void fDatabase::LibraryClick() {
 // Every change stays in the store when the save fails, so the next Exit
 // tries again.
 void fDatabase::ExitClick() {
-  const SaveReport report = SaveDatabaseAndProperties(store_, properties_, databaseDirectory_);
-  if (!report.ok) ReportSaveFailure(report);
+  const Status saved = SaveDatabaseAndProperties(store_, properties_, databaseDirectory_);
+  if (!saved.ok()) ReportSaveFailure(saved);
   hide();
 }
 

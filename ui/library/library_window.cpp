@@ -279,8 +279,8 @@ void LibraryWindow::AddClick() {
   }
 
   if (!added.empty()) {
-    const SaveReport report = SaveDatabaseAndProperties(store_, properties_, databaseDirectory_);
-    if (!report.ok) ReportSaveFailure(report);
+    const Status saved = SaveDatabaseAndProperties(store_, properties_, databaseDirectory_);
+    if (!saved.ok()) ReportSaveFailure(saved);
   }
   if (!outside.empty()) {
     std::string text = "Outside the UNIFAC parameter table, not added:";

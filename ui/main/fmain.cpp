@@ -338,9 +338,9 @@ void fMain::ChooseParameters(const std::string& name, bool keep) {
   if (!keep) return;
   ProgramSettings settings = ReadSettings(databaseDirectory_);
   settings.parameters = set->name;
-  if (const ReplaceReport saved = WriteSettings(databaseDirectory_, settings); !saved.ok) {
+  if (const Status saved = WriteSettings(databaseDirectory_, settings); !saved.ok()) {
     forms::MsgBox(
-        "The choice of the parameter set could not be kept for the next start: " + saved.reason,
+        "The choice of the parameter set could not be kept for the next start: " + saved.message(),
         forms::MessageStyle::kExclamation, "Error");
   }
 }
@@ -595,8 +595,8 @@ void fMain::Define() {
         for (QComboBox* list : Component) list->addItem(name);
         // The new component is written at once, so that it is not lost when the
         // program ends before the database manager is next closed.
-        const SaveReport report = SaveDatabase(store_, databaseDirectory_);
-        if (!report.ok) ReportSaveFailure(report);
+        const Status saved = SaveDatabase(store_, databaseDirectory_);
+        if (!saved.ok()) ReportSaveFailure(saved);
       },
       this));
 }

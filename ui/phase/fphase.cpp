@@ -295,9 +295,9 @@ void fPhase::VaporPressureClick() {
   if (form.Tag != "1" || !form.Result()) return;
   PropertiesStore changed = properties_;
   SetTypedAntoine(changed, KeyOf(c.name, c.groups), *form.Result());
-  const SaveReport saved = SaveProperties(changed, databaseDirectory_);
-  if (!saved.ok) {
-    forms::MsgBox("The vapour pressure of " + c.name + " cannot be saved:\n\r" + saved.reason,
+  const Status saved = SaveProperties(changed, databaseDirectory_);
+  if (!saved.ok()) {
+    forms::MsgBox("The vapour pressure of " + c.name + " cannot be saved:\n\r" + saved.message(),
                   forms::MessageStyle::kExclamation, "Error");
     return;
   }

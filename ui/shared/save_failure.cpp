@@ -4,12 +4,12 @@
 
 namespace solvexa {
 
-std::string SaveFailureText(const SaveReport& report) {
-  return "The component database could not be saved.\n\r" + report.reason;
+std::string SaveFailureText(const Status& status) {
+  return "The component database could not be saved.\n\r" + status.message();
 }
 
-void ReportSaveFailure(const SaveReport& report) {
-  forms::MsgBox(SaveFailureText(report), forms::MessageStyle::kExclamation, "Error");
+void ReportSaveFailure(const Status& status) {
+  forms::MsgBox(SaveFailureText(status), forms::MessageStyle::kExclamation, "Error");
 }
 
 }  // namespace solvexa

@@ -8,10 +8,10 @@
 namespace solvexa {
 
 // Shows the "Error" message box, exclamation icon, OK:
-// "The component database could not be saved." LF CR and the report's reason.
-void ReportSaveFailure(const SaveReport& report);
+// "The component database could not be saved." LF CR and the status's message.
+void ReportSaveFailure(const Status& status);
 
 // The text of that message.
-[[nodiscard]] std::string SaveFailureText(const SaveReport& report);
+[[nodiscard]] std::string SaveFailureText(const Status& status);
 
 }  // namespace solvexa
