@@ -176,8 +176,8 @@ AtomicReplacement::AtomicReplacement(const DatabaseLock& lock, const std::filesy
   if (existing == ExistingFile::kUpdate) {
     target_ = ResolveLinks(path, error);
     if (error == EPERM) {
-      status_ = Status::PermissionDenied(target_.string() +
-                                         " is a link made by another user, so it was not followed.");
+      status_ = Status::PermissionDenied(
+          target_.string() + " is a link made by another user, so it was not followed.");
       return;
     }
     if (error != 0) {

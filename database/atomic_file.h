@@ -94,7 +94,6 @@ class AtomicReplacement {
 // The whole replacement in one call: `path` (kUpdate) gets exactly `bytes`.
 // Ok, or the replacement's status() saying why the file was left as it was.
 [[nodiscard]] Status ReplaceFileContents(const DatabaseLock& lock,
-                                                const std::filesystem::path& path,
-                                                std::string_view bytes);
+                                         const std::filesystem::path& path, std::string_view bytes);
 
 }  // namespace solvexa

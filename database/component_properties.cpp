@@ -545,7 +545,7 @@ Status SaveDatabaseAndProperties(const ComponentStore& store, const PropertiesSt
   // between the two renames therefore leaves a pair the next start reads
   // without loss. The next whole save drops the old entries again.
   // When both fail, the code is that of the first failure and the texts are told together.
-  const Status report =
+  Status report =
       SaveProperties(WithEntriesOfLeavingComponents(properties, store, directory), directory, lock);
   Status database = SaveDatabase(store, directory, lock);
   if (database.ok()) return report;

@@ -142,27 +142,25 @@ DatabaseLocation FindDatabaseLocation(const fs::path& programDirectory) {
   return ChooseDatabaseLocation(programDirectory, ObserveLocationFacts(programDirectory));
 }
 
-PrepareReport PrepareDatabaseLocation(const DatabaseLocation& location) {
-  if (location.besideProgram) return {};
+Status PrepareDatabaseLocation(const DatabaseLocation& location) {
+  if (location.besideProgram) return Status::Ok();
   if (const int error = MakeFolders(location.directory); error != 0) {
-    return {false, "The folder " + location.directory.string() +
-                       " could not be created: " + ErrorText(error) + "."};
+    return Status::FromErrno(error, "The folder " + location.directory.string() +
+                                        " could not be created: " + ErrorText(error) + ".");
   }
   // A folder of that name that another user made, or may write in, gets nothing.
-  if (const Status folder = CheckDatabaseFolder(location.directory); !folder.ok()) {
-    return {false, folder.message()};
-  }
+  if (Status folder = CheckDatabaseFolder(location.directory); !folder.ok()) return folder;
   const fs::path database = location.directory / std::string(kDatabaseFileName);
-  if (FileExists(database) || location.startingContentsDirectory.empty()) return {};
+  if (FileExists(database) || location.startingContentsDirectory.empty()) return Status::Ok();
   for (const std::string_view name : kStartingFiles) {
     const fs::path source = location.startingContentsDirectory / std::string(name);
     if (!FileExists(source)) continue;
     if (const int error = CopyOnce(source, location.directory / std::string(name)); error != 0) {
-      return {false, "The starting contents " + source.string() +
-                         " could not be copied: " + ErrorText(error) + "."};
+      return Status::FromErrno(error, "The starting contents " + source.string() +
+                                          " could not be copied: " + ErrorText(error) + ".");
     }
   }
-  return {};
+  return Status::Ok();
 }
 
 fs::path DatabaseDirectoryToRead(const DatabaseLocation& location) {

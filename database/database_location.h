@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/text/status.h"
+
 namespace solvexa {
 
 // Name of the per-user database folder below the user's data folder.
@@ -49,19 +51,16 @@ struct DatabaseLocation {
 // ChooseDatabaseLocation over the observed facts. Changes nothing.
 [[nodiscard]] DatabaseLocation FindDatabaseLocation(const std::filesystem::path& programDirectory);
 
-struct PrepareReport {
-  bool ok = true;
-  std::string reason;  // what could not be done, for the user
-};
-
 // Makes a per-user database folder ready for the first start: creates the
 // folder (each new level with mode 0700) and, when it holds no DATABASE.SVX
 // yet, copies the program folder's DATABASE.SVX (and DATABASE.PROPS) there
 // as the starting contents. The copy is made whole under a temporary name
 // and never replaces a file that is there. Does nothing for a database
 // beside the program. When the folder cannot be made the load that follows
-// reports it; the report only says why.
-[[nodiscard]] PrepareReport PrepareDatabaseLocation(const DatabaseLocation& location);
+// reports it; the status only says why: the code of the failed call (IOError,
+// PermissionDenied), or CheckDatabaseFolder's for a folder another user made
+// or may write in; its message is for the user.
+[[nodiscard]] Status PrepareDatabaseLocation(const DatabaseLocation& location);
 
 // The folder whose DATABASE.SVX a reader that never writes (the calculator)
 // takes: the location's folder, or, while a per-user database has not been

@@ -46,6 +46,6 @@ struct ProgramSettings {
 // Replaces the folder's settings file with `settings`: Ok, or the status of
 // the lock or of the replacement that failed.
 [[nodiscard]] Status WriteSettings(const std::filesystem::path& directory,
-                                          const ProgramSettings& settings);
+                                   const ProgramSettings& settings);
 
 }  // namespace solvexa

@@ -34,9 +34,8 @@ int main(int argc, char** argv) {
   solvexa::forms::PreviousInstance previous;
   const solvexa::DatabaseLocation location =
       solvexa::FindDatabaseLocation(solvexa::forms::ProgramDirectory());
-  if (const solvexa::PrepareReport prepared = solvexa::PrepareDatabaseLocation(location);
-      !prepared.ok) {
-    std::cerr << "solvexa: " << solvexa::EscapedForMessage(prepared.reason) << '\n';
+  if (const solvexa::Status prepared = solvexa::PrepareDatabaseLocation(location); !prepared.ok()) {
+    std::cerr << "solvexa: " << solvexa::EscapedForMessage(prepared.message()) << '\n';
   }
   solvexa::fMain window(store, location.directory, &previous);
   if (window.EndedAtStartup()) return 0;

@@ -42,8 +42,9 @@ class [[nodiscard]] Status {
   // The code for a failed system call's errno: no permission, or a file
   // system that is read-only, is PermissionDenied; anything else IOError.
   static Status FromErrno(int error, std::string message) {
-    return error == EACCES || error == EPERM || error == EROFS ? PermissionDenied(std::move(message))
-                                                               : IOError(std::move(message));
+    return error == EACCES || error == EPERM || error == EROFS
+               ? PermissionDenied(std::move(message))
+               : IOError(std::move(message));
   }
 
   [[nodiscard]] bool ok() const { return code_ == Code::kOk; }

@@ -135,7 +135,7 @@ TEST_F(DatabaseLocationFolders, FirstStartMakesPrivateFoldersAndCopiesTheStartin
   WriteAll(program_ / "DATABASE.SVX", shipped);
   WriteAll(program_ / "DATABASE.PROPS", "props\n");
 
-  ASSERT_TRUE(PrepareDatabaseLocation(PerUser()).ok);
+  ASSERT_TRUE(PrepareDatabaseLocation(PerUser()).ok());
   EXPECT_EQ(ReadAll(user_ / "DATABASE.SVX"), shipped);
   EXPECT_EQ(ReadAll(user_ / "DATABASE.PROPS"), "props\n");
   struct stat info {};
@@ -148,21 +148,21 @@ TEST_F(DatabaseLocationFolders, FirstStartMakesPrivateFoldersAndCopiesTheStartin
   // file is only read.
   WriteAll(user_ / "DATABASE.SVX", "mine");
   WriteAll(program_ / "DATABASE.SVX", "changed");
-  ASSERT_TRUE(PrepareDatabaseLocation(PerUser()).ok);
+  ASSERT_TRUE(PrepareDatabaseLocation(PerUser()).ok());
   EXPECT_EQ(ReadAll(user_ / "DATABASE.SVX"), "mine");
   EXPECT_EQ(ReadAll(program_ / "DATABASE.SVX"), "changed");
 }
 
 TEST_F(DatabaseLocationFolders, WithoutStartingContentsTheFolderIsLeftForTheLoadToFill) {
   fs::create_directories(program_ / "DATABASE.SVX");  // not an ordinary file: no contents
-  ASSERT_TRUE(PrepareDatabaseLocation(PerUser()).ok);
+  ASSERT_TRUE(PrepareDatabaseLocation(PerUser()).ok());
   EXPECT_TRUE(fs::is_directory(user_));
   EXPECT_TRUE(fs::is_empty(user_));
 }
 
 TEST_F(DatabaseLocationFolders, BesideTheProgramNothingIsMade) {
   const DatabaseLocation beside{program_, true, {}};
-  ASSERT_TRUE(PrepareDatabaseLocation(beside).ok);
+  ASSERT_TRUE(PrepareDatabaseLocation(beside).ok());
   EXPECT_TRUE(fs::is_empty(program_));
   EXPECT_EQ(DatabaseDirectoryToRead(beside), program_);
 }
@@ -170,9 +170,9 @@ TEST_F(DatabaseLocationFolders, BesideTheProgramNothingIsMade) {
 TEST_F(DatabaseLocationFolders, AFolderThatCannotBeMadeIsReported) {
   fs::create_directories(user_.parent_path());
   WriteAll(user_, "a file where the folder belongs");
-  const PrepareReport report = PrepareDatabaseLocation(PerUser());
-  EXPECT_FALSE(report.ok);
-  EXPECT_NE(report.reason.find(user_.string()), std::string::npos) << report.reason;
+  const Status report = PrepareDatabaseLocation(PerUser());
+  EXPECT_TRUE(report.IsIOError()) << report.message();
+  EXPECT_NE(report.message().find(user_.string()), std::string::npos) << report.message();
 }
 
 TEST_F(DatabaseLocationFolders, AReaderTakesTheStartingContentsUntilTheUserHasADatabase) {

@@ -268,9 +268,10 @@ TEST_F(SecondUser, CannotMakeASaveWriteElsewhere) {
   facts.xdgDataHome = shared.string();
   const DatabaseLocation location = ChooseDatabaseLocation(folder_ / "program", facts);
   ASSERT_EQ(location.directory, planted);
-  const PrepareReport prepared = PrepareDatabaseLocation(location);
-  EXPECT_FALSE(prepared.ok);
-  EXPECT_NE(prepared.reason.find("belongs to another user"), std::string::npos) << prepared.reason;
+  const Status prepared = PrepareDatabaseLocation(location);
+  EXPECT_TRUE(prepared.IsPermissionDenied());
+  EXPECT_NE(prepared.message().find("belongs to another user"), std::string::npos)
+      << prepared.message();
   const Status save = SaveDatabaseAndProperties(Numbered(3, 'a'), {}, planted);
   EXPECT_TRUE(save.IsPermissionDenied());
   EXPECT_NE(save.message().find("belongs to another user"), std::string::npos) << save.message();
@@ -288,7 +289,8 @@ TEST_F(SecondUser, CannotMakeASaveWriteElsewhere) {
   ASSERT_EQ(::lchown(File().c_str(), kOther, kOther), 0);
   const Status linked = SaveDatabase(Numbered(3, 'a'), folder_);
   EXPECT_TRUE(linked.IsPermissionDenied());
-  EXPECT_NE(linked.message().find("link made by another user"), std::string::npos) << linked.message();
+  EXPECT_NE(linked.message().find("link made by another user"), std::string::npos)
+      << linked.message();
 
   EXPECT_EQ(ReadAll(Victim()), "the user's own file");
   EXPECT_TRUE(fs::is_empty(open));

@@ -143,7 +143,8 @@ TEST(KilledPairSaves, LeaveADatabaseWhoseEveryComponentHasItsEntry) {
   };
   const State states[] = {stateOf('a', 0), stateOf('b', 20)};
   ASSERT_TRUE(
-      solvexa::SaveDatabaseAndProperties(states[1].store, states[1].properties, folder.Path()).ok());
+      solvexa::SaveDatabaseAndProperties(states[1].store, states[1].properties, folder.Path())
+          .ok());
 
   std::mt19937 random(20270102);
   std::uniform_int_distribution<int> delayMicros(0, 3000);
