@@ -481,6 +481,7 @@ PropertiesLoadReport LoadProperties(PropertiesStore& properties,
     case Status::Code::kNotSupported:
     case Status::Code::kIOError:
     case Status::Code::kPermissionDenied:
+    case Status::Code::kBusy:
       // Nothing is copied: a special file could be endless or wait for ever,
       // and a link that leads nowhere has nothing to copy.
       report.outcome = PropertiesLoadOutcome::kRefused;
@@ -490,10 +491,10 @@ PropertiesLoadReport LoadProperties(PropertiesStore& properties,
           reading.readable ? PropertiesLoadOutcome::kDamaged : PropertiesLoadOutcome::kUnreadable;
       break;
   }
-  const std::string failure =
+  const Status copied =
       KeepBackupCopy(directory / kPropertiesFileName, directory, kPropertiesBackupName);
-  report.backupKept = failure.empty();
-  if (!failure.empty()) report.reason += " " + failure;
+  report.backupKept = copied.ok();
+  if (!copied.ok()) report.reason += " " + copied.message();
   return report;
 }
 

@@ -37,7 +37,7 @@ std::string Describe(const std::string& what, const std::filesystem::path& path,
 // its own, renamed over DATABASE.BAK. Returns the empty text, or what went wrong.
 std::string CopyToBackup(const std::filesystem::path& file,
                          const std::filesystem::path& directory) {
-  return KeepBackupCopy(file, directory, kDatabaseBackupName);
+  return KeepBackupCopy(file, directory, kDatabaseBackupName).message();
 }
 
 std::string Join(std::string first, const std::string& second) {
@@ -56,25 +56,34 @@ void KeepBackup(LoadReport& report, const std::filesystem::path& file,
 
 }  // namespace
 
-std::string KeepBackupCopy(const std::filesystem::path& file,
-                           const std::filesystem::path& directory, std::string_view backupName) {
+Status KeepBackupCopy(const std::filesystem::path& file, const std::filesystem::path& directory,
+                      std::string_view backupName) {
   const std::filesystem::path backup = directory / backupName;
   if (const int injected = file_io::Injected(Step::kCopyBackup)) {
-    return Describe("The copy could not be written to", backup, injected);
+    return Status::FromErrno(injected,
+                             Describe("The copy could not be written to", backup, injected));
   }
   const int raw = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (raw < 0) return Describe("The copy could not be made; cannot read", file, errno);
+  if (raw < 0) {
+    const int error = errno;
+    return Status::FromErrno(error,
+                             Describe("The copy could not be made; cannot read", file, error));
+  }
   Descriptor source(raw);
   struct stat info {};
   if (::fstat(source.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-    return "The copy could not be made: " + file.string() + " is not an ordinary file.";
+    return Status::NotSupported("The copy could not be made: " + file.string() +
+                                " is not an ordinary file.");
   }
   const DatabaseLock lock(directory, file_io::LockWait());
   // The copy holds what the database holds, so it is no easier to read.
   AtomicReplacement copy(lock, backup, ExistingFile::kReplace, info.st_mode & 0777);
   copy.AppendFrom(source.get(), 0);
-  if (!copy.Commit()) return "The copy " + backup.string() + " could not be made. " + copy.reason();
-  return {};
+  if (!copy.Commit()) {
+    return copy.status().WithMessage("The copy " + backup.string() + " could not be made. " +
+                                     copy.reason());
+  }
+  return Status::Ok();
 }
 
 bool FileExists(const std::filesystem::path& path) {

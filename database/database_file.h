@@ -69,11 +69,12 @@ LoadReport LoadDatabase(ComponentStore& store, const std::filesystem::path& dire
 
 // Copies the ordinary file `file`, whole, to `directory`/`backupName` in one
 // step under the folder's lock, with the file's own permissions (a copy of
-// an unreadable file before anything can replace it). The empty text, or
-// what went wrong, for the user.
-[[nodiscard]] std::string KeepBackupCopy(const std::filesystem::path& file,
-                                         const std::filesystem::path& directory,
-                                         std::string_view backupName);
+// an unreadable file before anything can replace it). Ok, or why the copy
+// was not made: NotSupported for no ordinary file, the failed call's code,
+// or the status of the lock or of the replacement.
+[[nodiscard]] Status KeepBackupCopy(const std::filesystem::path& file,
+                                    const std::filesystem::path& directory,
+                                    std::string_view backupName);
 
 // True when `path` names an existing ordinary file; every failure gives false.
 [[nodiscard]] bool FileExists(const std::filesystem::path& path);
