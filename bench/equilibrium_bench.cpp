@@ -79,8 +79,9 @@ void BM_BubblePressure(benchmark::State& state) {
   RunPoints(state, [](const Case& c) { return BubblePressure(c.mixture, c.z, 350.0); });
 }
 
-// The rows of a Txy diagram of 20 steps of each pair, as bubble points.
-void BM_TxyRow(benchmark::State& state) {
+// The model calls of `point` at the 21 compositions x1 = i / 20 of each pair.
+template <typename Point>
+void RunBinaryRows(benchmark::State& state, Point point) {
   std::vector<double> calls;
   for (auto _ : state) {
     calls.clear();
@@ -88,12 +89,18 @@ void BM_TxyRow(benchmark::State& state) {
       if (c.z.size() != 2) continue;
       for (int i = 0; i <= 20; ++i) {
         const std::vector<double> x{i / 20.0, 1 - i / 20.0};
-        const EquilibriumOutcome o = BubbleTemperature(c.mixture, x, 101325.0);
-        calls.push_back(o.report.modelCalls);
+        calls.push_back(point(c, x).report.modelCalls);
       }
     }
   }
   state.counters["median_model_calls"] = Median(calls);
+}
+
+// The rows of a Txy diagram of 20 steps of each pair, as bubble points.
+void BM_TxyRow(benchmark::State& state) {
+  RunBinaryRows(state, [](const Case& c, const std::vector<double>& x) {
+    return BubbleTemperature(c.mixture, x, 101325.0);
+  });
 }
 
 // A Pxy diagram of 20 steps at 350 K of each pair, timed whole: the pair's
@@ -109,18 +116,9 @@ void BM_PxyDiagram(benchmark::State& state) {
 
 // The same rows as bubble points each on its own, stability test included.
 void BM_PxyRowsAlone(benchmark::State& state) {
-  std::vector<double> calls;
-  for (auto _ : state) {
-    calls.clear();
-    for (const Case& c : Cases()) {
-      if (c.z.size() != 2) continue;
-      for (int i = 0; i <= 20; ++i) {
-        const std::vector<double> x{i / 20.0, 1 - i / 20.0};
-        calls.push_back(BubblePressure(c.mixture, x, 350.0).report.modelCalls);
-      }
-    }
-  }
-  state.counters["median_model_calls"] = Median(calls);
+  RunBinaryRows(state, [](const Case& c, const std::vector<double>& x) {
+    return BubblePressure(c.mixture, x, 350.0);
+  });
 }
 
 void BM_Azeotropes(benchmark::State& state) {
