@@ -14,28 +14,19 @@
 #include <vector>
 
 #include "app/calc/calculator.h"
+#include "tests/support/calculator_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Result {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using Result = solvexa::testsupport::CalcResult;
 
 Result Calc(const std::vector<std::string>& args, const std::string& input = "") {
-  std::istringstream in(input);
-  std::ostringstream out;
-  std::ostringstream err;
-  const fs::path dir =
-      fs::temp_directory_path() / ("solvexa-batch-equilibrium-test-" + std::to_string(::getpid()));
-  Result r;
-  r.status = solvexa::calc::RunCalculator(args, in, out, err, dir);
-  r.out = out.str();
-  r.err = err.str();
-  return r;
+  return solvexa::testsupport::RunCalc(
+      args,
+      fs::temp_directory_path() / ("solvexa-batch-equilibrium-test-" + std::to_string(::getpid())),
+      input);
 }
 
 std::vector<std::string> Fields(const std::string& line) {
