@@ -2,7 +2,10 @@
 // one-liquid mixtures of two to six components (the stability checks
 // included): bubble and dew temperatures at 1 atm, dew pressures at 350 K,
 // the rows of a Txy diagram, and the time of each. The counts are the
-// calculations' own (EquilibriumReport::modelCalls).
+// calculations' own (EquilibriumReport::modelCalls), once the screen of the
+// mixture's pairs (model/miscibility.h) is known: what that costs, once per
+// pair for the life of the program, is the counter screen_model_calls of
+// BM_PairScreens (the median over the mixtures, all their pairs).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,6 +13,7 @@
 #include <vector>
 
 #include "bench/paired_ratio.h"
+#include "model/miscibility.h"
 #include "model/parameter_tables.h"
 #include "model/phase_equilibrium.h"
 #include "tests/support/vle_compounds.h"
@@ -45,9 +49,36 @@ const std::vector<Case>& Cases() {
   return cases;
 }
 
+// The model calls of each mixture's screen, from a screen not yet known:
+// taken first, before any point is computed.
+std::vector<double> ScreenCalls();
+
 double Median(std::vector<double> v) {
   std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
   return v[v.size() / 2];
+}
+
+std::vector<double> ScreenCalls() {
+  static const std::vector<double> calls = [] {
+    std::vector<double> out;
+    for (const Case& c : Cases()) {
+      std::vector<double> tc;
+      for (const solvexa::VleComponent& component : c.mixture.components)
+        tc.push_back(component.criticalTemperatureK);
+      out.push_back(
+          solvexa::MixtureMiscibility(c.mixture.groups, tc, c.z, solvexa::ParametersOf(c.mixture))
+              .modelCalls);
+    }
+    return out;
+  }();
+  return calls;
+}
+
+void BM_PairScreens(benchmark::State& state) {
+  const std::vector<double> calls = ScreenCalls();
+  for (auto _ : state) benchmark::DoNotOptimize(calls.data());
+  state.counters["screen_model_calls"] = Median(calls);
+  state.counters["max_screen_model_calls"] = *std::max_element(calls.begin(), calls.end());
 }
 
 template <typename Solve>
@@ -135,6 +166,7 @@ void BM_Azeotropes(benchmark::State& state) {
   state.counters["median_model_calls"] = Median(calls);
 }
 
+BENCHMARK(BM_PairScreens);
 BENCHMARK(BM_BubbleTemperature)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BubblePressure)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DewTemperature)->Unit(benchmark::kMicrosecond);

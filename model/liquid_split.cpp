@@ -833,6 +833,10 @@ constexpr double kBranchTolerance = 1e-13;  // in u
 constexpr double kActivityTolerance = 1e-14;
 constexpr double kDerivativeStep = 1e-6;   // in u
 constexpr double kFactorTolerance = 1e-9;  // in u, where the thermodynamic factor is least
+// The least thermodynamic factor of a grid step whose difference quotient
+// is below this is narrowed by golden-section search, to this in u.
+constexpr double kRefinedFactor = 0.6;
+constexpr double kLeastFactorTolerance = 1e-3;
 
 // ln a1 and ln a2 of the liquid at u = ln(x1 / x2).
 struct Activities {
@@ -850,6 +854,7 @@ class BinaryLiquid {
     const double lnX1 = -std::log1p(std::exp(-u));
     const double lnX2 = -std::log1p(std::exp(u));
     x_ = {std::exp(lnX1), std::exp(lnX2)};
+    ++calls_;
     if (!UnifacGamma(parameters_, groups_, x_, temperatureK_, gamma_)) return {};
     return {lnX1 + std::log(gamma_[0]), lnX2 + std::log(gamma_[1])};
   }
@@ -864,6 +869,7 @@ class BinaryLiquid {
     return u <= 0 ? (above.lnA1 - below.lnA1) / (2 * kDerivativeStep) / larger
                   : -(above.lnA2 - below.lnA2) / (2 * kDerivativeStep) / larger;
   }
+  [[nodiscard]] int Calls() const { return calls_; }
 
  private:
   const GroupCountMatrix& groups_;
@@ -871,6 +877,7 @@ class BinaryLiquid {
   double temperatureK_;
   std::array<double, 2> x_{};
   std::array<double, 2> gamma_{};
+  int calls_ = 0;
 };
 
 double ULeft(int i) { return kLowestU + (kHighestU - kLowestU) * i / kGridSteps; }
@@ -1001,6 +1008,56 @@ bool BinarySplitStart(BinaryLiquid& liquid, double temperatureK, LiquidSplitOutc
 }
 
 }  // namespace
+
+LeastFactorOutcome LeastThermodynamicFactor(const GroupCountMatrix& groups, double temperatureK,
+                                            const ParameterSet& parameters, int gridSteps) {
+  LeastFactorOutcome out;
+  if (groups.Components() != 2 || gridSteps < 4) return out;
+  BinaryLiquid liquid(groups, parameters, temperatureK);
+  const auto steps = static_cast<std::size_t>(gridSteps);
+  const double width = (kHighestU - kLowestU) / gridSteps;
+  auto uAt = [&](std::size_t k) { return kLowestU + width * static_cast<double>(k); };
+  std::vector<Activities> grid(steps + 1);
+  for (std::size_t k = 0; k <= steps; ++k) {
+    grid[k] = liquid.At(uAt(k));
+    if (std::isnan(grid[k].lnA1) || std::isnan(grid[k].lnA2)) {
+      out.modelCalls = liquid.Calls();
+      return out;
+    }
+  }
+  // The difference quotient of each grid step, as Factor takes it: of ln a1
+  // where x1 <= x2, of ln a2 beyond.
+  std::vector<double> quotient(steps);
+  for (std::size_t k = 0; k < steps; ++k) {
+    const double u = 0.5 * (uAt(k) + uAt(k + 1));
+    const double larger = 1.0 / (1.0 + std::exp(-std::fabs(u)));
+    quotient[k] = (u <= 0 ? grid[k + 1].lnA1 - grid[k].lnA1 : grid[k].lnA2 - grid[k + 1].lnA2) /
+                  width / larger;
+  }
+  out.factor = std::numeric_limits<double>::infinity();
+  auto consider = [&](double factor, double u) {
+    if (factor < out.factor) {
+      out.factor = factor;
+      out.x1 = X1Of(u);
+    }
+  };
+  auto f = [&](double u) { return liquid.Factor(u); };
+  for (std::size_t k = 0; k < steps; ++k) {
+    consider(quotient[k], 0.5 * (uAt(k) + uAt(k + 1)));
+    // Each local least quotient that is not clearly positive is narrowed to
+    // the least factor around it.
+    const bool least = (k == 0 || quotient[k] <= quotient[k - 1]) &&
+                       (k + 1 == steps || quotient[k] <= quotient[k + 1]);
+    if (!least || !(quotient[k] < kRefinedFactor)) continue;
+    const double lo = uAt(k == 0 ? 0 : k - 1);
+    const double hi = uAt(std::min(k + 2, steps));
+    const double u = GoldenSectionMinimum(f, lo, hi, kLeastFactorTolerance);
+    consider(liquid.Factor(u), u);
+  }
+  out.modelCalls = liquid.Calls();
+  out.computed = std::isfinite(out.factor);
+  return out;
+}
 
 std::optional<bool> LiquidLocallyStable(const GroupCountMatrix& groups, double temperatureK,
                                         double x1, const ParameterSet& parameters) {

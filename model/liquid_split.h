@@ -188,6 +188,24 @@ struct TwoLiquidOptions {
     const GroupCountMatrix& groups, double temperatureK, double x1,
     const ParameterSet& parameters = StandardParameters());
 
+// The least thermodynamic factor Γ = d ln a1 / d ln x1 of a binary over
+// its compositions at T: the difference quotients of ln a1 (of ln a2 where
+// x1 > x2) on a grid of `gridSteps` even in u = ln(x1 / x2) from -30 to 30,
+// each local least one below 0.6 narrowed to the factor itself by
+// golden-section search. Γ > 0 at every composition means the liquid is
+// stable at every composition; a dip below 0.6 narrower than a grid step
+// can read higher than it is.
+struct LeastFactorOutcome {
+  bool computed = false;  // false: the model cannot compute the liquid
+  double factor = 0.0;
+  double x1 = 0.0;  // where
+  int modelCalls = 0;
+};
+[[nodiscard]] LeastFactorOutcome LeastThermodynamicFactor(const GroupCountMatrix& groups,
+                                                          double temperatureK,
+                                                          const ParameterSet& parameters,
+                                                          int gridSteps);
+
 struct LiquidSplit {
   double x1First = 0.0;   // x1', the liquid poorer in component 1
   double x1Second = 0.0;  // x1''

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "model/liquid_split.h"
+#include "model/miscibility.h"
 #include "model/reason_text.h"
 #include "model/root_finding.h"
 
@@ -57,6 +58,17 @@ class Evaluator {
   [[nodiscard]] int Calls() const { return calls_; }
   void AddCalls(int calls) { calls_ += calls; }
 
+  // What is known of the liquid: where every pair present mixes at every
+  // composition (model/miscibility.h), so that the liquid is one stable
+  // liquid there.
+  void KnowMiscibility(MiscibleRanges ranges) {
+    calls_ += ranges.modelCalls;
+    miscible_ = std::move(ranges);
+  }
+  [[nodiscard]] bool OneLiquidAt(double temperatureK) const {
+    return miscible_.Covers(temperatureK);
+  }
+
   // ln γ_i at T and the fractions x (the model normalises them).
   bool LnGamma(double temperatureK, std::span<const double> x, std::span<double> lnGamma,
                std::string& reason) {
@@ -89,6 +101,7 @@ class Evaluator {
   std::vector<double> fractions_;
   std::vector<double> gammas_;
   int calls_ = 0;
+  MiscibleRanges miscible_;
 };
 
 // Working state of one point: logarithms of γ and P^sat, and the phases.
@@ -158,6 +171,93 @@ bool SolveLinear(std::vector<double>& a, std::vector<double>& b, std::size_t m) 
     b[col] = sum / a[col * m + col];
   }
   return std::all_of(b.begin(), b.end(), [](double v) { return std::isfinite(v); });
+}
+
+// ---- Accelerated substitution ------------------------------------------------
+//
+// Anderson's acceleration of a fixed-point iteration v <- v + g(v) (type II,
+// as Walker and Ni give it): the next v combines the last few iterates so
+// that the combination of their residuals is least in the least-squares
+// sense. Each step costs one evaluation of g, as plain substitution does,
+// and near the solution it converges as a secant method.
+constexpr std::size_t kAndersonDepth = 4;
+constexpr int kAcceleratedEvaluations = 40;
+
+class AndersonSteps {
+ public:
+  // The next iterate after v, whose residual is g.
+  std::vector<double> Next(const std::vector<double>& v, const std::vector<double>& g) {
+    const std::size_t size = v.size();
+    if (lastV_.size() == size) {
+      std::vector<double> dv(size);
+      std::vector<double> dg(size);
+      for (std::size_t i = 0; i < size; ++i) {
+        dv[i] = v[i] - lastV_[i];
+        dg[i] = g[i] - lastG_[i];
+      }
+      dv_.push_back(std::move(dv));
+      dg_.push_back(std::move(dg));
+      if (dv_.size() > kAndersonDepth) {
+        dv_.erase(dv_.begin());
+        dg_.erase(dg_.begin());
+      }
+    }
+    lastV_ = v;
+    lastG_ = g;
+    std::vector<double> next(size);
+    for (std::size_t i = 0; i < size; ++i) next[i] = v[i] + g[i];
+    const std::size_t m = dg_.size();
+    if (m == 0) return next;
+    // The normal equations of min |g - dG c|, slightly regularised.
+    std::vector<double> a(m * m);
+    std::vector<double> c(m);
+    for (std::size_t r = 0; r < m; ++r) {
+      for (std::size_t k = 0; k < m; ++k) a[r * m + k] = Dot(dg_[r], dg_[k]);
+      a[r * m + r] *= 1.0 + 1e-10;
+      c[r] = Dot(dg_[r], g);
+    }
+    if (!SolveLinear(a, c, m)) {
+      Reset();
+      return next;
+    }
+    for (std::size_t k = 0; k < m; ++k) {
+      for (std::size_t i = 0; i < size; ++i) next[i] -= c[k] * (dv_[k][i] + dg_[k][i]);
+    }
+    return next;
+  }
+
+  // Forgets the iterates so far: the next step is plain substitution.
+  void Reset() {
+    dv_.clear();
+    dg_.clear();
+    lastV_.clear();
+    lastG_.clear();
+  }
+
+ private:
+  static double Dot(const std::vector<double>& a, const std::vector<double>& b) {
+    double sum = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) sum += a[i] * b[i];
+    return sum;
+  }
+
+  std::vector<std::vector<double>> dv_, dg_;
+  std::vector<double> lastV_, lastG_;
+};
+
+// Whether every entry is a number and none moves further from `from` than
+// a step may.
+bool AcceptableStep(const std::vector<double>& next, const std::vector<double>& from) {
+  for (std::size_t i = 0; i < next.size(); ++i) {
+    if (!std::isfinite(next[i]) || std::fabs(next[i] - from[i]) > kLargestStepLn) return false;
+  }
+  return true;
+}
+
+// Shifts ln x so that the fractions sum to 1.
+void NormaliseLn(std::span<double> lnX) {
+  const double lnSum = LogSumExp(lnX);
+  for (double& v : lnX) v -= lnSum;
 }
 
 // ---- The dew liquid at a temperature --------------------------------------
@@ -280,6 +380,32 @@ class DewLiquid {
     return false;
   }
 
+  // Substitution u <- ln G(u) accelerated (AndersonSteps) from the start,
+  // the liquid kept normalised, until every equation of the dew point holds
+  // to the options' step in ln; false, leaving the state to Solve, when it
+  // does not within kAcceleratedEvaluations model calls. For a liquid whose
+  // Gibbs energy is convex, where substitution settles on the one root.
+  bool SolveAccelerated(const SolverOptions& options, std::string& reason) {
+    s_.stop = Stop::kNotFinite;
+    NormaliseLn(u_);
+    AndersonSteps steps;
+    std::vector<double> g(present_.size());
+    for (int k = 0; k < kAcceleratedEvaluations; ++k) {
+      if (!Residual(u_, f_, lnP_, reason)) return false;
+      if (Norm(f_) <= options.lnStep) return Accept();
+      for (std::size_t r = 0; r < g.size(); ++r) g[r] = -f_[r];
+      std::vector<double> next = steps.Next(u_, g);
+      if (!AcceptableStep(next, u_)) {
+        steps.Reset();
+        for (std::size_t r = 0; r < g.size(); ++r) next[r] = u_[r] + g[r];
+      }
+      NormaliseLn(next);
+      u_ = std::move(next);
+    }
+    s_.stop = Stop::kMaxIterations;
+    return false;
+  }
+
   [[nodiscard]] double LnP() const { return lnP_; }
 
  private:
@@ -384,6 +510,21 @@ bool DewAt(Evaluator& ev, double temperatureK, PointState& s, bool warm,
            const SolverOptions& options, std::string& reason) {
   s.stable.reset();
   if (!ev.LnVaporPressures(temperatureK, s.lnPs, reason)) return false;
+  // Where every pair mixes the Gibbs energy of the liquid is convex: the
+  // vapour's tangent plane touches it once, and one start finds the liquid.
+  if (ev.OneLiquidAt(temperatureK)) {
+    const std::vector<double> start = s.x;
+    DewLiquid liquid(ev, temperatureK, s);
+    liquid.Start(warm ? -2 : -1, warm);
+    if (liquid.SolveAccelerated(options, reason) || liquid.Solve(options, reason)) {
+      s.stable = true;
+      s.otherX.clear();
+      s.otherLnP = kNaN;
+      return true;
+    }
+    s.x = start;
+    reason.clear();
+  }
   int presentCount = 0;
   for (const double v : s.y) presentCount += v > 0 ? 1 : 0;
   std::vector<int> starts;
@@ -753,6 +894,14 @@ double IdealLnP(const Evaluator& ev, std::span<const double> z, bool bubble, dou
   return bubble ? LogSumExp(terms) : -LogSumExp(terms);
 }
 
+// Where every pair of the components present in z mixes.
+MiscibleRanges MiscibilityOf(const VleMixture& mixture, std::span<const double> z) {
+  std::vector<double> criticalK;
+  criticalK.reserve(mixture.components.size());
+  for (const VleComponent& c : mixture.components) criticalK.push_back(c.criticalTemperatureK);
+  return MixtureMiscibility(mixture.groups, criticalK, z, ParametersOf(mixture));
+}
+
 // The start is only a start: a thousandth of a kelvin is plenty.
 constexpr double kIdealStartToleranceK = 1e-3;
 
@@ -771,6 +920,106 @@ std::optional<IdealStart> IdealTemperature(const Evaluator& ev, std::span<const 
   const double slope = (f(t + dt) - f(t - dt)) / (1.0 / (t + dt) - 1.0 / (t - dt));
   if (!(slope < 0) || !std::isfinite(slope)) return std::nullopt;
   return IdealStart{t, slope};
+}
+
+// The dew temperature at ln P of the vapour s.y where its liquid is one
+// liquid (its Gibbs energy convex), by one accelerated substitution in the
+// liquid and the temperature together: from (x, T), with γ(x, T) held, the
+// temperature T' where Σ y_i P / (γ_i P_i^sat(T')) = 1 (no model call) and
+// the liquid x'_i = y_i P / (γ_i P_i^sat(T')). The temperature enters the
+// iteration as slope / T, in the units of ln P. Stops where every equation
+// of the dew point holds at (x, T) to the options' step, the state in s
+// (liquid, ln γ, ln P^sat and ln P at that temperature); false when it does
+// not within kAcceleratedEvaluations model calls or leaves the search range.
+bool AcceleratedDewTemperature(Evaluator& ev, PointState& s, double lnP, const IdealStart& start,
+                               double ceilingK, const SolverOptions& options,
+                               double& temperatureK) {
+  const std::size_t n = ev.Size();
+  std::vector<std::size_t> present;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (s.y[i] > 0) present.push_back(i);
+  }
+  const std::size_t m = present.size();
+  const double slope = start.slope;  // d ln P / d(1/T) of Raoult's law, negative
+  std::string ignored;
+  double t = start.temperatureK;
+  std::vector<double> lnPs(n);
+  std::vector<double> lnGamma(n, 0.0);
+  // ln Σ y_i P / (γ_i P_i^sat(T)) with lnGamma held; fills lnPs.
+  auto sumAt = [&](double temperature) {
+    if (!ev.LnVaporPressures(temperature, lnPs, ignored)) return kNaN;
+    for (std::size_t i = 0; i < n; ++i)
+      s.terms[i] = s.y[i] > 0 ? std::log(s.y[i]) + lnP - lnGamma[i] - lnPs[i] : kMinusInfinity;
+    return LogSumExp(s.terms);
+  };
+  // The temperature where that sum is 1, by secant steps in 1/T from t
+  // (the sum rises with 1/T), to rounding.
+  auto balance = [&](double from) {
+    double u = 1.0 / from;
+    double value = sumAt(from);
+    double d = -slope;
+    for (int k = 0; k < 30 && std::isfinite(value); ++k) {
+      if (std::fabs(value) <= 1e-14) return 1.0 / u;
+      const double next = u - value / d;
+      if (!(next > 1.0 / ceilingK) || !(next < 1.0 / kLowestSearchTemperatureK)) return kNaN;
+      if (std::fabs(next - u) <= 1e-15 * u) return 1.0 / next;
+      const double nextValue = sumAt(1.0 / next);
+      const double secant = (nextValue - value) / (next - u);
+      if (secant > 0 && std::isfinite(secant)) d = secant;
+      u = next;
+      value = nextValue;
+    }
+    return kNaN;
+  };
+  // The state: ln x of the components present, then slope / T.
+  std::vector<double> v(m + 1);
+  if (!(sumAt(t) == sumAt(t))) return false;
+  for (std::size_t r = 0; r < m; ++r) v[r] = s.terms[present[r]];
+  v[m] = slope / t;
+  NormaliseLn(std::span<double>(v.data(), m));
+  AndersonSteps steps;
+  std::vector<double> g(m + 1);
+  for (int k = 0; k < kAcceleratedEvaluations; ++k) {
+    t = slope / v[m];
+    if (!(t >= kLowestSearchTemperatureK && t <= ceilingK)) return false;
+    std::fill(s.x.begin(), s.x.end(), 0.0);
+    for (std::size_t r = 0; r < m; ++r) s.x[present[r]] = std::exp(v[r]);
+    if (!ev.LnGamma(t, s.x, lnGamma, ignored)) return false;
+    // The equations at (x, T): y_i P = x_i γ_i P_i^sat and the liquid's sum.
+    const double lnSum = sumAt(t);
+    if (!std::isfinite(lnSum)) return false;
+    double residual = std::fabs(lnSum);
+    for (std::size_t r = 0; r < m; ++r)
+      residual = std::max(residual, std::fabs(s.terms[present[r]] - v[r]));
+    if (residual <= options.lnStep) {
+      double sum = 0;
+      for (const double x : s.x) sum += x;
+      for (double& x : s.x) x /= sum;
+      s.lnGamma = lnGamma;
+      s.lnPs = lnPs;
+      s.lnP = lnP;
+      s.stable = true;
+      s.otherX.clear();
+      s.otherLnP = kNaN;
+      s.stop = Stop::kConverged;
+      temperatureK = t;
+      return true;
+    }
+    const double next = balance(t);
+    if (!std::isfinite(next)) return false;
+    for (std::size_t r = 0; r < m; ++r) g[r] = s.terms[present[r]];
+    NormaliseLn(std::span<double>(g.data(), m));  // ln x' (the sum at T' is 1 to rounding)
+    for (std::size_t r = 0; r < m; ++r) g[r] -= v[r];
+    g[m] = slope / next - v[m];
+    std::vector<double> proposed = steps.Next(v, g);
+    if (!AcceptableStep(proposed, v)) {
+      steps.Reset();
+      for (std::size_t r = 0; r <= m; ++r) proposed[r] = v[r] + g[r];
+    }
+    NormaliseLn(std::span<double>(proposed.data(), m));
+    v = std::move(proposed);
+  }
+  return false;
 }
 
 // Newton-secant steps in 1/T on h(T) = ln P(T) - ln P from the ideal start,
@@ -826,6 +1075,7 @@ EquilibriumOutcome OneLiquidPoint(const VleMixture& mixture, std::span<const dou
     return outcome;
   }
   Evaluator ev(mixture);
+  if (options.knownMiscibility) ev.KnowMiscibility(MiscibilityOf(mixture, z));
   PointState s(ev.Size());
   const bool bubble = given == GivenPhase::kLiquid;
   (bubble ? s.x : s.y) = z;
@@ -862,10 +1112,18 @@ EquilibriumOutcome OneLiquidPoint(const VleMixture& mixture, std::span<const dou
     std::optional<double> t;
     if (const std::optional<IdealStart> start =
             IdealTemperature(ev, z, bubble, lnTarget, ceiling)) {
-      quick = true;
-      t = NewtonTemperature(h, *start, ceiling);
-      quick = false;
-      if (t && !bubble) {
+      double found = kNaN;
+      if (!bubble && ev.OneLiquidAt(start->temperatureK) &&
+          AcceleratedDewTemperature(ev, s, lnTarget, *start, ceiling, options, found) &&
+          ev.OneLiquidAt(found)) {
+        t = found;
+        lastT = found;
+      } else {
+        quick = true;
+        t = NewtonTemperature(h, *start, ceiling);
+        quick = false;
+      }
+      if (t && !bubble && !ev.OneLiquidAt(*t)) {
         // The first liquid at that temperature: a lower dew pressure there
         // means a liquid appears above it, which the search finds.
         const double quickLnP = s.lnP;
@@ -883,6 +1141,7 @@ EquilibriumOutcome OneLiquidPoint(const VleMixture& mixture, std::span<const dou
     pressurePa = value;
   }
   EquilibriumPoint point = MakePoint(mixture, temperatureK, pressurePa, s);
+  if (ev.OneLiquidAt(temperatureK)) point.liquidStable = true;
   if (outcome.reason = UnrepresentableText(mixture, point); !outcome.reason.empty()) {
     outcome.report = {Stop::kNotFinite, ev.Calls(), 0.0};
     return outcome;
@@ -1015,6 +1274,7 @@ bool InsideSplit(const CoexistingLiquids& liquids, double x1) {
 // there, by the tangent-plane test.
 bool StableAtBubble(const VleMixture& mixture, std::span<const double> x, EquilibriumOutcome& one) {
   const double t = one.point->temperatureK;
+  if (one.point->liquidStable.value_or(false)) return true;  // known to mix at t
   const StabilityTest test = LiquidStability(mixture.groups, x, t, ParametersOf(mixture));
   one.report.modelCalls += test.modelCalls;
   if (test.computed) one.point->liquidStable = test.stable;

@@ -18,6 +18,20 @@
 // all starts (below) must give the same pressure, else the grid search with
 // all starts at every temperature takes over.
 //
+// What is known of the mixture. Where every pair of the components present
+// mixes at every composition at the temperature (model/miscibility.h: each
+// pair is screened once, then known for the life of the program), the
+// liquid is one stable liquid: it needs no stability test, and the vapour
+// of a dew point meets it at one liquid only. There a dew liquid at T is
+// found by successive substitution x_i <- y_i P / (γ_i P_i^sat) accelerated
+// by Anderson's method (one model call a step), and a dew temperature by the
+// same substitution in the liquid and the temperature together, the
+// temperature at each step the one where the liquid's fractions sum to 1
+// with γ held; each stops where every equation of the point holds to
+// SolverOptions::lnStep in ln, and falls back to the searches below when it
+// does not settle. Where a pair may split, or the temperature lies outside
+// what was screened, every liquid is tested as described below.
+//
 // Dew points. The liquid is found by Newton steps in ln x on x = G(x) (a
 // difference Jacobian, steps damped and kept only when they shrink the
 // residual), stopped when no ln x_i moves by more than
@@ -123,6 +137,10 @@ struct SolverOptions {
   double lnResidual = 1e-10;  // largest accepted residual of any equation, in ln
   double lnStep = 1e-13;      // a dew liquid has converged when no ln x_i moves more
   int maxIterations = 200;    // of one dew liquid
+  // Whether what is known of the mixture's pairs (model/miscibility.h) may
+  // stand in for the stability test and the search over dew liquids; false:
+  // every liquid is tested.
+  bool knownMiscibility = true;
 };
 
 // The two liquids of a three-phase point, in the component order.

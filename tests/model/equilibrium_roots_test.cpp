@@ -11,12 +11,15 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "database/component_vapour_pressure.h"
 #include "database/library.h"
 #include "database/mixture.h"
 #include "model/liquid_split.h"
+#include "model/miscibility.h"
 #include "model/parameter_tables.h"
 #include "model/phase_equilibrium.h"
 
@@ -426,6 +429,99 @@ TEST_F(EquilibriumRootsTest, RandomLibraryMixturesSatisfyTheirEquationsOrGiveARe
   RecordProperty("refusals", refusals);
   RecordProperty("threePhase", threePhase);
   EXPECT_GT(points, 3 * kMixtures);
+}
+
+// ---- What is known of a mixture's pairs -----------------------------------
+
+std::vector<const LibraryCompound*> UsableCompounds() {
+  std::vector<const LibraryCompound*> usable;
+  for (const LibraryCompound& c : LibraryCompounds()) {
+    if (LibraryMixture({&c})) usable.push_back(&c);
+  }
+  return usable;
+}
+
+MiscibleRanges RangesOf(const VleMixture& m, std::span<const double> z) {
+  std::vector<double> tc;
+  for (const VleComponent& c : m.components) tc.push_back(c.criticalTemperatureK);
+  return MixtureMiscibility(m.groups, tc, z, ParametersOf(m));
+}
+
+// Wherever the screen says a random pair mixes, the binary split (found
+// from its own fine grid) finds none; pairs that split are not covered
+// where they split.
+TEST_F(EquilibriumRootsTest, ScreenedRangesHoldNoLiquidSplit) {
+  const std::vector<const LibraryCompound*> usable = UsableCompounds();
+  std::mt19937 random(23);
+  std::uniform_int_distribution<std::size_t> pick(0, usable.size() - 1);
+  const std::array<double, 2> z{0.5, 0.5};
+  int covered = 0;
+  for (int k = 0; k < 150; ++k) {
+    const std::optional<VleMixture> m =
+        LibraryMixture({usable[pick(random)], usable[pick(random)]});
+    ASSERT_TRUE(m);
+    const MiscibleRanges ranges = RangesOf(*m, z);
+    for (const MiscibleRanges::Range& r : ranges.ranges) {
+      for (const double t : {r.lowK, 0.5 * (r.lowK + r.highK), r.highK}) {
+        ++covered;
+        const LiquidSplitOutcome split = BinaryLiquidSplit(m->groups, t, ParametersOf(*m));
+        EXPECT_TRUE(split.computed) << m->components[0].name << " " << m->components[1].name;
+        EXPECT_FALSE(split.split) << m->components[0].name << " " << m->components[1].name << " at "
+                                  << t << " K";
+      }
+    }
+  }
+  EXPECT_GT(covered, 150);
+  for (const auto& [a, b, t] : {std::tuple{"benzene", "water", 342.4},
+                                {"toluene", "water", 360.0},
+                                {"1-butanol", "water", 366.26},
+                                {"Methyl ethyl ketone", "water", 347.24}}) {
+    const VleMixture m = Pair(a, b);
+    EXPECT_FALSE(RangesOf(m, z).Covers(t)) << a << " " << b;
+  }
+}
+
+// Points of mixtures whose pairs mix, computed with what is known of them
+// (one dew liquid, no stability test), are those of the full search.
+TEST_F(EquilibriumRootsTest, KnownMiscibilityGivesTheResultsOfTheFullSearch) {
+  const std::vector<const LibraryCompound*> usable = UsableCompounds();
+  std::mt19937 random(29);
+  std::uniform_int_distribution<std::size_t> pick(0, usable.size() - 1);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  SolverOptions full;
+  full.knownMiscibility = false;
+  int compared = 0;
+  for (int k = 0; k < 400 && compared < 600; ++k) {
+    const std::size_t n = k % 3 == 2 ? 3 : 2;
+    std::vector<const LibraryCompound*> chosen;
+    for (std::size_t i = 0; i < n; ++i) chosen.push_back(usable[pick(random)]);
+    const std::optional<VleMixture> m = LibraryMixture(chosen);
+    ASSERT_TRUE(m);
+    std::vector<double> z(n);
+    for (double& v : z) v = 0.05 + unit(random);
+    const double t = 300 + 80 * unit(random);
+    const double p = std::exp(std::log(2e4) + std::log(20.0) * unit(random));
+    const std::array<std::pair<EquilibriumOutcome, EquilibriumOutcome>, 4> pairs{{
+        {BubblePressure(*m, z, t), BubblePressure(*m, z, t, full)},
+        {BubbleTemperature(*m, z, p), BubbleTemperature(*m, z, p, full)},
+        {DewPressure(*m, z, t), DewPressure(*m, z, t, full)},
+        {DewTemperature(*m, z, p), DewTemperature(*m, z, p, full)},
+    }};
+    for (const auto& [known, searched] : pairs) {
+      if (!known.point || !RangesOf(*m, z).Covers(known.point->temperatureK)) continue;
+      ASSERT_TRUE(searched.point) << searched.reason;
+      ++compared;
+      EXPECT_NEAR(known.point->temperatureK, searched.point->temperatureK, 1e-9);
+      EXPECT_NEAR(known.point->pressurePa / searched.point->pressurePa, 1.0, 1e-12);
+      for (std::size_t i = 0; i < n; ++i) {
+        EXPECT_NEAR(known.point->x[i], searched.point->x[i], 1e-11 * searched.point->x[i]);
+        EXPECT_NEAR(known.point->y[i], searched.point->y[i], 1e-11 * searched.point->y[i]);
+      }
+      EXPECT_TRUE(known.point->liquidStable.value_or(false));
+      EXPECT_FALSE(known.point->liquids);
+    }
+  }
+  EXPECT_GE(compared, 600);
 }
 
 }  // namespace
