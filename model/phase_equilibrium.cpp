@@ -109,7 +109,10 @@ struct PointState {
   explicit PointState(std::size_t n) : x(n), y(n), lnGamma(n), lnPs(n), terms(n) {}
   std::vector<double> x, y, lnGamma, lnPs, terms;
   double lnP = kNaN;
-  double lnGammaK = kNaN;  // of a bubble point: the temperature lnGamma is of, for x
+  // The temperature and the liquid lnGamma was computed for, where the
+  // model was called with exactly that liquid (NaN and empty: not known).
+  double lnGammaK = kNaN;
+  std::vector<double> lnGammaX;
   Stop stop = Stop::kConverged;
   std::optional<bool> stable;  // of the liquid x, where tested
   // Of a dew point: the other liquid root met at the same temperature
@@ -134,6 +137,7 @@ bool BubbleAt(Evaluator& ev, double temperatureK, PointState& s, std::string& re
   s.lnGammaK = kNaN;
   if (!ev.LnGamma(temperatureK, s.x, s.lnGamma, reason)) return false;
   s.lnGammaK = temperatureK;
+  s.lnGammaX.assign(s.x.begin(), s.x.end());
   for (std::size_t i = 0; i < ev.Size(); ++i) {
     s.terms[i] = s.x[i] > 0 ? std::log(s.x[i]) + s.lnGamma[i] + s.lnPs[i] : kMinusInfinity;
   }
@@ -185,64 +189,74 @@ constexpr int kAcceleratedEvaluations = 40;
 
 class AndersonSteps {
  public:
-  // The next iterate after v, whose residual is g.
-  std::vector<double> Next(const std::vector<double>& v, const std::vector<double>& g) {
+  // The largest state: a liquid of six components and a temperature.
+  static constexpr std::size_t kLargest = kMaxEquilibriumComponents + 1;
+
+  // The next iterate after v, whose residual is g, into `next` (all of one
+  // size, at most kLargest).
+  void Next(std::span<const double> v, std::span<const double> g, std::span<double> next) {
     const std::size_t size = v.size();
-    if (lastV_.size() == size) {
-      std::vector<double> dv(size);
-      std::vector<double> dg(size);
+    if (size_ == size) {
+      const std::size_t slot = (first_ + count_) % kAndersonDepth;
       for (std::size_t i = 0; i < size; ++i) {
-        dv[i] = v[i] - lastV_[i];
-        dg[i] = g[i] - lastG_[i];
+        dv_[slot][i] = v[i] - lastV_[i];
+        dg_[slot][i] = g[i] - lastG_[i];
       }
-      dv_.push_back(std::move(dv));
-      dg_.push_back(std::move(dg));
-      if (dv_.size() > kAndersonDepth) {
-        dv_.erase(dv_.begin());
-        dg_.erase(dg_.begin());
+      if (count_ < kAndersonDepth) {
+        ++count_;
+      } else {
+        first_ = (first_ + 1) % kAndersonDepth;
       }
     }
-    lastV_ = v;
-    lastG_ = g;
-    std::vector<double> next(size);
+    size_ = size;
+    std::copy(v.begin(), v.end(), lastV_.begin());
+    std::copy(g.begin(), g.end(), lastG_.begin());
     for (std::size_t i = 0; i < size; ++i) next[i] = v[i] + g[i];
-    const std::size_t m = dg_.size();
-    if (m == 0) return next;
+    const std::size_t m = count_;
+    if (m == 0) return;
     // The normal equations of min |g - dG c|, slightly regularised.
-    std::vector<double> a(m * m);
-    std::vector<double> c(m);
+    a_.assign(m * m, 0.0);
+    c_.assign(m, 0.0);
     for (std::size_t r = 0; r < m; ++r) {
-      for (std::size_t k = 0; k < m; ++k) a[r * m + k] = Dot(dg_[r], dg_[k]);
-      a[r * m + r] *= 1.0 + 1e-10;
-      c[r] = Dot(dg_[r], g);
+      const auto& gr = dg_[(first_ + r) % kAndersonDepth];
+      for (std::size_t k = 0; k < m; ++k)
+        a_[r * m + k] = Dot(gr, dg_[(first_ + k) % kAndersonDepth]);
+      a_[r * m + r] *= 1.0 + 1e-10;
+      c_[r] = 0;
+      for (std::size_t i = 0; i < size_; ++i) c_[r] += gr[i] * g[i];
     }
-    if (!SolveLinear(a, c, m)) {
+    if (!SolveLinear(a_, c_, m)) {
       Reset();
-      return next;
+      return;
     }
     for (std::size_t k = 0; k < m; ++k) {
-      for (std::size_t i = 0; i < size; ++i) next[i] -= c[k] * (dv_[k][i] + dg_[k][i]);
+      const std::size_t slot = (first_ + k) % kAndersonDepth;
+      for (std::size_t i = 0; i < size; ++i) next[i] -= c_[k] * (dv_[slot][i] + dg_[slot][i]);
     }
-    return next;
   }
 
   // Forgets the iterates so far: the next step is plain substitution.
   void Reset() {
-    dv_.clear();
-    dg_.clear();
-    lastV_.clear();
-    lastG_.clear();
+    count_ = 0;
+    first_ = 0;
+    size_ = 0;
   }
 
  private:
-  static double Dot(const std::vector<double>& a, const std::vector<double>& b) {
+  using State = std::array<double, kLargest>;
+
+  [[nodiscard]] double Dot(const State& a, const State& b) const {
     double sum = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) sum += a[i] * b[i];
+    for (std::size_t i = 0; i < size_; ++i) sum += a[i] * b[i];
     return sum;
   }
 
-  std::vector<std::vector<double>> dv_, dg_;
-  std::vector<double> lastV_, lastG_;
+  std::array<State, kAndersonDepth> dv_{}, dg_{};
+  State lastV_{}, lastG_{};
+  std::size_t size_ = 0;   // of the states held; 0: none
+  std::size_t count_ = 0;  // differences held
+  std::size_t first_ = 0;  // the oldest's slot
+  std::vector<double> a_, c_;
 };
 
 // Whether every entry is a number and none moves further from `from` than
@@ -392,15 +406,24 @@ class DewLiquid {
     std::vector<double> g(present_.size());
     for (int k = 0; k < kAcceleratedEvaluations; ++k) {
       if (!Residual(u_, f_, lnP_, reason)) return false;
-      if (Norm(f_) <= options.lnStep) return Accept();
-      for (std::size_t r = 0; r < g.size(); ++r) g[r] = -f_[r];
-      std::vector<double> next = steps.Next(u_, g);
-      if (!AcceptableStep(next, u_)) {
-        steps.Reset();
-        for (std::size_t r = 0; r < g.size(); ++r) next[r] = u_[r] + g[r];
+      if (Norm(f_) <= options.lnStep) {
+        // The liquid as the model was called with (its fractions sum to 1
+        // to rounding), so that the final check can take its γ.
+        s_.lnGamma = lnGamma_;
+        s_.lnGammaK = t_;
+        s_.lnGammaX = s_.x;
+        s_.lnP = lnP_;
+        s_.stop = Stop::kConverged;
+        return true;
       }
-      NormaliseLn(next);
-      u_ = std::move(next);
+      for (std::size_t r = 0; r < g.size(); ++r) g[r] = -f_[r];
+      steps.Next(u_, g, uTrial_);
+      if (!AcceptableStep(uTrial_, u_)) {
+        steps.Reset();
+        for (std::size_t r = 0; r < g.size(); ++r) uTrial_[r] = u_[r] + g[r];
+      }
+      NormaliseLn(uTrial_);
+      std::swap(u_, uTrial_);
     }
     s_.stop = Stop::kMaxIterations;
     return false;
@@ -794,19 +817,19 @@ bool PointResidual(Evaluator& ev, const EquilibriumPoint& p, bool bubble,
 // empty when every one is finite and positive.
 std::string UnrepresentableText(const VleMixture& mixture, const EquilibriumPoint& p) {
   const auto bad = [](double v) { return !(v > 0) || !std::isfinite(v); };
-  const auto what = [](double v) { return v > 0 ? " overflows" : " underflows to 0"; };
-  const std::string at = " at " + Kelvin(p.temperatureK);
+  const auto what = [&](double v) {
+    return " at " + Kelvin(p.temperatureK) + (v > 0 ? " overflows" : " underflows to 0");
+  };
   for (std::size_t i = 0; i < p.gamma.size(); ++i) {
     if (bad(p.vaporPressurePa[i])) {
-      return "the vapour pressure of " + mixture.components[i].name + at +
-             what(p.vaporPressurePa[i]);
+      return "the vapour pressure of " + mixture.components[i].name + what(p.vaporPressurePa[i]);
     }
   }
   for (std::size_t i = 0; i < p.gamma.size(); ++i) {
     if (bad(p.gamma[i]))
-      return "the activity coefficient of " + mixture.components[i].name + at + what(p.gamma[i]);
+      return "the activity coefficient of " + mixture.components[i].name + what(p.gamma[i]);
   }
-  if (bad(p.pressurePa)) return "the pressure" + at + what(p.pressurePa);
+  if (bad(p.pressurePa)) return "the pressure" + what(p.pressurePa);
   return {};
 }
 
@@ -910,6 +933,25 @@ std::optional<IdealStart> IdealTemperature(const Evaluator& ev, std::span<const 
   std::vector<double> scratch;
   auto f = [&](double t) { return IdealLnP(ev, z, bubble, t, scratch) - lnTarget; };
   const double low = kLowestSearchTemperatureK;
+  // ln P of Raoult's law is nearly linear in 1/T: secant steps in 1/T from
+  // about the boiling temperatures of most liquids, kept inside the range.
+  {
+    double t = std::clamp(0.45 * ceilingK, low, ceilingK);
+    double value = f(t);
+    const double t1 = t * (1 + 1e-3);
+    double value1 = f(t1);
+    double slope = (value1 - value) / (1 / t1 - 1 / t);
+    for (int k = 0; k < 12 && std::isfinite(value) && slope < 0 && std::isfinite(slope); ++k) {
+      const double next = 1 / (1 / t - value / slope);
+      if (!(next >= low && next <= ceilingK)) break;
+      if (std::fabs(next - t) <= kIdealStartToleranceK) return IdealStart{next, slope};
+      const double nextValue = f(next);
+      const double secant = (nextValue - value) / (1 / next - 1 / t);
+      if (secant < 0 && std::isfinite(secant)) slope = secant;
+      t = next;
+      value = nextValue;
+    }
+  }
   const double fLow = f(low);
   const double fHigh = f(ceilingK);
   if (!(fLow < 0) || !(fHigh > 0)) return std::nullopt;
@@ -952,12 +994,12 @@ bool AcceleratedDewTemperature(Evaluator& ev, PointState& s, double lnP, const I
       s.terms[i] = s.y[i] > 0 ? std::log(s.y[i]) + lnP - lnGamma[i] - lnPs[i] : kMinusInfinity;
     return LogSumExp(s.terms);
   };
-  // The temperature where that sum is 1, by secant steps in 1/T from t
-  // (the sum rises with 1/T), to rounding.
-  auto balance = [&](double from) {
+  // The temperature where that sum is 1, by secant steps in 1/T from the
+  // temperature `from` where it is `value` (the sum rises with 1/T), to
+  // rounding; the slope last met starts the next search.
+  double d = -slope;
+  auto balance = [&](double from, double value) {
     double u = 1.0 / from;
-    double value = sumAt(from);
-    double d = -slope;
     for (int k = 0; k < 30 && std::isfinite(value); ++k) {
       if (std::fabs(value) <= 1e-14) return 1.0 / u;
       const double next = u - value / d;
@@ -979,6 +1021,7 @@ bool AcceleratedDewTemperature(Evaluator& ev, PointState& s, double lnP, const I
   NormaliseLn(std::span<double>(v.data(), m));
   AndersonSteps steps;
   std::vector<double> g(m + 1);
+  std::vector<double> proposed(m + 1);
   for (int k = 0; k < kAcceleratedEvaluations; ++k) {
     t = slope / v[m];
     if (!(t >= kLowestSearchTemperatureK && t <= ceilingK)) return false;
@@ -992,10 +1035,11 @@ bool AcceleratedDewTemperature(Evaluator& ev, PointState& s, double lnP, const I
     for (std::size_t r = 0; r < m; ++r)
       residual = std::max(residual, std::fabs(s.terms[present[r]] - v[r]));
     if (residual <= options.lnStep) {
-      double sum = 0;
-      for (const double x : s.x) sum += x;
-      for (double& x : s.x) x /= sum;
+      // The liquid as the model was called with (its fractions sum to 1
+      // to rounding), so that the final check can take its γ.
       s.lnGamma = lnGamma;
+      s.lnGammaK = t;
+      s.lnGammaX = s.x;
       s.lnPs = lnPs;
       s.lnP = lnP;
       s.stable = true;
@@ -1005,19 +1049,19 @@ bool AcceleratedDewTemperature(Evaluator& ev, PointState& s, double lnP, const I
       temperatureK = t;
       return true;
     }
-    const double next = balance(t);
+    const double next = balance(t, lnSum);
     if (!std::isfinite(next)) return false;
     for (std::size_t r = 0; r < m; ++r) g[r] = s.terms[present[r]];
     NormaliseLn(std::span<double>(g.data(), m));  // ln x' (the sum at T' is 1 to rounding)
     for (std::size_t r = 0; r < m; ++r) g[r] -= v[r];
     g[m] = slope / next - v[m];
-    std::vector<double> proposed = steps.Next(v, g);
+    steps.Next(v, g, proposed);
     if (!AcceptableStep(proposed, v)) {
       steps.Reset();
       for (std::size_t r = 0; r <= m; ++r) proposed[r] = v[r] + g[r];
     }
     NormaliseLn(std::span<double>(proposed.data(), m));
-    v = std::move(proposed);
+    std::swap(v, proposed);
   }
   return false;
 }
@@ -1149,7 +1193,7 @@ EquilibriumOutcome OneLiquidPoint(const VleMixture& mixture, std::span<const dou
   double residual = 0;
   // A bubble point's state was last computed at its temperature and its
   // liquid as given, so its ln γ serves the check as it is.
-  const bool known = bubble && s.lnGammaK == temperatureK;
+  const bool known = s.lnGammaK == temperatureK && s.lnGammaX == point.x;
   if (!PointResidual(ev, point, bubble, known ? &s.lnGamma : nullptr, residual, outcome.reason)) {
     outcome.report = {Stop::kNotFinite, ev.Calls(), residual};
     return outcome;

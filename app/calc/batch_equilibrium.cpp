@@ -34,13 +34,21 @@ class EquilibriumLineEngine final : public BatchLineEngine {
       return Refuse(outcome, problem);
     if (request_.csv && fields_.size() > 1 + 2 * kCsvBatchComponents)
       return Refuse(outcome, "more than six components (--format csv has six columns)");
+    // A line of the components of the line read before keeps their mixture.
+    const bool same = SameComponents();
     {
       std::unique_lock<std::mutex> lock;
-      if (readLock_ != nullptr) lock = std::unique_lock<std::mutex>(*readLock_);
+      if (readLock_ != nullptr && !same) lock = std::unique_lock<std::mutex>(*readLock_);
       std::string error;
-      if (ReadPointInput(request_.command, fields_, request_, db_, sources_, input_, error) !=
-          kExitOk)
+      if (ReadPointInput(request_.command, fields_, request_, db_, sources_, input_, error, same) !=
+          kExitOk) {
+        if (!same) readNames_.clear();
         return Refuse(outcome, error);
+      }
+    }
+    if (!same) {
+      readNames_.clear();
+      for (std::size_t i = 1; i < fields_.size(); i += 2) readNames_.emplace_back(fields_[i]);
     }
     const EquilibriumOutcome solved = SolvePoint(request_.command, input_);
     const char separator = request_.csv ? ',' : '\t';
@@ -107,6 +115,15 @@ class EquilibriumLineEngine final : public BatchLineEngine {
     }
   }
 
+  // Whether the line's component fields are those input_.mixture was read for.
+  [[nodiscard]] bool SameComponents() const {
+    if (readNames_.empty() || fields_.size() != 2 * readNames_.size() + 1) return false;
+    for (std::size_t i = 0; i < readNames_.size(); ++i) {
+      if (fields_[1 + 2 * i] != readNames_[i]) return false;
+    }
+    return true;
+  }
+
   static bool Refuse(BatchLineOutcome& outcome, std::string_view problem) {
     outcome.failed = true;
     outcome.status = kExitBadInput;
@@ -129,6 +146,7 @@ class EquilibriumLineEngine final : public BatchLineEngine {
   std::mutex* readLock_;
   std::vector<std::string_view> fields_;
   PointInput input_;
+  std::vector<std::string> readNames_;  // the components input_.mixture was read for
   double computedK_ = 0;
   bool unsolved_ = false;
   std::vector<BatchWarning> warnings_;

@@ -115,7 +115,8 @@ void ReportSupercritical(std::ostream& err, const VleMixture& mixture,
 // kExitBadInput with `error` set.
 int ReadPoint(Command command, std::span<const std::string_view> args,
               const CommandRequest& request, const Database& db,
-              const VaporPressureSources& sources, PointInput& input, std::string& error) {
+              const VaporPressureSources& sources, PointInput& input, std::string& error,
+              bool sameComponents = false) {
   const bool atTemperature = command == Command::kBubbleP || command == Command::kDewP;
   const bool bubble = command == Command::kBubbleP || command == Command::kBubbleT;
   const std::string option(
@@ -146,6 +147,7 @@ int ReadPoint(Command command, std::span<const std::string_view> args,
     error = "the fractions sum to 0";
     return kExitBadInput;
   }
+  if (sameComponents) return kExitOk;
   if (!ReadMixture(input.names, db, sources, input.mixture, error)) return kExitBadInput;
   input.mixture.parameters = request.settings.parameters;
   return kExitOk;
@@ -343,8 +345,9 @@ bool PointAtTemperature(std::string_view option) {
 
 int ReadPointInput(std::string_view option, std::span<const std::string_view> args,
                    const CommandRequest& request, const Database& db,
-                   const VaporPressureSources& sources, PointInput& input, std::string& error) {
-  return ReadPoint(CommandOf(option), args, request, db, sources, input, error);
+                   const VaporPressureSources& sources, PointInput& input, std::string& error,
+                   bool sameComponents) {
+  return ReadPoint(CommandOf(option), args, request, db, sources, input, error, sameComponents);
 }
 
 EquilibriumOutcome SolvePoint(std::string_view option, const PointInput& input) {

@@ -41,11 +41,14 @@ struct PointInput {
 
 // Reads `args` (T or P, then COMPONENT FRACTION pairs) of the point command
 // `option` as the command line gives them, with the units of `request`;
-// kExitOk, or kExitBadInput with the message in `error`.
+// kExitOk, or kExitBadInput with the message in `error`. With
+// `sameComponents` the components are those `input.mixture` was last read
+// for, and it is kept as it is (neither the database nor the vapour-pressure
+// sources are read).
 [[nodiscard]] int ReadPointInput(std::string_view option, std::span<const std::string_view> args,
                                  const CommandRequest& request, const Database& db,
                                  const VaporPressureSources& sources, PointInput& input,
-                                 std::string& error);
+                                 std::string& error, bool sameComponents = false);
 
 // The point of the command `option` for `input`.
 [[nodiscard]] EquilibriumOutcome SolvePoint(std::string_view option, const PointInput& input);

@@ -139,7 +139,8 @@ TEST_F(VleCommandsTest, BubbleAndDewPointsPrintTheOtherPhaseInTheUnitsAsked) {
   ASSERT_EQ(dew.status, kExitOk) << dew.err;
   const auto back = Table(dew.out);
   EXPECT_NEAR(Number(back[0][1]), Number(bubble[0][1]), 1e-8);
-  EXPECT_EQ(back[1][1], bubble[1][3]);  // y as given
+  // y as given, normalised to sum 1 (which can move the last printed digit)
+  EXPECT_NEAR(Number(back[1][1]), Number(bubble[1][3]), 1e-15);
   EXPECT_NEAR(Number(back[1][3]), 0.25, 1e-9);
   EXPECT_NEAR(Number(back[2][3]), 0.75, 1e-9);
 
