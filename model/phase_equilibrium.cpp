@@ -50,6 +50,8 @@ double LogSumExp(std::span<const double> terms) {
 // its model calls.
 class Evaluator {
  public:
+  // The mixture's components must have usable vapour pressures
+  // (MixtureProblem).
   explicit Evaluator(const VleMixture& mixture)
       : mixture_(mixture), n_(mixture.components.size()), fractions_(n_), gammas_(n_) {}
 
@@ -85,7 +87,7 @@ class Evaluator {
   // ln P_i^sat at T for every component.
   bool LnVaporPressures(double temperatureK, std::span<double> lnPs, std::string& reason) const {
     for (std::size_t i = 0; i < n_; ++i) {
-      lnPs[i] = LnVaporPressurePa(mixture_.components[i].vaporPressure, temperatureK);
+      lnPs[i] = LnVaporPressurePaOfUsable(mixture_.components[i].vaporPressure, temperatureK);
       if (std::isnan(lnPs[i])) {
         reason = "the vapour-pressure correlation of " + mixture_.components[i].name +
                  " gives no value at " + Kelvin(temperatureK);
@@ -784,10 +786,12 @@ EquilibriumPoint MakePoint(const VleMixture& mixture, double temperatureK, doubl
 bool PointResidual(Evaluator& ev, const EquilibriumPoint& p, bool bubble,
                    const std::vector<double>* known, double& residual, std::string& reason) {
   const std::size_t n = ev.Size();
-  std::vector<double> lnGamma(n), lnPs(n), terms(n);
+  std::array<double, kMaxEquilibriumComponents> lnGammaStore{}, lnPsStore{}, termsStore{};
+  const std::span<double> lnGamma(lnGammaStore.data(), n), lnPs(lnPsStore.data(), n),
+      terms(termsStore.data(), n);
   if (!ev.LnVaporPressures(p.temperatureK, lnPs, reason)) return false;
   if (known != nullptr) {
-    lnGamma = *known;
+    std::copy(known->begin(), known->end(), lnGamma.begin());
   } else if (!ev.LnGamma(p.temperatureK, p.x, lnGamma, reason)) {
     return false;
   }
@@ -966,13 +970,15 @@ std::optional<IdealStart> IdealTemperature(const Evaluator& ev, std::span<const 
 
 // The dew temperature at ln P of the vapour s.y where its liquid is one
 // liquid (its Gibbs energy convex), by one accelerated substitution in the
-// liquid and the temperature together: from (x, T), with γ(x, T) held, the
-// temperature T' where Σ y_i P / (γ_i P_i^sat(T')) = 1 (no model call) and
-// the liquid x'_i = y_i P / (γ_i P_i^sat(T')). The temperature enters the
-// iteration as slope / T, in the units of ln P. Stops where every equation
-// of the dew point holds at (x, T) to the options' step, the state in s
-// (liquid, ln γ, ln P^sat and ln P at that temperature); false when it does
-// not within kAcceleratedEvaluations model calls or leaves the search range.
+// liquid and the temperature together: from (x, T), with γ(x, T), the
+// liquid x'_i ∝ y_i P / (γ_i P_i^sat(T)) and a Newton step of 1/T toward
+// Σ y_i P / (γ_i P_i^sat) = 1 with γ held (the slope of Raoult's law), one
+// model call and one set of vapour pressures a step. The temperature enters
+// the iteration as slope / T, in the units of ln P. Stops where every
+// equation of the dew point holds at (x, T) to the options' step, the state
+// in s (the liquid as the model took it, ln γ, ln P^sat and ln P at that
+// temperature); false when it does not within kAcceleratedEvaluations model
+// calls or leaves the search range.
 bool AcceleratedDewTemperature(Evaluator& ev, PointState& s, double lnP, const IdealStart& start,
                                double ceilingK, const SolverOptions& options,
                                double& temperatureK) {
@@ -994,25 +1000,8 @@ bool AcceleratedDewTemperature(Evaluator& ev, PointState& s, double lnP, const I
       s.terms[i] = s.y[i] > 0 ? std::log(s.y[i]) + lnP - lnGamma[i] - lnPs[i] : kMinusInfinity;
     return LogSumExp(s.terms);
   };
-  // The temperature where that sum is 1, by secant steps in 1/T from the
-  // temperature `from` where it is `value` (the sum rises with 1/T), to
-  // rounding; the slope last met starts the next search.
-  double d = -slope;
-  auto balance = [&](double from, double value) {
-    double u = 1.0 / from;
-    for (int k = 0; k < 30 && std::isfinite(value); ++k) {
-      if (std::fabs(value) <= 1e-14) return 1.0 / u;
-      const double next = u - value / d;
-      if (!(next > 1.0 / ceilingK) || !(next < 1.0 / kLowestSearchTemperatureK)) return kNaN;
-      if (std::fabs(next - u) <= 1e-15 * u) return 1.0 / next;
-      const double nextValue = sumAt(1.0 / next);
-      const double secant = (nextValue - value) / (next - u);
-      if (secant > 0 && std::isfinite(secant)) d = secant;
-      u = next;
-      value = nextValue;
-    }
-    return kNaN;
-  };
+  // d(ln of that sum) / d(1/T) with γ held, as Raoult's law gives it.
+  const double d = -slope;
   // The state: ln x of the components present, then slope / T.
   std::vector<double> v(m + 1);
   if (!(sumAt(t) == sumAt(t))) return false;
@@ -1049,10 +1038,12 @@ bool AcceleratedDewTemperature(Evaluator& ev, PointState& s, double lnP, const I
       temperatureK = t;
       return true;
     }
-    const double next = balance(t, lnSum);
+    // The map: a Newton step of the temperature toward that sum of 1, with
+    // γ held, and the liquid substituted at T.
+    const double next = 1.0 / (1.0 / t - lnSum / d);
     if (!std::isfinite(next)) return false;
     for (std::size_t r = 0; r < m; ++r) g[r] = s.terms[present[r]];
-    NormaliseLn(std::span<double>(g.data(), m));  // ln x' (the sum at T' is 1 to rounding)
+    NormaliseLn(std::span<double>(g.data(), m));
     for (std::size_t r = 0; r < m; ++r) g[r] -= v[r];
     g[m] = slope / next - v[m];
     steps.Next(v, g, proposed);

@@ -45,8 +45,12 @@ bool HasVaporPressure(const VaporPressureCorrelation& correlation) {
 }
 
 double LnVaporPressurePa(const VaporPressureCorrelation& correlation, double temperatureK) {
-  if (!HasVaporPressure(correlation) || !(temperatureK > 0) || !std::isfinite(temperatureK))
-    return kNaN;
+  if (!HasVaporPressure(correlation)) return kNaN;
+  return LnVaporPressurePaOfUsable(correlation, temperatureK);
+}
+
+double LnVaporPressurePaOfUsable(const VaporPressureCorrelation& correlation, double temperatureK) {
+  if (!(temperatureK > 0) || !std::isfinite(temperatureK)) return kNaN;
   const auto& [a, b, c, d, e] = correlation.coefficients;
   double value = kNaN;
   if (correlation.equation == kEquationExtendedAntoine) {

@@ -38,6 +38,11 @@ inline constexpr int kEquationAntoine = 10;
 [[nodiscard]] double LnVaporPressurePa(const VaporPressureCorrelation& correlation,
                                        double temperatureK);
 
+// The same for a correlation known to satisfy HasVaporPressure (checked
+// once for many temperatures).
+[[nodiscard]] double LnVaporPressurePaOfUsable(const VaporPressureCorrelation& correlation,
+                                               double temperatureK);
+
 // exp(LnVaporPressurePa): NaN as above, and when the pressure overflows.
 [[nodiscard]] double VaporPressurePa(const VaporPressureCorrelation& correlation,
                                      double temperatureK);
