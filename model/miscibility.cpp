@@ -132,18 +132,18 @@ std::vector<Range> Intersection(const std::vector<Range>& a, const std::vector<R
 // The pairs screened so far, by PairKey.
 class ScreenCache {
  public:
-  // Intersects `ranges` with those kept under `key`; false when none are.
-  bool Intersect(const std::string& key, std::vector<Range>& ranges) {
+  // The ranges kept under `key` into `ranges`; false when none are.
+  bool Find(const std::string& key, std::vector<Range>& ranges) {
     const std::lock_guard<std::mutex> lock(mutex_);
     const auto found = known_.find(key);
     if (found == known_.end()) return false;
-    ranges = Intersection(ranges, found->second);
+    ranges = found->second;
     return true;
   }
-  void Keep(const std::string& key, std::vector<Range> ranges) {
+  void Keep(const std::string& key, const std::vector<Range>& ranges) {
     const std::lock_guard<std::mutex> lock(mutex_);
     if (known_.size() >= kScreenCacheSize) known_.clear();
-    known_.emplace(key, std::move(ranges));
+    known_.emplace(key, ranges);
   }
 
  private:
@@ -164,32 +164,80 @@ bool MiscibleRanges::Covers(double temperatureK) const {
   });
 }
 
+namespace {
+
+// The ranges of the pair (i, j), 0-based, as kept or screened now.
+std::vector<Range> PairRanges(const GroupCountMatrix& groups, std::span<const double> criticalK,
+                              const ParameterSet& parameters, int i, int j, int& calls) {
+  const double a = criticalK[static_cast<std::size_t>(i)];
+  const double b = criticalK[static_cast<std::size_t>(j)];
+  const double ceilingK = KnownCritical(a) || KnownCritical(b)
+                              ? std::max(KnownCritical(a) ? a : 0.0, KnownCritical(b) ? b : 0.0)
+                              : kUnknownCriticalK;
+  thread_local std::string key;
+  PairKey(groups, i + 1, j + 1, parameters, ceilingK, key);
+  std::vector<Range> ranges;
+  if (Cache().Find(key, ranges)) return ranges;
+  ranges = ScreenPair(PairMatrix(groups, i + 1, j + 1), parameters, ceilingK, calls);
+  Cache().Keep(key, ranges);
+  return ranges;
+}
+
+bool Fits(const GroupCountMatrix& groups, std::span<const double> criticalK) {
+  const int n = groups.Components();
+  return n >= 1 && criticalK.size() == static_cast<std::size_t>(n);
+}
+
+}  // namespace
+
 MiscibleRanges MixtureMiscibility(const GroupCountMatrix& groups, std::span<const double> criticalK,
                                   std::span<const double> fractions,
                                   const ParameterSet& parameters) {
   MiscibleRanges out;
   const int n = groups.Components();
-  if (n < 1 || criticalK.size() != static_cast<std::size_t>(n) ||
-      fractions.size() != static_cast<std::size_t>(n))
-    return out;
+  if (!Fits(groups, criticalK) || fractions.size() != static_cast<std::size_t>(n)) return out;
   out.ranges = {{0.0, std::numeric_limits<double>::infinity()}};
-  thread_local std::string key;
   for (int i = 0; i < n; ++i) {
     if (!(fractions[static_cast<std::size_t>(i)] > 0)) continue;
     for (int j = i + 1; j < n; ++j) {
       if (!(fractions[static_cast<std::size_t>(j)] > 0)) continue;
-      const double a = criticalK[static_cast<std::size_t>(i)];
-      const double b = criticalK[static_cast<std::size_t>(j)];
-      const double ceilingK = KnownCritical(a) || KnownCritical(b)
-                                  ? std::max(KnownCritical(a) ? a : 0.0, KnownCritical(b) ? b : 0.0)
-                                  : kUnknownCriticalK;
-      PairKey(groups, i + 1, j + 1, parameters, ceilingK, key);
-      if (!Cache().Intersect(key, out.ranges)) {
-        std::vector<Range> ranges =
-            ScreenPair(PairMatrix(groups, i + 1, j + 1), parameters, ceilingK, out.modelCalls);
-        out.ranges = Intersection(out.ranges, ranges);
-        Cache().Keep(key, std::move(ranges));
-      }
+      out.ranges =
+          Intersection(out.ranges, PairRanges(groups, criticalK, parameters, i, j, out.modelCalls));
+      if (out.ranges.empty()) return out;
+    }
+  }
+  return out;
+}
+
+PairScreens ScreenEveryPair(const GroupCountMatrix& groups, std::span<const double> criticalK,
+                            const ParameterSet& parameters) {
+  PairScreens out;
+  if (!Fits(groups, criticalK)) return out;
+  const int n = groups.Components();
+  out.components = n;
+  out.ranges.resize(static_cast<std::size_t>(n) * static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    for (int j = i + 1; j < n; ++j) {
+      out.ranges[static_cast<std::size_t>(i) * static_cast<std::size_t>(n) +
+                 static_cast<std::size_t>(j)] =
+          PairRanges(groups, criticalK, parameters, i, j, out.modelCalls);
+    }
+  }
+  return out;
+}
+
+MiscibleRanges MixtureMiscibility(const PairScreens& screens, std::span<const double> fractions) {
+  MiscibleRanges out;
+  const int n = screens.components;
+  if (n < 1 || fractions.size() != static_cast<std::size_t>(n)) return out;
+  out.ranges = {{0.0, std::numeric_limits<double>::infinity()}};
+  for (int i = 0; i < n; ++i) {
+    if (!(fractions[static_cast<std::size_t>(i)] > 0)) continue;
+    for (int j = i + 1; j < n; ++j) {
+      if (!(fractions[static_cast<std::size_t>(j)] > 0)) continue;
+      out.ranges = Intersection(
+          out.ranges, screens.ranges[static_cast<std::size_t>(i) * static_cast<std::size_t>(n) +
+                                     static_cast<std::size_t>(j)]);
       if (out.ranges.empty()) return out;
     }
   }

@@ -64,4 +64,22 @@ struct MiscibleRanges {
                                                 std::span<const double> fractions,
                                                 const ParameterSet& parameters);
 
+// What is known of every pair of a mixture's components, for a run that
+// computes many points of one mixture: each pair's ranges looked up (or
+// screened) once.
+struct PairScreens {
+  int components = 0;
+  // Of the pair (i, j), i < j, 0-based: ranges[i * components + j].
+  std::vector<std::vector<MiscibleRanges::Range>> ranges;
+  int modelCalls = 0;  // spent screening pairs not known before
+};
+
+[[nodiscard]] PairScreens ScreenEveryPair(const GroupCountMatrix& groups,
+                                          std::span<const double> criticalK,
+                                          const ParameterSet& parameters);
+
+// The same answer as the MixtureMiscibility above, from the pairs' screens.
+[[nodiscard]] MiscibleRanges MixtureMiscibility(const PairScreens& screens,
+                                                std::span<const double> fractions);
+
 }  // namespace solvexa

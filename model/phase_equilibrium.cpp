@@ -16,6 +16,7 @@
 #include "model/miscibility.h"
 #include "model/reason_text.h"
 #include "model/root_finding.h"
+#include "model/unifac_detail.h"
 
 namespace solvexa {
 namespace {
@@ -53,7 +54,7 @@ class Evaluator {
   // The mixture's components must have usable vapour pressures
   // (MixtureProblem).
   explicit Evaluator(const VleMixture& mixture)
-      : mixture_(mixture), n_(mixture.components.size()), fractions_(n_), gammas_(n_) {}
+      : mixture_(mixture), n_(mixture.components.size()) {}
 
   [[nodiscard]] std::size_t Size() const { return n_; }
   [[nodiscard]] const VleMixture& Mixture() const { return mixture_; }
@@ -71,16 +72,24 @@ class Evaluator {
     return miscible_.Covers(temperatureK);
   }
 
-  // ln γ_i at T and the fractions x (the model normalises them).
+  // ln γ_i at T and the fractions x (the model normalises them), as the
+  // model's combinatorial and residual terms (before their exponential).
   bool LnGamma(double temperatureK, std::span<const double> x, std::span<double> lnGamma,
                std::string& reason) {
     std::copy(x.begin(), x.end(), fractions_.begin());
     ++calls_;
-    if (!UnifacGamma(ParametersOf(mixture_), mixture_.groups, fractions_, temperatureK, gammas_)) {
+    bool finite = detail::UnifacLogTerms(ParametersOf(mixture_), mixture_.groups,
+                                         std::span<double>(fractions_.data(), n_), temperatureK,
+                                         std::span<double>(combinatorial_.data(), n_),
+                                         std::span<double>(residual_.data(), n_));
+    for (std::size_t i = 0; finite && i < n_; ++i) {
+      lnGamma[i] = combinatorial_[i] + residual_[i];
+      finite = std::isfinite(lnGamma[i]);
+    }
+    if (!finite) {
       reason = "the UNIFAC model cannot compute the liquid at " + Kelvin(temperatureK);
       return false;
     }
-    for (std::size_t i = 0; i < n_; ++i) lnGamma[i] = std::log(gammas_[i]);
     return true;
   }
 
@@ -100,8 +109,9 @@ class Evaluator {
  private:
   const VleMixture& mixture_;
   std::size_t n_;
-  std::vector<double> fractions_;
-  std::vector<double> gammas_;
+  std::array<double, kMaxEquilibriumComponents> fractions_{};
+  std::array<double, kMaxEquilibriumComponents> combinatorial_{};
+  std::array<double, kMaxEquilibriumComponents> residual_{};
   int calls_ = 0;
   MiscibleRanges miscible_;
 };
@@ -115,6 +125,7 @@ struct PointState {
   // model was called with exactly that liquid (NaN and empty: not known).
   double lnGammaK = kNaN;
   std::vector<double> lnGammaX;
+  std::vector<double> lnX;  // of a bubble point: ln x_i of lnGammaX (-inf at 0)
   Stop stop = Stop::kConverged;
   std::optional<bool> stable;  // of the liquid x, where tested
   // Of a dew point: the other liquid root met at the same temperature
@@ -133,23 +144,31 @@ bool DistinctLiquids(std::span<const double> a, std::span<const double> b) {
   return false;
 }
 
-// Bubble point at T for the liquid s.x: ln P and the vapour s.y.
+// Bubble point at T for the liquid s.x: ln P, and in s.terms the logarithms
+// of y_i P (BubbleVapour gives the vapour).
 bool BubbleAt(Evaluator& ev, double temperatureK, PointState& s, std::string& reason) {
   if (!ev.LnVaporPressures(temperatureK, s.lnPs, reason)) return false;
   s.lnGammaK = kNaN;
   if (!ev.LnGamma(temperatureK, s.x, s.lnGamma, reason)) return false;
   s.lnGammaK = temperatureK;
-  s.lnGammaX.assign(s.x.begin(), s.x.end());
-  for (std::size_t i = 0; i < ev.Size(); ++i) {
-    s.terms[i] = s.x[i] > 0 ? std::log(s.x[i]) + s.lnGamma[i] + s.lnPs[i] : kMinusInfinity;
+  if (s.lnGammaX != s.x) {  // a new liquid
+    s.lnGammaX = s.x;
+    s.lnX.resize(s.x.size());
+    for (std::size_t i = 0; i < s.x.size(); ++i)
+      s.lnX[i] = s.x[i] > 0 ? std::log(s.x[i]) : kMinusInfinity;
   }
+  for (std::size_t i = 0; i < ev.Size(); ++i) s.terms[i] = s.lnX[i] + s.lnGamma[i] + s.lnPs[i];
   s.lnP = LogSumExp(s.terms);
   if (!std::isfinite(s.lnP)) {
     reason = "the bubble pressure at " + Kelvin(temperatureK) + " is not a number";
     return false;
   }
-  for (std::size_t i = 0; i < ev.Size(); ++i) s.y[i] = std::exp(s.terms[i] - s.lnP);
   return true;
+}
+
+// The vapour of the bubble point BubbleAt left in s.
+void BubbleVapour(PointState& s) {
+  for (std::size_t i = 0; i < s.y.size(); ++i) s.y[i] = std::exp(s.terms[i] - s.lnP);
 }
 
 // Solves the small dense system a z = b in place (partial pivoting); false
@@ -770,7 +789,8 @@ EquilibriumPoint MakePoint(const VleMixture& mixture, double temperatureK, doubl
     p.vaporPressurePa[i] = std::exp(s.lnPs[i]);
   }
   CollectExcursions(mixture, s.x, temperatureK, p.excursions);
-  std::vector<double> present(s.x.size());
+  std::array<double, kMaxEquilibriumComponents> presentStore{};
+  const std::span<double> present(presentStore.data(), s.x.size());
   for (std::size_t i = 0; i < present.size(); ++i) present[i] = s.x[i] + s.y[i];
   p.supercritical = SupercriticalOf(mixture, present, temperatureK);
   p.liquidStable = s.stable;
@@ -923,6 +943,9 @@ double IdealLnP(const Evaluator& ev, std::span<const double> z, bool bubble, dou
 
 // Where every pair of the components present in z mixes.
 MiscibleRanges MiscibilityOf(const VleMixture& mixture, std::span<const double> z) {
+  if (mixture.pairs != nullptr &&
+      mixture.pairs->components == static_cast<int>(mixture.components.size()))
+    return MixtureMiscibility(*mixture.pairs, z);
   std::vector<double> criticalK;
   criticalK.reserve(mixture.components.size());
   for (const VleComponent& c : mixture.components) criticalK.push_back(c.criticalTemperatureK);
@@ -1175,6 +1198,7 @@ EquilibriumOutcome OneLiquidPoint(const VleMixture& mixture, std::span<const dou
     temperatureK = *t;
     pressurePa = value;
   }
+  if (bubble) BubbleVapour(s);
   EquilibriumPoint point = MakePoint(mixture, temperatureK, pressurePa, s);
   if (ev.OneLiquidAt(temperatureK)) point.liquidStable = true;
   if (outcome.reason = UnrepresentableText(mixture, point); !outcome.reason.empty()) {
@@ -1386,6 +1410,14 @@ EquilibriumOutcome Bubble(const VleMixture& mixture, std::span<const double> com
 }
 
 }  // namespace
+
+std::shared_ptr<const PairScreens> ScreenPairsOf(const VleMixture& mixture) {
+  std::vector<double> criticalK;
+  criticalK.reserve(mixture.components.size());
+  for (const VleComponent& c : mixture.components) criticalK.push_back(c.criticalTemperatureK);
+  return std::make_shared<const PairScreens>(
+      ScreenEveryPair(mixture.groups, criticalK, ParametersOf(mixture)));
+}
 
 const ParameterSet& ParametersOf(const VleMixture& mixture) {
   return mixture.parameters != nullptr ? *mixture.parameters : StandardParameters();

@@ -75,12 +75,14 @@
 // called the model and the final residual.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "model/miscibility.h"
 #include "model/parameter_set.h"
 #include "model/unifac.h"
 #include "model/vapour_pressure.h"
@@ -105,7 +107,13 @@ struct VleMixture {
   GroupCountMatrix groups;
   std::vector<VleComponent> components;
   const ParameterSet* parameters = nullptr;  // nullptr: StandardParameters()
+  // What is known of its pairs (ScreenPairsOf), for a run of many points of
+  // the mixture; nullptr: looked up at each point. Either way the same.
+  std::shared_ptr<const PairScreens> pairs;
 };
+
+// The screens of every pair of `mixture` (model/miscibility.h).
+[[nodiscard]] std::shared_ptr<const PairScreens> ScreenPairsOf(const VleMixture& mixture);
 
 // The set `mixture` computes with.
 [[nodiscard]] const ParameterSet& ParametersOf(const VleMixture& mixture);

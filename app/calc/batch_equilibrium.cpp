@@ -47,6 +47,7 @@ class EquilibriumLineEngine final : public BatchLineEngine {
       }
     }
     if (!same) {
+      input_.mixture.pairs = ScreenPairsOf(input_.mixture);
       readNames_.clear();
       for (std::size_t i = 1; i < fields_.size(); i += 2) readNames_.emplace_back(fields_[i]);
     }
