@@ -125,8 +125,9 @@ LiquidInput CheckedLiquid(const GroupCountMatrix& groups, std::span<const double
 
 struct TrialResult {
   bool computed = true;
-  double tpd = 0.0;  // least met
-  Vec w{};           // where
+  double tpd = 0.0;      // least met
+  Vec w{};               // where
+  bool trivial = false;  // ran back into x
 };
 
 // Follows one trial liquid by successive substitution in ln W, W the
@@ -214,7 +215,10 @@ TrialResult FollowTrial(LiquidModel& model, const Vec* x, const Vec& d,
     // of the two liquids.
     if (p.tpd < -options.clearlyUnstableTpd && moved <= options.roughLnTolerance) break;
     // Back at x: this trial shows nothing.
-    if (x != nullptr && fromX <= options.trivialLnDistance) break;
+    if (x != nullptr && fromX <= options.trivialLnDistance) {
+      result.trivial = true;
+      break;
+    }
   }
   return result;
 }
@@ -435,6 +439,10 @@ void FollowTrials(LiquidModel& model, const Vec* x, const Vec& d,
     if (r.tpd < out.tpd) {
       out.tpd = r.tpd;
       out.trial = ToVector(r.w, model.Size());
+    }
+    if (!r.trivial && (out.apart.empty() || r.tpd < out.apartTpd)) {
+      out.apartTpd = r.tpd;
+      out.apart = ToVector(r.w, model.Size());
     }
   }
   out.computed = true;

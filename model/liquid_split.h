@@ -72,6 +72,12 @@ struct StabilityTest {
   bool stable = true;
   double tpd = 0.0;           // the least tangent-plane distance met (at `trial`)
   std::vector<double> trial;  // the liquid of that distance (one fraction per component)
+  // The least distance met by a trial that did not run back into x, and
+  // where: of a stable liquid, a second liquid on (or near) its tangent
+  // plane shows here with a distance near 0. Empty when every trial ran
+  // back into x.
+  double apartTpd = 0.0;
+  std::vector<double> apart;
   std::string reason;
   int modelCalls = 0;
 };

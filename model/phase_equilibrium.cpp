@@ -34,6 +34,9 @@ constexpr double kSupercriticalSearchFactor = 1.5;
 constexpr double kJacobianStepLn = 1e-6;  // in ln x
 constexpr double kLargestStepLn = 4.0;    // of one Newton step, in ln x
 constexpr double kPureStartTrace = 1e-3;  // the other components of a nearly pure start
+// A trial liquid of the stability test this close to a stable dew liquid's
+// tangent plane is followed as a second dew liquid.
+constexpr double kNearPlaneTpd = 1e-6;
 constexpr int kAzeotropeGridSteps = 200;
 constexpr double kAzeotropeTolerance = 1e-12;
 
@@ -628,6 +631,18 @@ bool DewAt(Evaluator& ev, double temperatureK, PointState& s, bool warm,
       best.stable = true;
       best.otherX.clear();
       best.otherLnP = kNaN;
+      // A second liquid on the vapour's tangent plane appears at the same
+      // dew pressure: the vapour meets two liquids at once.
+      if (!test->apart.empty() && test->apartTpd < kNearPlaneTpd) {
+        s.x = test->apart;
+        DewLiquid liquid(ev, temperatureK, s);
+        liquid.Start(-2, true);
+        std::string failure;
+        if (liquid.Solve(options, failure) && DistinctLiquids(s.x, best.x)) {
+          best.otherX = s.x;
+          best.otherLnP = s.lnP;
+        }
+      }
       s = std::move(best);
       return true;
     }

@@ -56,13 +56,14 @@
 // pure, and what an ideal second phase would suggest), so a split it cannot
 // reach from any of them, far narrower than the distance between them, can
 // go unseen. Beyond two components a dew liquid is put to the same test.
-// Where the vapour of a binary first meets two liquids at once (the vapour
-// of its three-phase point), the dew point is that three-phase point: the
-// liquid roots from the starts hold a second liquid whose dew pressure,
-// equations and equal activities with the first are all within the
-// residual. A vapour given to fewer digits than that meets one liquid;
-// beyond two components, where the starts stop at the first stable liquid,
-// the second liquid can go unseen.
+// Where the vapour first meets two liquids at once (the vapour of a
+// three-phase point), the dew point is that three-phase point: the liquid
+// roots hold a second liquid whose dew pressure, equations and equal
+// activities with the first are all within the residual. Of a binary the
+// roots come from the starts; beyond two components, where the starts stop
+// at the first stable liquid, from the trial of its stability test that
+// did not run back into it, when that trial lies within 1e-6 of its tangent
+// plane. A vapour given to fewer digits than the residual meets one liquid.
 //
 // Every point is checked at the end against its own equations, with γ of
 // its liquid at its temperature (the model called afresh for a dew liquid;

@@ -431,6 +431,48 @@ TEST_F(EquilibriumRootsTest, RandomLibraryMixturesSatisfyTheirEquationsOrGiveARe
   EXPECT_GT(points, 3 * kMixtures);
 }
 
+// The vapour of a ternary three-phase point (the bubble point of one of two
+// coexisting liquids) first meets both liquids at once: its dew pressure and
+// dew temperature are that three-phase point.
+TEST_F(EquilibriumRootsTest, ATernaryVapourOfTwoLiquidsMeetsBothAtItsDewPoint) {
+  const LibraryCompound* benzene = FindLibraryCompound("Benzene");
+  const LibraryCompound* toluene = FindLibraryCompound("Toluene");
+  const LibraryCompound* water = FindLibraryCompound("Water");
+  ASSERT_TRUE(benzene != nullptr && toluene != nullptr && water != nullptr);
+  const VleMixture m = *LibraryMixture({benzene, toluene, water});
+  const double t = 350.0;
+  const std::array<double, 3> feed{0.3, 0.2, 0.5};
+  const TwoLiquidOutcome split = SplitLiquid(m.groups, feed, t, ParametersOf(m));
+  ASSERT_TRUE(split.liquids) << split.reason;
+  const EquilibriumOutcome bubble = BubblePressure(m, split.liquids->xFirst, t);
+  ASSERT_TRUE(bubble.point) << bubble.reason;
+  ASSERT_FALSE(bubble.point->liquids);
+  const std::vector<double>& y = bubble.point->y;
+
+  const EquilibriumOutcome dewP = DewPressure(m, y, t);
+  ASSERT_TRUE(dewP.point) << dewP.reason;
+  const EquilibriumOutcome dewT = DewTemperature(m, y, bubble.point->pressurePa);
+  ASSERT_TRUE(dewT.point) << dewT.reason;
+  EXPECT_NEAR(dewP.point->pressurePa / bubble.point->pressurePa, 1.0, 1e-9);
+  EXPECT_NEAR(dewT.point->temperatureK, t, 1e-7);
+  for (const EquilibriumOutcome* o : {&dewP, &dewT}) {
+    ASSERT_TRUE(o->point->liquids);
+    const CoexistingLiquids& l = *o->point->liquids;
+    const bool firstIsFirst = l.xFirst[0] < l.xSecond[0];
+    const std::vector<double>& poor = firstIsFirst ? l.xFirst : l.xSecond;
+    const std::vector<double>& rich = firstIsFirst ? l.xSecond : l.xFirst;
+    const TwoLiquids& expected = *split.liquids;
+    const bool expectedFirstPoor = expected.xFirst[0] < expected.xSecond[0];
+    for (std::size_t i = 0; i < 3; ++i) {
+      const double poorX = expectedFirstPoor ? expected.xFirst[i] : expected.xSecond[i];
+      const double richX = expectedFirstPoor ? expected.xSecond[i] : expected.xFirst[i];
+      EXPECT_NEAR(poor[i] / poorX, 1.0, 1e-6) << i;
+      EXPECT_NEAR(rich[i] / richX, 1.0, 1e-6) << i;
+    }
+    EXPECT_LE(Residual(m, *o->point), 1e-10);
+  }
+}
+
 // ---- What is known of a mixture's pairs -----------------------------------
 
 std::vector<const LibraryCompound*> UsableCompounds() {
