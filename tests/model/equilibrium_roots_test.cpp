@@ -566,5 +566,33 @@ TEST_F(EquilibriumRootsTest, KnownMiscibilityGivesTheResultsOfTheFullSearch) {
   EXPECT_GE(compared, 600);
 }
 
+// Liquids of three components whose pairs all mix at the temperature, taken
+// as stable without a test, pass the tangent-plane test at random
+// compositions.
+TEST_F(EquilibriumRootsTest, TriplesWhosePairsMixAreStableLiquids) {
+  const std::vector<const LibraryCompound*> usable = UsableCompounds();
+  std::mt19937 random(31);
+  std::uniform_int_distribution<std::size_t> pick(0, usable.size() - 1);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  int covered = 0;
+  for (int k = 0; k < 1200; ++k) {
+    std::vector<const LibraryCompound*> chosen;
+    for (int i = 0; i < 3; ++i) chosen.push_back(usable[pick(random)]);
+    const std::optional<VleMixture> m = LibraryMixture(chosen);
+    ASSERT_TRUE(m);
+    std::vector<double> z{1, 1, 1};
+    const double t = 280 + 140 * unit(random);
+    if (!RangesOf(*m, z).Covers(t)) continue;
+    for (int c = 0; c < 3; ++c) {
+      for (double& v : z) v = 0.02 + unit(random);
+      ++covered;
+      const StabilityTest s = LiquidStability(m->groups, z, t, ParametersOf(*m));
+      EXPECT_TRUE(s.computed && s.stable) << chosen[0]->name << ", " << chosen[1]->name << ", "
+                                          << chosen[2]->name << " at " << t << " K";
+    }
+  }
+  EXPECT_GT(covered, 1000);
+}
+
 }  // namespace
 }  // namespace solvexa
