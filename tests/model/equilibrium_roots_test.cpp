@@ -383,30 +383,46 @@ double Residual(const VleMixture& m, const EquilibriumPoint& p) {
   return r;
 }
 
-TEST_F(EquilibriumRootsTest, RandomLibraryMixturesSatisfyTheirEquationsOrGiveAReason) {
-  std::vector<const LibraryCompound*> usable;
-  for (const LibraryCompound& c : LibraryCompounds()) {
-    if (LibraryMixture({&c})) usable.push_back(&c);
+// Random compounds of the library that have vapour-pressure data, and
+// random numbers, from a seed.
+class RandomCompounds {
+ public:
+  explicit RandomCompounds(unsigned seed) : random_(seed) {
+    for (const LibraryCompound& c : LibraryCompounds()) {
+      if (LibraryMixture({&c})) usable_.push_back(&c);
+    }
+    EXPECT_GT(usable_.size(), 100u);
   }
-  ASSERT_GT(usable.size(), 100u);
-  std::mt19937 random(19);
-  std::uniform_int_distribution<std::size_t> pick(0, usable.size() - 1);
-  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  std::vector<const LibraryCompound*> Pick(std::size_t n) {
+    std::uniform_int_distribution<std::size_t> pick(0, usable_.size() - 1);
+    std::vector<const LibraryCompound*> chosen;
+    for (std::size_t i = 0; i < n; ++i) chosen.push_back(usable_[pick(random_)]);
+    return chosen;
+  }
+  double Unit() { return unit_(random_); }
+
+ private:
+  std::mt19937 random_;
+  std::uniform_real_distribution<double> unit_{0.0, 1.0};
+  std::vector<const LibraryCompound*> usable_;
+};
+
+TEST_F(EquilibriumRootsTest, RandomLibraryMixturesSatisfyTheirEquationsOrGiveAReason) {
+  RandomCompounds random(19);
   int points = 0;
   int refusals = 0;
   int threePhase = 0;
   constexpr int kMixtures = 1200;
   for (int k = 0; k < kMixtures; ++k) {
     const std::size_t n = k % 3 == 2 ? 3 : 2;
-    std::vector<const LibraryCompound*> chosen;
-    for (std::size_t i = 0; i < n; ++i) chosen.push_back(usable[pick(random)]);
+    const std::vector<const LibraryCompound*> chosen = random.Pick(n);
     const std::optional<VleMixture> m = LibraryMixture(chosen);
     ASSERT_TRUE(m);
     std::vector<double> z(n);
-    for (double& v : z) v = std::pow(unit(random), 3);  // traces now and then
+    for (double& v : z) v = std::pow(random.Unit(), 3);  // traces now and then
     if (k % 7 == 0) z[0] = 1e-12;
-    const double t = 280 + 140 * unit(random);
-    const double p = std::exp(std::log(1e3) + std::log(1e3) * unit(random));
+    const double t = 280 + 140 * random.Unit();
+    const double p = std::exp(std::log(1e3) + std::log(1e3) * random.Unit());
     const EquilibriumOutcome outcomes[] = {BubblePressure(*m, z, t), BubbleTemperature(*m, z, p),
                                            DewPressure(*m, z, t), DewTemperature(*m, z, p)};
     for (const EquilibriumOutcome& o : outcomes) {
@@ -475,14 +491,6 @@ TEST_F(EquilibriumRootsTest, ATernaryVapourOfTwoLiquidsMeetsBothAtItsDewPoint) {
 
 // ---- What is known of a mixture's pairs -----------------------------------
 
-std::vector<const LibraryCompound*> UsableCompounds() {
-  std::vector<const LibraryCompound*> usable;
-  for (const LibraryCompound& c : LibraryCompounds()) {
-    if (LibraryMixture({&c})) usable.push_back(&c);
-  }
-  return usable;
-}
-
 MiscibleRanges RangesOf(const VleMixture& m, std::span<const double> z) {
   std::vector<double> tc;
   for (const VleComponent& c : m.components) tc.push_back(c.criticalTemperatureK);
@@ -493,14 +501,11 @@ MiscibleRanges RangesOf(const VleMixture& m, std::span<const double> z) {
 // from its own fine grid) finds none; pairs that split are not covered
 // where they split.
 TEST_F(EquilibriumRootsTest, ScreenedRangesHoldNoLiquidSplit) {
-  const std::vector<const LibraryCompound*> usable = UsableCompounds();
-  std::mt19937 random(23);
-  std::uniform_int_distribution<std::size_t> pick(0, usable.size() - 1);
+  RandomCompounds random(23);
   const std::array<double, 2> z{0.5, 0.5};
   int covered = 0;
   for (int k = 0; k < 150; ++k) {
-    const std::optional<VleMixture> m =
-        LibraryMixture({usable[pick(random)], usable[pick(random)]});
+    const std::optional<VleMixture> m = LibraryMixture(random.Pick(2));
     ASSERT_TRUE(m);
     const MiscibleRanges ranges = RangesOf(*m, z);
     for (const MiscibleRanges::Range& r : ranges.ranges) {
@@ -526,23 +531,18 @@ TEST_F(EquilibriumRootsTest, ScreenedRangesHoldNoLiquidSplit) {
 // Points of mixtures whose pairs mix, computed with what is known of them
 // (one dew liquid, no stability test), are those of the full search.
 TEST_F(EquilibriumRootsTest, KnownMiscibilityGivesTheResultsOfTheFullSearch) {
-  const std::vector<const LibraryCompound*> usable = UsableCompounds();
-  std::mt19937 random(29);
-  std::uniform_int_distribution<std::size_t> pick(0, usable.size() - 1);
-  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  RandomCompounds random(29);
   SolverOptions full;
   full.knownMiscibility = false;
   int compared = 0;
   for (int k = 0; k < 400 && compared < 600; ++k) {
     const std::size_t n = k % 3 == 2 ? 3 : 2;
-    std::vector<const LibraryCompound*> chosen;
-    for (std::size_t i = 0; i < n; ++i) chosen.push_back(usable[pick(random)]);
-    const std::optional<VleMixture> m = LibraryMixture(chosen);
+    const std::optional<VleMixture> m = LibraryMixture(random.Pick(n));
     ASSERT_TRUE(m);
     std::vector<double> z(n);
-    for (double& v : z) v = 0.05 + unit(random);
-    const double t = 300 + 80 * unit(random);
-    const double p = std::exp(std::log(2e4) + std::log(20.0) * unit(random));
+    for (double& v : z) v = 0.05 + random.Unit();
+    const double t = 300 + 80 * random.Unit();
+    const double p = std::exp(std::log(2e4) + std::log(20.0) * random.Unit());
     const std::array<std::pair<EquilibriumOutcome, EquilibriumOutcome>, 4> pairs{{
         {BubblePressure(*m, z, t), BubblePressure(*m, z, t, full)},
         {BubbleTemperature(*m, z, p), BubbleTemperature(*m, z, p, full)},
@@ -570,21 +570,17 @@ TEST_F(EquilibriumRootsTest, KnownMiscibilityGivesTheResultsOfTheFullSearch) {
 // as stable without a test, pass the tangent-plane test at random
 // compositions.
 TEST_F(EquilibriumRootsTest, TriplesWhosePairsMixAreStableLiquids) {
-  const std::vector<const LibraryCompound*> usable = UsableCompounds();
-  std::mt19937 random(31);
-  std::uniform_int_distribution<std::size_t> pick(0, usable.size() - 1);
-  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  RandomCompounds random(31);
   int covered = 0;
   for (int k = 0; k < 1200; ++k) {
-    std::vector<const LibraryCompound*> chosen;
-    for (int i = 0; i < 3; ++i) chosen.push_back(usable[pick(random)]);
+    const std::vector<const LibraryCompound*> chosen = random.Pick(3);
     const std::optional<VleMixture> m = LibraryMixture(chosen);
     ASSERT_TRUE(m);
     std::vector<double> z{1, 1, 1};
-    const double t = 280 + 140 * unit(random);
+    const double t = 280 + 140 * random.Unit();
     if (!RangesOf(*m, z).Covers(t)) continue;
     for (int c = 0; c < 3; ++c) {
-      for (double& v : z) v = 0.02 + unit(random);
+      for (double& v : z) v = 0.02 + random.Unit();
       ++covered;
       const StabilityTest s = LiquidStability(m->groups, z, t, ParametersOf(*m));
       EXPECT_TRUE(s.computed && s.stable) << chosen[0]->name << ", " << chosen[1]->name << ", "
