@@ -427,7 +427,8 @@ py::tuple Point(int kind, const py::object& fixedValue, const std::vector<std::s
   const ParameterSet& set = ParametersNamed(parameters);
   const int threadCount = ThreadsOf(threads);
   DatabaseHandle& handle = HandleOf(database);
-  const VleMixture mixture = VleMixtureOf(handle, components, set);
+  VleMixture mixture = VleMixtureOf(handle, components, set);
+  mixture.pairs = ScreenPairsOf(mixture);  // every row is of this mixture
   const std::size_t n = components.size();
   const bool bubble = pointKind == PointKind::kBubbleP || pointKind == PointKind::kBubbleT;
   const Rows rows = RowsOf(composition, n, bubble ? "x" : "y");
