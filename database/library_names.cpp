@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <type_traits>
 #include <utility>
 
 namespace solvexa {
@@ -52,22 +53,61 @@ std::string NameKey(const LibraryCompound& compound) {
 }
 
 // Optimal string alignment distance: insertions, deletions, substitutions
-// and swaps of two neighbours, each counting 1.
-std::size_t EditDistance(std::string_view a, std::string_view b) {
+// and swaps of two neighbours, each counting 1; any number above `limit`
+// once the distance must exceed it. Every step of an alignment keeps or
+// raises the distance and passes row i or row i - 1 of the table (a swap
+// jumps one row), so two neighbouring rows above the limit end it. `rows`
+// holds the table's last three rows between calls.
+std::size_t EditDistance(std::string_view a, std::string_view b, std::size_t limit,
+                         std::vector<std::size_t>& rows) {
   const std::size_t n = a.size();
   const std::size_t m = b.size();
-  std::vector<std::vector<std::size_t>> d(n + 1, std::vector<std::size_t>(m + 1, 0));
-  for (std::size_t i = 0; i <= n; ++i) d[i][0] = i;
-  for (std::size_t j = 0; j <= m; ++j) d[0][j] = j;
+  if ((n > m ? n - m : m - n) > limit) return limit + 1;
+  const std::size_t width = m + 1;
+  rows.assign(3 * width, 0);
+  std::size_t* before = rows.data();   // row i - 2
+  std::size_t* last = before + width;  // row i - 1
+  std::size_t* row = last + width;     // row i
+  for (std::size_t j = 0; j <= m; ++j) last[j] = j;
+  std::size_t lastLeast = 0;
   for (std::size_t i = 1; i <= n; ++i) {
+    row[0] = i;
+    std::size_t least = i;
     for (std::size_t j = 1; j <= m; ++j) {
       const std::size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
-      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+      std::size_t d = std::min(std::min(last[j], row[j - 1]) + 1, last[j - 1] + cost);
       if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
-        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        d = std::min(d, before[j - 2] + 1);
+      row[j] = d;
+      least = std::min(least, d);
     }
+    if (least > limit && lastLeast > limit) return limit + 1;
+    lastLeast = least;
+    std::size_t* const freed = before;
+    before = last;
+    last = row;
+    row = freed;
   }
-  return d[n][m];
+  return last[m];
+}
+
+// The synonyms of the table in lower case with the compound each names,
+// ordered by compound (table order within one).
+struct LoweredSynonym {
+  std::string_view compound;
+  std::string lowered;
+};
+const std::vector<LoweredSynonym>& SynonymsByCompound() {
+  static const std::vector<LoweredSynonym> table = [] {
+    std::vector<LoweredSynonym> rows;
+    for (const LibrarySynonym& row : kLibrarySynonyms)
+      rows.push_back({row.compound, Lowered(row.synonym)});
+    std::stable_sort(
+        rows.begin(), rows.end(),
+        [](const LoweredSynonym& x, const LoweredSynonym& y) { return x.compound < y.compound; });
+    return rows;
+  }();
+  return table;
 }
 
 constexpr std::size_t kMaxSuggestedNameBytes = 100;
@@ -118,24 +158,41 @@ std::vector<std::string_view> SynonymsOf(std::string_view compoundName) {
 std::vector<std::string_view> ClosestLibraryNames(std::string_view name,
                                                   std::span<const LibraryCompound> compounds,
                                                   std::size_t count) {
-  if (name.empty() || name.size() > kMaxSuggestedNameBytes) return {};
+  if (name.empty() || name.size() > kMaxSuggestedNameBytes || count == 0) return {};
   const std::string lowered = Lowered(name);
-  std::vector<std::pair<std::size_t, std::size_t>> ranked;  // (distance, position)
+  const std::vector<LoweredSynonym>& synonyms = SynonymsByCompound();
+  // The closest so far as (distance, position), closest first. A later
+  // compound enters only when strictly closer than the last kept, as ties
+  // go to library order.
+  std::vector<std::pair<std::size_t, std::size_t>> ranked;
+  std::vector<std::size_t> rows;
   for (std::size_t k = 0; k < compounds.size(); ++k) {
     const LibraryCompound& compound = compounds[k];
     if (compound.groups.empty()) continue;
-    std::size_t best = std::min(EditDistance(lowered, Lowered(compound.name)),
-                                EditDistance(lowered, NameKey(compound)));
-    for (const std::string_view synonym : SynonymsOf(compound.name)) {
-      best = std::min(best, EditDistance(lowered, Lowered(synonym)));
-    }
-    ranked.emplace_back(best, k);
+    const bool full = ranked.size() == count;
+    if (full && ranked.back().first == 0) break;
+    const std::size_t limit =
+        full ? ranked.back().first - 1 : std::numeric_limits<std::size_t>::max() / 2;
+    std::size_t best = EditDistance(lowered, Lowered(compound.name), limit, rows);
+    best =
+        std::min(best, EditDistance(lowered, NameKey(compound), std::min(limit, best - 1), rows));
+    const auto [from, to] = std::equal_range(
+        synonyms.begin(), synonyms.end(), compound.name, [](const auto& x, const auto& y) {
+          if constexpr (std::is_same_v<std::decay_t<decltype(x)>, LoweredSynonym>) {
+            return x.compound < y;
+          } else {
+            return x < y.compound;
+          }
+        });
+    for (auto s = from; s != to && best > 0; ++s)
+      best = std::min(best, EditDistance(lowered, s->lowered, std::min(limit, best - 1), rows));
+    if (best > limit) continue;
+    const std::pair<std::size_t, std::size_t> entry{best, k};
+    ranked.insert(std::upper_bound(ranked.begin(), ranked.end(), entry), entry);
+    if (ranked.size() > count) ranked.pop_back();
   }
-  const std::size_t kept = std::min(count, ranked.size());
-  std::partial_sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(kept),
-                    ranked.end());
   std::vector<std::string_view> names;
-  for (std::size_t k = 0; k < kept; ++k) names.push_back(compounds[ranked[k].second].name);
+  for (const auto& [distance, k] : ranked) names.push_back(compounds[k].name);
   return names;
 }
 

@@ -141,3 +141,94 @@ TEST(LibraryNames, SuggestsTheClosestUsableNames) {
 
 }  // namespace
 }  // namespace solvexa
+
+namespace solvexa {
+namespace {
+
+// The distance as a whole table, the textbook way.
+std::size_t PlainDistance(const std::string& a, const std::string& b) {
+  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+  for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      d[i][j] = std::min(
+          {d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  }
+  return d[a.size()][b.size()];
+}
+
+std::string Lower(std::string_view text) {
+  std::string lowered;
+  for (const char c : text) lowered += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  return lowered;
+}
+
+// Every compound with groups ranked by its closest name, key or synonym.
+std::vector<std::string_view> PlainClosest(const std::string& name, std::size_t count) {
+  const auto compounds = LibraryCompounds();
+  std::vector<std::pair<std::size_t, std::size_t>> ranked;
+  for (std::size_t k = 0; k < compounds.size(); ++k) {
+    const LibraryCompound& c = compounds[k];
+    if (c.groups.empty()) continue;
+    const std::string_view formula = c.formula.empty() ? c.structuralFormula : c.formula;
+    bool nitrogen = false;
+    for (std::size_t at = 0; at < formula.size(); ++at) {
+      nitrogen |=
+          formula[at] == 'N' && (at + 1 == formula.size() || !std::islower(formula[at + 1]));
+    }
+    const std::string lowered = Lower(name);
+    std::size_t best = PlainDistance(lowered, Lower(c.name));
+    best = std::min(best, PlainDistance(lowered, nitrogen ? Lower(c.name) : Key(c.name)));
+    for (const std::string_view s : SynonymsOf(c.name))
+      best = std::min(best, PlainDistance(lowered, Lower(s)));
+    ranked.emplace_back(best, k);
+  }
+  std::sort(ranked.begin(), ranked.end());
+  std::vector<std::string_view> names;
+  for (std::size_t k = 0; k < std::min(count, ranked.size()); ++k)
+    names.push_back(compounds[ranked[k].second].name);
+  return names;
+}
+
+// The ranking stops each distance once it cannot enter: names near the
+// library's (letters changed, added, dropped, swapped) and random ones rank
+// as the whole tables rank them.
+TEST(LibraryNames, ClosestNamesAsTheWholeTablesRankThem) {
+  const auto compounds = LibraryCompounds();
+  std::uint32_t seed = 12345;
+  const auto next = [&seed](std::uint32_t below) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % below;
+  };
+  for (int round = 0; round < 400; ++round) {
+    std::string name(compounds[next(static_cast<std::uint32_t>(compounds.size()))].name);
+    if (round % 5 == 0) name = std::string(1 + next(12), 'a');
+    for (int edit = static_cast<int>(next(4)); edit > 0 && !name.empty(); --edit) {
+      const std::size_t at = next(static_cast<std::uint32_t>(name.size()));
+      const char letter = static_cast<char>('a' + next(26));
+      switch (next(4)) {
+        case 0:
+          name[at] = letter;
+          break;
+        case 1:
+          name.insert(at, 1, letter);
+          break;
+        case 2:
+          name.erase(at, 1);
+          break;
+        default:
+          if (at + 1 < name.size()) std::swap(name[at], name[at + 1]);
+      }
+    }
+    if (name.empty()) continue;
+    const std::size_t count = 1 + next(5);
+    EXPECT_EQ(ClosestLibraryNames(name, compounds, count), PlainClosest(name, count)) << name;
+  }
+}
+
+}  // namespace
+}  // namespace solvexa
