@@ -26,6 +26,11 @@ constexpr double kMassBalance = 1e-12;
 
 using Vec = std::vector<double>;
 
+// The larger of a measure and a new term, where a term that is not a
+// number makes the measure not a number too (std::max would pass it over,
+// and a NaN phase would pass every check).
+double Worse(double worst, double term) { return std::isnan(term) || term > worst ? term : worst; }
+
 class Flasher {
  public:
   Flasher(const VleMixture& mixture, const Vec& z, double temperatureK, double pressurePa)
@@ -107,7 +112,7 @@ class Flasher {
       for (std::size_t i = 0; i < n_; ++i) {
         if (!(z_[i] > 0)) continue;
         const double next = lnGamma[i] + lnPs_[i] - lnP_;
-        moved = std::max(moved, std::fabs(next - lnK[i]));
+        moved = Worse(moved, std::fabs(next - lnK[i]));
         lnK[i] = next;
       }
       if (moved <= kLnTolerance) {
@@ -129,8 +134,8 @@ class Flasher {
     double worst = 0;
     for (std::size_t i = 0; i < n_; ++i) {
       if (!(z_[i] > 0)) continue;
-      worst = std::max(worst,
-                       std::fabs(std::log(y[i]) + lnP_ - std::log(x[i]) - lnGamma[i] - lnPs_[i]));
+      worst =
+          Worse(worst, std::fabs(std::log(y[i]) + lnP_ - std::log(x[i]) - lnGamma[i] - lnPs_[i]));
     }
     return worst;
   }
@@ -166,7 +171,7 @@ class Flasher {
         if (!(z_[i] > 0)) continue;
         const double nv = g1[i] + lnPs_[i] - lnP_;
         const double nl = g1[i] - g2[i];
-        moved = std::max({moved, std::fabs(nv - kv[i]), std::fabs(nl - kl[i])});
+        moved = Worse(Worse(moved, std::fabs(nv - kv[i])), std::fabs(nl - kl[i]));
         kv[i] = nv;
         kl[i] = nl;
       }
@@ -174,9 +179,9 @@ class Flasher {
         if (!ThreePhaseBalance(kv, kl, bv, b2)) return out;
         ThreePhases(kv, kl, bv, b2, out);
         out.converged = true;
-        out.residual = std::max(
-            VapourResidual(out.x1, out.y),
-            TwoLiquidResidual(mixture_.groups, out.x1, out.x2, temperatureK_, parameters_));
+        out.residual =
+            Worse(VapourResidual(out.x1, out.y),
+                  TwoLiquidResidual(mixture_.groups, out.x1, out.x2, temperatureK_, parameters_));
         calls_ += 2;
         return out;
       }
@@ -315,7 +320,7 @@ double MassBalanceError(const Vec& z, const std::vector<FlashPhase>& phases) {
   for (std::size_t i = 0; i < z.size(); ++i) {
     double sum = 0;
     for (const FlashPhase& p : phases) sum += p.fraction * p.x[i];
-    worst = std::max(worst, std::fabs(sum - z[i]));
+    worst = Worse(worst, std::fabs(sum - z[i]));
   }
   return worst;
 }

@@ -206,6 +206,31 @@ TEST_F(FlashTest, RefusalsCarryAReason) {
   }
 }
 
+// Far outside every range the vapour pressures and the liquid come out not
+// numbers; such an answer is refused, never passed by its checks.
+TEST_F(FlashTest, NoAnswerWithANumberNotFinite) {
+  VleMixture m;
+  std::vector<std::string> texts;
+  for (const char* name : {"Water", "Toluene"}) {
+    const LibraryCompound* c = FindLibraryCompound(name, LibraryCompounds());
+    ASSERT_NE(c, nullptr) << name;
+    texts.emplace_back(c->groups);
+    m.components.push_back({std::string(c->name), c->vaporPressure, c->criticalTemperatureK});
+  }
+  m.groups = MatrixOfGroupTexts(texts).matrix;
+  const std::vector<double> z{0.6, 0.3};
+  const FlashOutcome o = IsothermalFlash(m, z, 3056131, 25);
+  if (!o.computed) {
+    EXPECT_FALSE(o.reason.empty());
+    return;
+  }
+  for (const FlashPhase& p : o.phases) {
+    EXPECT_TRUE(std::isfinite(p.fraction)) << p.name;
+    for (const double x : p.x) EXPECT_TRUE(std::isfinite(x)) << p.name;
+  }
+  ExpectFlashHolds(m, z, 3056131, 25, o);
+}
+
 TEST_F(FlashTest, PropertyEveryAnswerHoldsItsEquations) {
   std::vector<const LibraryCompound*> usable;
   for (const LibraryCompound& c : LibraryCompounds()) {
