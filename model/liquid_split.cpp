@@ -1107,6 +1107,8 @@ LiquidSplitOutcome BinaryLiquidSplit(const GroupCountMatrix& groups, double temp
     LiquidSplit split;
     split.x1First = o.liquids->xFirst[0];
     split.x1Second = o.liquids->xSecond[0];
+    split.x2First = o.liquids->xFirst[1];
+    split.x2Second = o.liquids->xSecond[1];
     split.gamma1First = o.liquids->gammaFirst[0];
     split.gamma2First = o.liquids->gammaFirst[1];
     split.gamma1Second = o.liquids->gammaSecond[0];
@@ -1158,6 +1160,8 @@ LiquidSplitOutcome BinaryLiquidSplit(const GroupCountMatrix& groups, double temp
   LiquidSplit split;
   split.x1First = s.first[0];
   split.x1Second = s.second[0];
+  split.x2First = s.first[1];
+  split.x2Second = s.second[1];
   split.gamma1First = std::exp(s.lnG1[0]);
   split.gamma2First = std::exp(s.lnG1[1]);
   split.gamma1Second = std::exp(s.lnG2[0]);

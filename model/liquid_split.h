@@ -215,6 +215,9 @@ struct LeastFactorOutcome {
 struct LiquidSplit {
   double x1First = 0.0;   // x1', the liquid poorer in component 1
   double x1Second = 0.0;  // x1''
+  // x2' and x2'' as solved: 1 - x1 near x1 = 1 holds too few of their digits.
+  double x2First = 0.0;
+  double x2Second = 0.0;
   double gamma1First = 0.0;
   double gamma2First = 0.0;
   double gamma1Second = 0.0;

@@ -605,8 +605,8 @@ py::tuple Lle(double temperatureK, const std::vector<std::string>& components,
     }
     if (!outcome.computed) throw NoSolutionError(outcome.reason);
     if (outcome.split) {
-      first.push_back({outcome.split->x1First, 1.0 - outcome.split->x1First});
-      second.push_back({outcome.split->x1Second, 1.0 - outcome.split->x1Second});
+      first.push_back({outcome.split->x1First, outcome.split->x2First});
+      second.push_back({outcome.split->x1Second, outcome.split->x2Second});
       branchOf.push_back(0);
     }
   } else {
@@ -630,8 +630,13 @@ py::tuple Lle(double temperatureK, const std::vector<std::string>& components,
   std::vector<std::vector<double>> gammaFirst;
   std::vector<std::vector<double>> gammaSecond;
   for (std::size_t k = 0; k < first.size(); ++k) {
-    gammaFirst.push_back(GammaOf(set, matrix, first[k], temperatureK));
-    gammaSecond.push_back(GammaOf(set, matrix, second[k], temperatureK));
+    // At the fractions made to sum 1, as gamma() takes them.
+    for (const auto& [liquid, gammas] :
+         {std::pair{&first[k], &gammaFirst}, std::pair{&second[k], &gammaSecond}}) {
+      std::vector<double> x = *liquid;
+      if (!NormaliseToUnitSum(x)) x = *liquid;
+      gammas->push_back(GammaOf(set, matrix, x, temperatureK));
+    }
   }
   calc::FittedRangeNote fitted;
   fitted.Note(temperatureK);

@@ -61,12 +61,17 @@ int RunBinary(const CommandRequest& request, const GroupCountMatrix& matrix, dou
   table.Field(Trim(request.positional[1]));
   table.Field(Trim(request.positional[2]));
   table.EndRow();
-  const std::pair<const char*, double> rows[] = {{"L1", o.split->x1First},
-                                                 {"L2", o.split->x1Second}};
-  for (const auto& [name, x1] : rows) {
-    table.Field(name);
-    table.Number(x1, precision);
-    table.Number(1.0 - x1, precision);
+  struct Row {
+    const char* name;
+    double x1;
+    double x2;
+  };
+  const Row rows[] = {{"L1", o.split->x1First, o.split->x2First},
+                      {"L2", o.split->x1Second, o.split->x2Second}};
+  for (const Row& row : rows) {
+    table.Field(row.name);
+    table.Number(row.x1, precision);
+    table.Number(row.x2, precision);
     table.EndRow();
   }
   return Finish(table, err);

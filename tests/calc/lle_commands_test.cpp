@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "database/mixture.h"
 #include "model/liquid_liquid.h"
 #include "model/parameter_tables.h"
+#include "model/unifac.h"
 #include "tests/support/calculator_run.h"
 
 namespace solvexa::calc {
@@ -59,6 +62,26 @@ TEST_F(LleCommandsTest, PairPrintsBothLiquidsPoorerInTheFirstOneFirst) {
   const auto none = Calc({"--lle", "298.15", "ethanol", "water"});
   EXPECT_EQ(none.status, kExitOk);
   EXPECT_EQ(none.out, "none\n");
+}
+
+// Both fractions of each liquid print as solved: a liquid of x2 = 5e-13,
+// printed as 1 - x1, would miss its activity by 6e-5 in ln.
+TEST_F(LleCommandsTest, PairPrintsBothFractionsAsSolved) {
+  const auto r = Calc({"--precision", "17", "--lle", "249", "1,1;2,4;", "17,3;"});
+  ASSERT_EQ(r.status, kExitOk) << r.err;
+  const auto rows = Table(r.out);
+  ASSERT_EQ(rows.size(), 3u);
+  const std::vector<std::string> texts{"1,1;2,4;", "17,3;"};
+  const GroupCountMatrix matrix = MatrixOfGroupTexts(texts).matrix;
+  std::array<std::array<double, 2>, 2> lnActivity{};
+  for (std::size_t l = 0; l < 2; ++l) {
+    std::array<double, 2> x{std::stod(rows[l + 1][1]), std::stod(rows[l + 1][2])};
+    std::array<double, 2> gamma{};
+    ASSERT_TRUE(UnifacGamma(matrix, x, 249, gamma));
+    for (std::size_t i = 0; i < 2; ++i) lnActivity[l][i] = std::log(x[i] * gamma[i]);
+  }
+  EXPECT_LT(std::stod(rows[2][2]), 1e-12);  // the far end of the pair
+  for (std::size_t i = 0; i < 2; ++i) EXPECT_NEAR(lnActivity[0][i], lnActivity[1][i], 1e-10) << i;
 }
 
 TEST_F(LleCommandsTest, CurveRowsStayRectangularWithTheCriticalRowLast) {
