@@ -43,6 +43,8 @@
 #include "database/library.h"
 #include "database/mixture.h"
 #include "fuzz/harness_folder.h"
+#include "model/parameter_set.h"
+#include "model/parameter_sets.h"
 #include "model/parameter_tables.h"
 #include "model/units.h"
 #include "model/vapour_pressure.h"
@@ -111,7 +113,7 @@ void BoundSteps(std::vector<std::string>& args) {
                a == "--lle-curve") {
       command = a;
     } else if (a == "--unit" || a == "--database" || a == "--precision" || a == "--format" ||
-               a == "--pressure-unit" || a == "--jobs") {
+               a == "--pressure-unit" || a == "--jobs" || a == "--parameters") {
       ++i;  // its value
     }
   }
@@ -158,12 +160,14 @@ struct Options {
   int precision = 6;
   TemperatureUnit unit = TemperatureUnit::kKelvin;
   PressureUnit pressureUnit = PressureUnit::kPa;
+  std::string parametersName;  // empty: the standard set
+  const solvexa::ParameterSet* parameters = &solvexa::StandardParameters();
   bool judged = true;  // false: an option or form the judges do not follow
 };
 
-constexpr std::array<std::string_view, 13> kCommands = {
+constexpr std::array<std::string_view, 14> kCommands = {
     "--bubble-p", "--bubble-t", "--dew-p", "--dew-t",  "--azeotrope", "--azeotrope-t", "--pxy",
-    "--txy",      "--screen",   "--sweep", "--tsweep", "--lle",       "--lle-curve"};
+    "--txy",      "--screen",   "--sweep", "--tsweep", "--lle",       "--lle-curve",   "--flash"};
 
 Options ReadOptions(const std::vector<std::string>& args) {
   Options o;
@@ -178,7 +182,7 @@ Options ReadOptions(const std::vector<std::string>& args) {
     const std::string name = a.substr(0, equals);
     std::string value;
     const bool takesValue = name == "--unit" || name == "--precision" || name == "--format" ||
-                            name == "--pressure-unit" || name == "--jobs";
+                            name == "--pressure-unit" || name == "--jobs" || name == "--parameters";
     if (takesValue) {
       if (equals != std::string::npos) {
         value = a.substr(equals + 1);
@@ -208,7 +212,14 @@ Options ReadOptions(const std::vector<std::string>& args) {
       if (!unit) o.judged = false;
       o.pressureUnit = unit.value_or(PressureUnit::kPa);
     } else if (name == "--format") {
-      if (value != "tsv") o.judged = false;  // csv is the same table, quoted
+      if (value != "tsv") o.judged = false;  // csv: compared with tsv before
+    } else if (name == "--parameters") {
+      o.parametersName = value;
+      o.parameters = solvexa::FindParameterSet(value);
+      if (o.parameters == nullptr) {
+        o.judged = false;
+        o.parameters = &solvexa::StandardParameters();
+      }
     } else if (name != "--jobs") {
       o.judged = false;
     }
@@ -224,6 +235,10 @@ std::vector<std::string> Exact(const Options& o, std::string_view command) {
       "--precision",     "17",
       "--unit",          std::string(kLetters[static_cast<std::size_t>(o.unit)]),
       "--pressure-unit", std::string(solvexa::PressureUnitName(o.pressureUnit))};
+  if (!o.parametersName.empty()) {
+    args.emplace_back("--parameters");
+    args.push_back(o.parametersName);
+  }
   if (!command.empty()) args.emplace_back(command);
   args.emplace_back("--");
   return args;
@@ -311,7 +326,7 @@ void JudgeAgainstPlainModel(const Options& o, const std::filesystem::path& folde
   }
   const solvexa::GroupCountMatrix matrix = solvexa::MatrixOfPairs(components);
   std::vector<double> gamma(x.size());
-  if (!solvexa::reference::UnifacGammaPlain(matrix, x, *kelvin, gamma)) return;
+  if (!solvexa::reference::UnifacGammaPlain(*o.parameters, matrix, x, *kelvin, gamma)) return;
   for (std::size_t i = 0; i < x.size(); ++i) {
     // The model writes 1e100 for a coefficient whose exponential overflows.
     if (!std::isfinite(gamma[i]) || printed[i] == 1e100) continue;
@@ -392,34 +407,10 @@ void JudgeNamedLiquids(const Options& o, const std::pair<double, double>& liquid
       temperatureK, folder);
 }
 
-// x1 of a liquid printed as both its fractions: from the smaller one, which
-// the printed digits pin down more closely.
-PrintedLiquid LiquidOfFractions(double x1, double x2, double rounding) {
-  if (x1 <= x2) return {x1 / (x1 + x2), 1.01 * rounding * x1 + 1e-300};
-  return {1 - x2 / (x1 + x2), 1.01 * rounding * x2 + 1e-300};
-}
-
-// --lle T A B: two liquids, each summing to 1, L1 the poorer in A, with
-// equal activities; --lle-curve: each row's two liquids the same.
-void JudgeLiquids(const Options& o, const Run& run, const std::filesystem::path& folder) {
+// --lle-curve: each row's two liquids with equal activities.
+void JudgeSolubilityCurve(const Options& o, const Run& run, const std::filesystem::path& folder) {
   const auto rows = Rows(run.out);
   const double r = Rounding(o.precision);
-  if (o.command == "--lle") {
-    if (o.positional.size() != 3) return;
-    if (rows.size() == 1 && rows[0] == std::vector<std::string>{"none"}) return;
-    if (rows.size() != 3 || rows[1].size() != 3 || rows[2].size() != 3) std::abort();
-    std::array<PrintedLiquid, 2> liquids{};
-    for (std::size_t l = 0; l < 2; ++l) {
-      const double x1 = Number(rows[l + 1][1]);
-      const double x2 = Number(rows[l + 1][2]);
-      if (x1 < 0 || x2 < 0 || std::fabs(x1 + x2 - 1) > 2 * r + 1e-12) std::abort();
-      liquids[l] = LiquidOfFractions(x1, x2, r);
-    }
-    if (liquids[0].x1 > liquids[1].x1 + liquids[0].half + liquids[1].half) std::abort();
-    const auto kelvin = Kelvin(o.positional[0], o);
-    if (kelvin) JudgeLiquidPair(o, o.positional[1], o.positional[2], liquids, *kelvin, folder);
-    return;
-  }
   if (o.positional.size() != 5 || rows.empty()) return;  // --lle-curve STEPS T1 T2 A B
   std::size_t judged = 0;
   for (std::size_t k = 1; k < rows.size() && judged < 2; ++k) {
@@ -451,7 +442,8 @@ void JudgePoint(const Options& o, const Run& run, const std::filesystem::path& f
   if (rows.size() != n + 1 || rows[0].size() != 2) std::abort();
   if (rows[0][0] != (atTemperature ? "P" : "T")) std::abort();
   const double computed = Number(rows[0][1]);
-  if (!(computed > 0)) std::abort();
+  // A pressure, or a temperature above 0 K in the unit of --unit.
+  if (!((atTemperature ? computed : solvexa::ToKelvin(computed, o.unit)) > 0)) std::abort();
   const double r = Rounding(o.precision);
   double sumGiven = 0;
   double sumOther = 0;
@@ -678,9 +670,17 @@ void JudgeSweep(const Options& o, const Run& run, const std::filesystem::path& f
     std::vector<std::string> args = Exact(o, "");
     args[1] = std::to_string(o.precision);
     args.push_back(o.positional[1]);
+    // The row's point of the grid of step 1/STEPS: the printed fractions
+    // hold too few digits where γ is steep.
+    const int steps = std::atoi(o.positional[0].c_str());
     for (std::size_t i = 0; i < nc; ++i) {
+      double at = x[i];
+      if (steps > 0) {
+        const double k = std::round(x[i] * steps);
+        if (std::fabs(x[i] * steps - k) <= 1.01 * r * steps * x[i]) at = k / steps;
+      }
       args.push_back(o.positional[2 + i]);
-      args.push_back(Text17(x[i]));
+      args.push_back(Text17(at));
     }
     const Run alone = Calculate(args, "", folder);
     if (alone.status != 0) continue;
@@ -688,6 +688,286 @@ void JudgeSweep(const Options& o, const Run& run, const std::filesystem::path& f
     if (single.size() != nc) std::abort();
     for (std::size_t i = 0; i < nc; ++i) {
       if (!Near(Number(single[i][2]), gamma[i], 2.01 * r)) std::abort();
+    }
+  }
+}
+
+// The components `tokens` as one group matrix (the library's names, the
+// harness's folder holding no database), or nothing.
+std::optional<solvexa::GroupCountMatrix> MatrixOf(const std::vector<std::string>& tokens) {
+  static const solvexa::calc::Database noDatabase;
+  std::vector<std::vector<solvexa::GroupPair>> components;
+  std::vector<solvexa::GroupPair> parsed;
+  for (const std::string& token : tokens) {
+    std::string error;
+    if (!solvexa::calc::AddComponentPairs(token, noDatabase, parsed, components.emplace_back(),
+                                          error))
+      return std::nullopt;
+  }
+  return solvexa::MatrixOfPairs(components);
+}
+
+// ln(x_i γ_i) of a printed liquid by the plain evaluation of the model, and
+// how far the printing of x may have moved it: the sum over the components
+// j of the change when x_j moves by ±`rounding` of itself (fractions
+// normalised). Components printed as 0 or so small that the rounding is not
+// relative are left out (`judged` false).
+struct PlainLiquid {
+  std::vector<double> lnActivity;
+  std::vector<double> spread;
+  std::vector<bool> judged;
+};
+
+std::optional<std::vector<double>> PlainGamma(const Options& o,
+                                              const solvexa::GroupCountMatrix& matrix,
+                                              std::vector<double> x, double temperatureK) {
+  double sum = 0;
+  for (const double v : x) sum += v;
+  if (!(sum > 0)) return std::nullopt;
+  for (double& v : x) v /= sum;
+  std::vector<double> gamma(x.size());
+  std::vector<double> given = x;
+  if (!solvexa::reference::UnifacGammaPlain(*o.parameters, matrix, given, temperatureK, gamma))
+    return std::nullopt;
+  for (const double g : gamma) {
+    // The model writes 1e100 for a coefficient whose exponential overflows.
+    if (!std::isfinite(g) || !(g > 0) || g == 1e100) return std::nullopt;
+  }
+  for (std::size_t i = 0; i < x.size(); ++i) gamma[i] = std::log(x[i] * gamma[i]);
+  return gamma;
+}
+
+std::optional<PlainLiquid> PlainActivities(const Options& o,
+                                           const solvexa::GroupCountMatrix& matrix,
+                                           const std::vector<double>& x, double temperatureK,
+                                           double rounding) {
+  constexpr double kSmallest = 1e-290;
+  const auto mid = PlainGamma(o, matrix, x, temperatureK);
+  if (!mid) return std::nullopt;
+  PlainLiquid liquid{*mid, std::vector<double>(x.size(), 0.0), std::vector<bool>(x.size())};
+  for (std::size_t i = 0; i < x.size(); ++i) liquid.judged[i] = x[i] >= kSmallest;
+  for (std::size_t j = 0; j < x.size(); ++j) {
+    if (x[j] == 0) continue;
+    std::vector<double> moved = x;
+    for (const double factor : {1 - rounding, 1 + rounding}) {
+      moved[j] = x[j] * factor;
+      const auto ln = PlainGamma(o, matrix, moved, temperatureK);
+      if (!ln) return std::nullopt;
+      for (std::size_t i = 0; i < x.size(); ++i) {
+        if (liquid.judged[i])
+          liquid.spread[i] = std::max(liquid.spread[i], std::fabs((*ln)[i] - (*mid)[i]));
+      }
+    }
+  }
+  // The spread of each j was taken as a maximum over all j at once: make it
+  // the sum over j, bounding it by the number of components.
+  for (double& v : liquid.spread) v *= static_cast<double>(x.size());
+  return liquid;
+}
+
+// Two liquids with equal activities x'γ' = x''γ'' of every component both
+// print clearly.
+void JudgeEqualActivities(const PlainLiquid& first, const PlainLiquid& second) {
+  for (std::size_t i = 0; i < first.lnActivity.size(); ++i) {
+    if (!first.judged[i] || !second.judged[i]) continue;
+    if (std::fabs(first.lnActivity[i] - second.lnActivity[i]) >
+        1.5 * (first.spread[i] + second.spread[i]) + 1e-9)
+      std::abort();
+  }
+}
+
+// Printed mole fractions in [0, 1] summing to 1.
+std::vector<double> Fractions(const std::vector<std::string>& fields, std::size_t from,
+                              std::size_t count, double rounding) {
+  std::vector<double> x(count);
+  double sum = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    x[i] = Number(fields.at(from + i));
+    if (x[i] < 0 || x[i] > 1 + rounding) std::abort();
+    sum += x[i];
+  }
+  if (std::fabs(sum - 1) > static_cast<double>(count) * rounding + 1e-12) std::abort();
+  return x;
+}
+
+// --lle T A B: two liquids, each summing to 1, L1 the poorer in A, with
+// equal activities.
+void JudgeBinaryLiquids(const Options& o, const Run& run) {
+  const auto rows = Rows(run.out);
+  if (rows.size() == 1 && rows[0] == std::vector<std::string>{"none"}) return;
+  if (rows.size() != 3 || rows[1].size() != 3 || rows[2].size() != 3) std::abort();
+  if (rows[1][0] != "L1" || rows[2][0] != "L2") std::abort();
+  const double r = Rounding(o.precision);
+  const std::vector<double> first = Fractions(rows[1], 1, 2, r);
+  const std::vector<double> second = Fractions(rows[2], 1, 2, r);
+  if (first[0] > second[0] * (1 + 2.02 * r) + 1e-300) std::abort();
+  const auto kelvin = Kelvin(o.positional[0], o);
+  const auto matrix = MatrixOf({o.positional[1], o.positional[2]});
+  if (!kelvin || !matrix) return;
+  const auto a = PlainActivities(o, *matrix, first, *kelvin, 1.01 * r);
+  const auto b = PlainActivities(o, *matrix, second, *kelvin, 1.01 * r);
+  if (a && b) JudgeEqualActivities(*a, *b);
+}
+
+// --lle T A B C: each tie line two liquids summing to 1 with equal
+// activities, a plait point the same liquid twice.
+void JudgeTernaryLiquids(const Options& o, const Run& run) {
+  const auto rows = Rows(run.out);
+  if (rows.size() == 1 && rows[0] == std::vector<std::string>{"none"}) return;
+  if (rows.size() < 2 || rows[0].size() != 7) std::abort();
+  const double r = Rounding(o.precision);
+  const auto kelvin = Kelvin(o.positional[0], o);
+  const auto matrix = MatrixOf({o.positional[1], o.positional[2], o.positional[3]});
+  for (std::size_t k = 1; k < rows.size(); ++k) {
+    const auto& row = rows[k];
+    // Split drops the empty point field of a tie line.
+    const bool plait = row.size() == 7;
+    if (row.size() != (plait ? 7U : 6U) || (plait && row[6] != "plait")) std::abort();
+    const std::vector<double> first = Fractions(row, 0, 3, r);
+    const std::vector<double> second = Fractions(row, 3, 3, r);
+    if (plait) {
+      if (!std::equal(row.begin(), row.begin() + 3, row.begin() + 3)) std::abort();
+      continue;
+    }
+    if (!kelvin || !matrix) continue;
+    const auto a = PlainActivities(o, *matrix, first, *kelvin, 1.01 * r);
+    const auto b = PlainActivities(o, *matrix, second, *kelvin, 1.01 * r);
+    if (a && b) JudgeEqualActivities(*a, *b);
+  }
+}
+
+// --flash T P C1 z1 ...: the phases' shares in [0, 1] summing to 1, each
+// phase's fractions summing to 1, the feed their sum z = Σ β x, a vapour
+// meeting every liquid by y_i P = x_i γ_i P_i^sat, two liquids with equal
+// activities, L1 the poorer in the first component, and liquids without a
+// vapour below their bubble pressure.
+void JudgeFlash(const Options& o, const Run& run) {
+  const std::size_t nc = (o.positional.size() - 2) / 2;
+  const auto rows = Rows(run.out);
+  if (rows.size() < 2 || rows.size() > 4 || rows[0].size() != nc + 2) std::abort();
+  const double r = Rounding(o.precision);
+  std::vector<std::string> tokens;
+  std::vector<double> z(nc);
+  double feedSum = 0;
+  for (std::size_t i = 0; i < nc; ++i) {
+    tokens.push_back(o.positional[2 + 2 * i]);
+    char* end = nullptr;
+    const std::string& text = o.positional[3 + 2 * i];
+    z[i] = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || !(z[i] >= 0)) z[i] = NAN;
+    feedSum += z[i];
+  }
+  struct Phase {
+    std::string name;
+    double share;
+    std::vector<double> x;
+  };
+  std::vector<Phase> phases;
+  double shares = 0;
+  static constexpr std::array<std::string_view, 3> kNames = {"V", "L1", "L2"};
+  std::size_t nextName = 0;
+  for (std::size_t k = 1; k < rows.size(); ++k) {
+    const auto& row = rows[k];
+    if (row.size() != nc + 2) std::abort();
+    const auto at =
+        std::find(kNames.begin() + static_cast<std::ptrdiff_t>(nextName), kNames.end(), row[0]);
+    if (at == kNames.end()) std::abort();  // an unknown phase, or out of order
+    nextName = static_cast<std::size_t>(at - kNames.begin()) + 1;
+    const double share = Number(row[1]);
+    if (share < 0 || share > 1 + r) std::abort();
+    shares += share;
+    phases.push_back({row[0], share, Fractions(row, 2, nc, r)});
+  }
+  if (std::fabs(shares - 1) > static_cast<double>(phases.size()) * r + 1e-12) std::abort();
+  if (phases.size() == 3 && phases[0].name != "V") std::abort();
+  // The feed is the sum of its phases.
+  if (std::isfinite(feedSum) && feedSum > 0) {
+    for (std::size_t i = 0; i < nc; ++i) {
+      double sum = 0;
+      double bound = 1e-12;
+      for (const Phase& p : phases) {
+        sum += p.share * p.x[i];
+        bound += 2.02 * r * p.share * p.x[i];
+      }
+      if (std::fabs(sum - z[i] / feedSum) > bound) std::abort();
+    }
+  }
+  const Phase* l1 = nullptr;
+  const Phase* l2 = nullptr;
+  const Phase* vapour = nullptr;
+  for (const Phase& p : phases) (p.name == "V" ? vapour : p.name == "L1" ? l1 : l2) = &p;
+  if (l1 && l2 && l1->x[0] > l2->x[0] * (1 + 2.02 * r) + 1e-300) std::abort();
+  const auto kelvin = Kelvin(o.positional[0], o);
+  const auto pressure = Pascal(o.positional[1], o);
+  const auto matrix = MatrixOf(tokens);
+  if (!kelvin || !pressure || !matrix) return;
+  std::vector<double> psat(nc);
+  for (std::size_t i = 0; i < nc; ++i) {
+    const auto p = VaporPressure(tokens[i], *kelvin);
+    if (!p) return;
+    psat[i] = *p;
+  }
+  std::vector<PlainLiquid> liquids;
+  for (const Phase* p : {l1, l2}) {
+    if (p == nullptr) continue;
+    const auto liquid = PlainActivities(o, *matrix, p->x, *kelvin, 1.01 * r);
+    if (!liquid) return;
+    liquids.push_back(*liquid);
+  }
+  if (liquids.size() == 2) JudgeEqualActivities(liquids[0], liquids[1]);
+  if (vapour != nullptr) {
+    for (const PlainLiquid& liquid : liquids) {
+      for (std::size_t i = 0; i < nc; ++i) {
+        if (!liquid.judged[i] || vapour->x[i] < 1e-290) continue;
+        const double lnVapour = std::log(vapour->x[i] * *pressure);
+        const double lnLiquid = liquid.lnActivity[i] + std::log(psat[i]);
+        if (std::fabs(lnVapour - lnLiquid) > 1.5 * (liquid.spread[i] + 1.01 * r) + 1e-9)
+          std::abort();
+      }
+    }
+  } else if (!liquids.empty()) {
+    // Below its bubble pressure: Σ x_i γ_i P_i^sat at most P.
+    const PlainLiquid& liquid = liquids.front();
+    double bubble = 0;
+    for (std::size_t i = 0; i < nc; ++i) {
+      bubble += std::exp(liquid.lnActivity[i] - 1.5 * liquid.spread[i] - 1e-9) * psat[i];
+    }
+    if (bubble > *pressure * (1 + 1e-9)) std::abort();
+  }
+}
+
+// --tsweep STEPS T1 T2 A B: the temperatures T1 + k (T2 - T1) / STEPS and
+// each row's coefficients those of the plain evaluation of A in B and B in A.
+void JudgeTemperatureSweep(const Options& o, const Run& run) {
+  const auto rows = Rows(run.out);
+  const int steps = std::atoi(o.positional[0].c_str());
+  if (steps < 1 || rows.size() != static_cast<std::size_t>(steps) + 2) std::abort();
+  if (rows[0] != std::vector<std::string>{"T", "gamma1_inf", "gamma2_inf"}) std::abort();
+  const double r = Rounding(o.precision);
+  double t1 = 0;
+  double t2 = 0;
+  double kelvin = 0;
+  std::string error;
+  const solvexa::calc::Settings settings{o.unit, 6};
+  if (!solvexa::calc::ParseTemperature(o.positional[1], settings, t1, kelvin, error) ||
+      !solvexa::calc::ParseTemperature(o.positional[2], settings, t2, kelvin, error))
+    std::abort();  // the command took them
+  const auto matrix = MatrixOf({o.positional[3], o.positional[4]});
+  for (int k = 0; k <= steps; ++k) {
+    const auto& row = rows[static_cast<std::size_t>(k) + 1];
+    if (row.size() != 3) std::abort();
+    const double t = t1 + static_cast<double>(k) * (t2 - t1) / steps;
+    if (std::fabs(Number(row[0]) - t) > 1.01 * r * std::fabs(t) + 1e-300) std::abort();
+    if (!matrix || k > 3) continue;  // a few rows: each is a point of its own
+    const double tK = solvexa::ToKelvin(t, o.unit);
+    for (std::size_t i = 0; i < 2; ++i) {
+      if (row[1 + i] == "-") continue;
+      const double printed = Number(row[1 + i]);
+      std::vector<double> x = {i == 0 ? 0.0 : 1.0, i == 0 ? 1.0 : 0.0};
+      std::vector<double> gamma(2);
+      if (!solvexa::reference::UnifacGammaPlain(*o.parameters, *matrix, x, tK, gamma)) continue;
+      if (!std::isfinite(gamma[i]) || gamma[i] == 1e100) continue;
+      if (!Near(printed, gamma[i], 1.01 * r)) std::abort();
     }
   }
 }
@@ -706,8 +986,16 @@ void JudgeCommand(const Options& o, const Run& run, const std::filesystem::path&
     if (o.positional.size() == 3) JudgeScreen(o, run, folder);
   } else if (c == "--sweep") {
     if (o.positional.size() == 4 || o.positional.size() == 5) JudgeSweep(o, run, folder);
-  } else if (c == "--lle" || c == "--lle-curve") {
-    JudgeLiquids(o, run, folder);
+  } else if (c == "--lle" && o.positional.size() == 3) {
+    JudgeBinaryLiquids(o, run);
+  } else if (c == "--lle" && o.positional.size() == 4) {
+    JudgeTernaryLiquids(o, run);
+  } else if (c == "--lle-curve") {
+    JudgeSolubilityCurve(o, run, folder);
+  } else if (c == "--flash") {
+    if (o.positional.size() >= 4 && o.positional.size() % 2 == 0) JudgeFlash(o, run);
+  } else if (c == "--tsweep") {
+    if (o.positional.size() == 5) JudgeTemperatureSweep(o, run);
   }
   // Every printed number is finite, whatever the command.
   for (const auto& row : Rows(run.out)) {
@@ -715,6 +1003,129 @@ void JudgeCommand(const Options& o, const Run& run, const std::filesystem::path&
       if (field == "inf" || field == "-inf" || field == "nan" || field == "-nan") std::abort();
     }
   }
+}
+
+// ---------------------------------------------------------------------------
+// The CSV form
+
+// The records of RFC 4180 text with CR LF line ends; a malformed text is a
+// finding.
+std::vector<std::vector<std::string>> CsvRecords(const std::string& text) {
+  std::vector<std::vector<std::string>> records;
+  std::size_t p = 0;
+  while (p < text.size()) {
+    std::vector<std::string>& record = records.emplace_back();
+    for (;;) {
+      std::string field;
+      if (p < text.size() && text[p] == '"') {
+        for (++p;; ++p) {
+          if (p >= text.size()) std::abort();  // an open quote
+          if (text[p] != '"') {
+            field += text[p];
+          } else if (p + 1 < text.size() && text[p + 1] == '"') {
+            field += '"';
+            ++p;
+          } else {
+            ++p;
+            break;
+          }
+        }
+      } else {
+        while (p < text.size() && text[p] != ',' && text[p] != '\r' && text[p] != '\n') {
+          if (text[p] == '"') std::abort();  // a quote in an unquoted field
+          field += text[p++];
+        }
+      }
+      record.push_back(field);
+      if (p < text.size() && text[p] == ',') {
+        ++p;
+        continue;
+      }
+      if (text.compare(p, 2, "\r\n") != 0) std::abort();  // a record ends with CR LF
+      p += 2;
+      break;
+    }
+  }
+  return records;
+}
+
+// The distinct numbers of a table, in the order they first appear.
+std::vector<std::string> NumbersOf(const std::vector<std::vector<std::string>>& rows) {
+  std::vector<std::string> numbers;
+  for (const auto& row : rows) {
+    for (const std::string& field : row) {
+      if (field.empty()) continue;
+      char* end = nullptr;
+      (void)std::strtod(field.c_str(), &end);
+      if (end != field.c_str() + field.size()) continue;
+      if (std::find(numbers.begin(), numbers.end(), field) == numbers.end())
+        numbers.push_back(field);
+    }
+  }
+  return numbers;
+}
+
+// The arguments without their one --format option, and whether it asked
+// for csv; nothing when there is none, more than one, or the run prints its
+// help or version, which are no tables.
+struct FormatChoice {
+  bool csv = false;
+  std::vector<std::string> tsvArgs;
+};
+
+std::optional<FormatChoice> WithoutFormat(const std::vector<std::string>& args) {
+  // The help and the version are answered first, whatever comes before.
+  for (const std::string& a : args) {
+    if (a == "--") break;
+    if (a == "--help" || a == "-h" || a == "--version") return std::nullopt;
+  }
+  std::optional<FormatChoice> choice;
+  FormatChoice c;
+  bool ended = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (ended || !LooksLikeOption(a)) {
+      c.tsvArgs.push_back(a);
+      continue;
+    }
+    ended = a == "--";
+    const std::string name = a.substr(0, a.find('='));
+    const bool takesValue = name == "--unit" || name == "--precision" || name == "--format" ||
+                            name == "--pressure-unit" || name == "--jobs" ||
+                            name == "--parameters" || name == "--database";
+    const bool valueFollows = takesValue && a.find('=') == std::string::npos;
+    if (name != "--format") {
+      c.tsvArgs.push_back(a);
+      if (valueFollows && i + 1 < args.size()) c.tsvArgs.push_back(args[++i]);
+      continue;
+    }
+    if (choice || (valueFollows && i + 1 >= args.size())) return std::nullopt;
+    const std::string value = valueFollows ? args[++i] : a.substr(a.find('=') + 1);
+    if (value != "csv" && value != "tsv") return std::nullopt;
+    choice = FormatChoice{value == "csv", {}};
+  }
+  if (choice) choice->tsvArgs = std::move(c.tsvArgs);
+  return choice;
+}
+
+// A csv run prints the numbers of its tsv run, in the same order, with the
+// same messages and status; the same number of fields on every record. A
+// batch in csv stops at a line of more than six components, which has no
+// columns there: what it printed before is the start of the tsv run's.
+void JudgeCsv(const Run& csv, const Run& tsv) {
+  const auto records = CsvRecords(csv.out);
+  for (const auto& record : records) {
+    if (record.size() != records.front().size()) std::abort();
+  }
+  const std::vector<std::string> numbers = NumbersOf(records);
+  const std::vector<std::string> tsvNumbers = NumbersOf(Rows(tsv.out));
+  if (csv.err.find("more than six components (--format csv has") != std::string::npos) {
+    if (csv.status == 0 || numbers.size() > tsvNumbers.size() ||
+        !std::equal(numbers.begin(), numbers.end(), tsvNumbers.begin()))
+      std::abort();
+    return;
+  }
+  if (csv.status != tsv.status || csv.err != tsv.err || numbers != tsvNumbers) std::abort();
 }
 
 }  // namespace
@@ -738,6 +1149,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (a == "--database" || a.rfind("--database=", 0) == 0) a = "--precision";
   }
   BoundSteps(args);
+  const std::string stdinText = newline == std::string::npos ? "" : input.substr(newline + 1);
+  // The csv form is compared with the tsv form, which is judged.
+  std::optional<Run> csvRun;
+  if (const auto format = WithoutFormat(args)) {
+    if (format->csv) csvRun = Calculate(args, stdinText, folder);
+    args = format->tsvArgs;
+  }
   for (const std::string& a : args) {
     if (a == "--") break;
     if (a == "--help" || a == "-h" || a == "--version") mixtures = false;  // answered first
@@ -751,19 +1169,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (a == "--") {
       optionsEnded = true;
       positional = true;  // what follows is no option, whatever it looks like
-    } else if (a == "--unit" || a == "--precision") {
+    } else if (a == "--unit" || a == "--precision" || a == "--parameters") {
       if (a == "--precision" && i + 1 < args.size()) precision = std::atoi(args[i + 1].c_str());
       ++i;  // its value
     } else if (a == "--batch") {
       batch = true;
     } else if (a.rfind("--precision=", 0) == 0) {
       precision = std::atoi(a.c_str() + 12);
-    } else if (a.rfind("--unit=", 0) != 0) {
+    } else if (a.rfind("--unit=", 0) != 0 && a.rfind("--parameters=", 0) != 0) {
       mixtures = false;  // another command, or an option the check does not follow
     }
   }
-  const std::string stdinText = newline == std::string::npos ? "" : input.substr(newline + 1);
   const Run run = Calculate(args, stdinText, folder);
+  if (csvRun) JudgeCsv(*csvRun, run);
   const Options judged = ReadOptions(args);
   if (!judged.command.empty() && !mixtures) {
     bool helpAsked = false;
