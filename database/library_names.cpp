@@ -100,6 +100,7 @@ struct LoweredSynonym {
 const std::vector<LoweredSynonym>& SynonymsByCompound() {
   static const std::vector<LoweredSynonym> table = [] {
     std::vector<LoweredSynonym> rows;
+    rows.reserve(kLibrarySynonyms.size());
     for (const LibrarySynonym& row : kLibrarySynonyms)
       rows.push_back({row.compound, Lowered(row.synonym)});
     std::stable_sort(
@@ -192,6 +193,7 @@ std::vector<std::string_view> ClosestLibraryNames(std::string_view name,
     if (ranked.size() > count) ranked.pop_back();
   }
   std::vector<std::string_view> names;
+  names.reserve(ranked.size());
   for (const auto& [distance, k] : ranked) names.push_back(compounds[k].name);
   return names;
 }
