@@ -956,15 +956,20 @@ double IdealLnP(const Evaluator& ev, std::span<const double> z, bool bubble, dou
   return bubble ? LogSumExp(terms) : -LogSumExp(terms);
 }
 
+std::vector<double> CriticalTemperaturesOf(const VleMixture& mixture) {
+  std::vector<double> criticalK;
+  criticalK.reserve(mixture.components.size());
+  for (const VleComponent& c : mixture.components) criticalK.push_back(c.criticalTemperatureK);
+  return criticalK;
+}
+
 // Where every pair of the components present in z mixes.
 MiscibleRanges MiscibilityOf(const VleMixture& mixture, std::span<const double> z) {
   if (mixture.pairs != nullptr &&
       mixture.pairs->components == static_cast<int>(mixture.components.size()))
     return MixtureMiscibility(*mixture.pairs, z);
-  std::vector<double> criticalK;
-  criticalK.reserve(mixture.components.size());
-  for (const VleComponent& c : mixture.components) criticalK.push_back(c.criticalTemperatureK);
-  return MixtureMiscibility(mixture.groups, criticalK, z, ParametersOf(mixture));
+  return MixtureMiscibility(mixture.groups, CriticalTemperaturesOf(mixture), z,
+                            ParametersOf(mixture));
 }
 
 // The start is only a start: a thousandth of a kelvin is plenty.
@@ -1427,11 +1432,8 @@ EquilibriumOutcome Bubble(const VleMixture& mixture, std::span<const double> com
 }  // namespace
 
 std::shared_ptr<const PairScreens> ScreenPairsOf(const VleMixture& mixture) {
-  std::vector<double> criticalK;
-  criticalK.reserve(mixture.components.size());
-  for (const VleComponent& c : mixture.components) criticalK.push_back(c.criticalTemperatureK);
   return std::make_shared<const PairScreens>(
-      ScreenEveryPair(mixture.groups, criticalK, ParametersOf(mixture)));
+      ScreenEveryPair(mixture.groups, CriticalTemperaturesOf(mixture), ParametersOf(mixture)));
 }
 
 const ParameterSet& ParametersOf(const VleMixture& mixture) {
