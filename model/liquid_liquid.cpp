@@ -192,9 +192,9 @@ BinodalBranch TraceBranch(const GroupCountMatrix& groups, double temperatureK,
   start.first.assign(3, 0.0);
   start.second.assign(3, 0.0);
   start.first[static_cast<std::size_t>(i)] = edge.x1First;
-  start.first[static_cast<std::size_t>(j)] = 1.0 - edge.x1First;
+  start.first[static_cast<std::size_t>(j)] = edge.x2First;
   start.second[static_cast<std::size_t>(i)] = edge.x1Second;
-  start.second[static_cast<std::size_t>(j)] = 1.0 - edge.x1Second;
+  start.second[static_cast<std::size_t>(j)] = edge.x2Second;
   if (start.first[0] > start.second[0]) std::swap(start.first, start.second);
   branch.tieLines.push_back(start);
 

@@ -65,7 +65,8 @@ TEST_F(LleCommandsTest, PairPrintsBothLiquidsPoorerInTheFirstOneFirst) {
 }
 
 // Both fractions of each liquid print as solved: a liquid of x2 = 5e-13,
-// printed as 1 - x1, would miss its activity by 6e-5 in ln.
+// printed as 1 - x1, would miss its activity by 6e-5 in ln, and a ternary
+// branch started from such a pair by 6e-4.
 TEST_F(LleCommandsTest, PairPrintsBothFractionsAsSolved) {
   const auto r = Calc({"--precision", "17", "--lle", "249", "1,1;2,4;", "17,3;"});
   ASSERT_EQ(r.status, kExitOk) << r.err;
@@ -82,6 +83,24 @@ TEST_F(LleCommandsTest, PairPrintsBothFractionsAsSolved) {
   }
   EXPECT_LT(std::stod(rows[2][2]), 1e-12);  // the far end of the pair
   for (std::size_t i = 0; i < 2; ++i) EXPECT_NEAR(lnActivity[0][i], lnActivity[1][i], 1e-10) << i;
+
+  // The same at the start of a ternary branch, the pair's split on its edge.
+  const auto t = Calc({"--precision", "17", "--lle", "310", "1,222;2,4;", "2,4;", "23,21;"});
+  ASSERT_EQ(t.status, kExitOk) << t.err;
+  const auto lines = Table(t.out);
+  ASSERT_GE(lines.size(), 2u);
+  const std::vector<std::string> ternary{"1,222;2,4;", "2,4;", "23,21;"};
+  const GroupCountMatrix three = MatrixOfGroupTexts(ternary).matrix;
+  std::array<std::array<double, 3>, 2> lnTernary{};
+  for (std::size_t l = 0; l < 2; ++l) {
+    std::array<double, 3> x{};
+    for (std::size_t i = 0; i < 3; ++i) x[i] = std::stod(lines[1][3 * l + i]);
+    std::array<double, 3> gamma{};
+    ASSERT_TRUE(UnifacGamma(three, x, 310, gamma));
+    for (std::size_t i = 0; i < 3; ++i) lnTernary[l][i] = std::log(x[i] * gamma[i]);
+  }
+  EXPECT_LT(std::stod(lines[1][5]), 1e-12);
+  for (const std::size_t i : {0U, 2U}) EXPECT_NEAR(lnTernary[0][i], lnTernary[1][i], 1e-10) << i;
 }
 
 TEST_F(LleCommandsTest, CurveRowsStayRectangularWithTheCriticalRowLast) {
