@@ -830,6 +830,23 @@ void JudgeTernaryLiquids(const Options& o, const Run& run) {
       continue;
     }
     if (!kelvin || !matrix) continue;
+    // A tie line on an edge (a component 0 in both liquids) is the pair's
+    // split: judged as the pair, since the model reads a fraction of 0 as
+    // 1e-120, which at a few kelvin moves the others' coefficients.
+    std::vector<std::size_t> present;
+    for (std::size_t i = 0; i < 3; ++i) {
+      if (first[i] != 0 || second[i] != 0) present.push_back(i);
+    }
+    if (present.size() == 2) {
+      const auto pair = MatrixOf({o.positional[1 + present[0]], o.positional[1 + present[1]]});
+      if (!pair) continue;
+      const auto a =
+          PlainActivities(o, *pair, {first[present[0]], first[present[1]]}, *kelvin, 1.01 * r);
+      const auto b =
+          PlainActivities(o, *pair, {second[present[0]], second[present[1]]}, *kelvin, 1.01 * r);
+      if (a && b) JudgeEqualActivities(*a, *b);
+      continue;
+    }
     const auto a = PlainActivities(o, *matrix, first, *kelvin, 1.01 * r);
     const auto b = PlainActivities(o, *matrix, second, *kelvin, 1.01 * r);
     if (a && b) JudgeEqualActivities(*a, *b);
