@@ -407,28 +407,33 @@ void JudgeNamedLiquids(const Options& o, const std::pair<double, double>& liquid
       temperatureK, folder);
 }
 
-// --lle-curve: each row's two liquids with equal activities.
+// --lle-curve: each row's two liquids with equal activities, at the row's
+// temperature T1 + i (T2 - T1) / STEPS (the printed one holds too few digits
+// where γ changes fast with T).
 void JudgeSolubilityCurve(const Options& o, const Run& run, const std::filesystem::path& folder) {
   const auto rows = Rows(run.out);
   const double r = Rounding(o.precision);
   if (o.positional.size() != 5 || rows.empty()) return;  // --lle-curve STEPS T1 T2 A B
+  const int steps = std::atoi(o.positional[0].c_str());
+  const auto firstK = Kelvin(o.positional[1], o);
+  const auto lastK = Kelvin(o.positional[2], o);
+  if (steps < 1 || !firstK || !lastK || rows.size() < static_cast<std::size_t>(steps) + 2) return;
   std::size_t judged = 0;
-  for (std::size_t k = 1; k < rows.size() && judged < 2; ++k) {
-    const auto& row = rows[k];
-    if (row.size() < 3 || row[1].empty() || row[2].empty()) continue;
-    if (row[1] == "UCST" || row[1] == "LCST" || (row.size() > 3 && !row[3].empty())) continue;
-    const double t = Number(row[0]);
+  for (int i = 0; i <= steps && judged < 2; ++i) {
+    const auto& row = rows[static_cast<std::size_t>(i) + 1];
+    if (row.size() != 3 || row[1] == "-") continue;  // one liquid, or not computed
+    const double kelvin = i == steps ? *lastK : *firstK + (*lastK - *firstK) * i / steps;
+    if (!Near(solvexa::ToKelvin(Number(row[0]), o.unit), kelvin, 1.01 * r) &&
+        std::fabs(solvexa::ToKelvin(Number(row[0]), o.unit) - kelvin) > 1.01 * r * 1000)
+      std::abort();
     const double first = Number(row[1]);
     const double second = Number(row[2]);
     if (first < 0 || second > 1 + r || first > second + 2 * r) std::abort();
     ++judged;
     // Only x1 is printed: 1 - x1 is known to r x1.
-    const auto kelvin = Kelvin(row[0], o);
-    if (!kelvin) continue;
-    (void)t;
     JudgeLiquidPair(
         o, o.positional[3], o.positional[4],
-        {PrintedLiquid{first, 1.01 * r * first}, PrintedLiquid{second, 1.01 * r * second}}, *kelvin,
+        {PrintedLiquid{first, 1.01 * r * first}, PrintedLiquid{second, 1.01 * r * second}}, kelvin,
         folder);
   }
 }
