@@ -770,15 +770,20 @@ std::optional<PlainLiquid> PlainActivities(const Options& o,
   return liquid;
 }
 
-// Two liquids with equal activities x'γ' = x''γ'' of every component both
-// print clearly.
-void JudgeEqualActivities(const PlainLiquid& first, const PlainLiquid& second) {
+// Whether two liquids have equal activities x'γ' = x''γ'' of every
+// component both print clearly.
+bool EqualActivities(const PlainLiquid& first, const PlainLiquid& second) {
   for (std::size_t i = 0; i < first.lnActivity.size(); ++i) {
     if (!first.judged[i] || !second.judged[i]) continue;
     if (std::fabs(first.lnActivity[i] - second.lnActivity[i]) >
         1.5 * (first.spread[i] + second.spread[i]) + 1e-9)
-      std::abort();
+      return false;
   }
+  return true;
+}
+
+void JudgeEqualActivities(const PlainLiquid& first, const PlainLiquid& second) {
+  if (!EqualActivities(first, second)) std::abort();
 }
 
 // Printed mole fractions in [0, 1] summing to 1.
@@ -835,26 +840,24 @@ void JudgeTernaryLiquids(const Options& o, const Run& run) {
       continue;
     }
     if (!kelvin || !matrix) continue;
-    // A tie line on an edge (a component 0 in both liquids) is the pair's
-    // split: judged as the pair, since the model reads a fraction of 0 as
-    // 1e-120, which at a few kelvin moves the others' coefficients.
+    const auto a = PlainActivities(o, *matrix, first, *kelvin, 1.01 * r);
+    const auto b = PlainActivities(o, *matrix, second, *kelvin, 1.01 * r);
+    if (!a || !b || EqualActivities(*a, *b)) continue;
+    // A tie line on an edge (a component 0 in both liquids) may be the
+    // pair's own split, where the branch starts: the model reads a fraction
+    // of 0 as 1e-120, which at a few kelvin moves the others' coefficients.
     std::vector<std::size_t> present;
     for (std::size_t i = 0; i < 3; ++i) {
       if (first[i] != 0 || second[i] != 0) present.push_back(i);
     }
-    if (present.size() == 2) {
-      const auto pair = MatrixOf({o.positional[1 + present[0]], o.positional[1 + present[1]]});
-      if (!pair) continue;
-      const auto a =
-          PlainActivities(o, *pair, {first[present[0]], first[present[1]]}, *kelvin, 1.01 * r);
-      const auto b =
-          PlainActivities(o, *pair, {second[present[0]], second[present[1]]}, *kelvin, 1.01 * r);
-      if (a && b) JudgeEqualActivities(*a, *b);
-      continue;
-    }
-    const auto a = PlainActivities(o, *matrix, first, *kelvin, 1.01 * r);
-    const auto b = PlainActivities(o, *matrix, second, *kelvin, 1.01 * r);
-    if (a && b) JudgeEqualActivities(*a, *b);
+    if (present.size() != 2) std::abort();
+    const auto pair = MatrixOf({o.positional[1 + present[0]], o.positional[1 + present[1]]});
+    if (!pair) std::abort();
+    const auto pa =
+        PlainActivities(o, *pair, {first[present[0]], first[present[1]]}, *kelvin, 1.01 * r);
+    const auto pb =
+        PlainActivities(o, *pair, {second[present[0]], second[present[1]]}, *kelvin, 1.01 * r);
+    if (pa && pb) JudgeEqualActivities(*pa, *pb);
   }
 }
 
