@@ -1137,7 +1137,7 @@ std::optional<FormatChoice> WithoutFormat(const std::vector<std::string>& args) 
 // same messages and status; the same number of fields on every record. A
 // batch in csv stops at a line of more than six components, which has no
 // columns there: what it printed before is the start of the tsv run's.
-void JudgeCsv(const Run& csv, const Run& tsv) {
+void JudgeCsv(const Run& csv, const Run& tsv, bool echoesInput) {
   const auto records = CsvRecords(csv.out);
   for (const auto& record : records) {
     if (record.size() != records.front().size()) std::abort();
@@ -1150,7 +1150,10 @@ void JudgeCsv(const Run& csv, const Run& tsv) {
       std::abort();
     return;
   }
-  if (csv.status != tsv.status || csv.err != tsv.err || numbers != tsvNumbers) std::abort();
+  if (csv.status != tsv.status || csv.err != tsv.err) std::abort();
+  // --assign prints each SMILES as given, whose tabs and line ends the tsv
+  // form cannot set apart.
+  if (!echoesInput && numbers != tsvNumbers) std::abort();
 }
 
 }  // namespace
@@ -1206,7 +1209,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   const Run run = Calculate(args, stdinText, folder);
-  if (csvRun) JudgeCsv(*csvRun, run);
+  if (csvRun) {
+    const bool assign = std::find(args.begin(), std::find(args.begin(), args.end(), "--"),
+                                  "--assign") != args.end();
+    JudgeCsv(*csvRun, run, assign);
+  }
   const Options judged = ReadOptions(args);
   if (!judged.command.empty() && !mixtures) {
     bool helpAsked = false;
