@@ -1140,7 +1140,8 @@ std::optional<FormatChoice> WithoutFormat(const std::vector<std::string>& args) 
 void JudgeCsv(const Run& csv, const Run& tsv, bool echoesInput) {
   const auto records = CsvRecords(csv.out);
   for (const auto& record : records) {
-    if (record.size() != records.front().size()) std::abort();
+    // A batch line without a solution is "!" and its reason.
+    if (record.size() != records.front().size() && record.front() != "!") std::abort();
   }
   const std::vector<std::string> numbers = NumbersOf(records);
   const std::vector<std::string> tsvNumbers = NumbersOf(Rows(tsv.out));
