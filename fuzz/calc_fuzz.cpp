@@ -573,7 +573,16 @@ void JudgeDiagram(const Options& o, const Run& run, const std::filesystem::path&
     if (y1 < 0 || y1 > 1 + r || !(value > 0)) std::abort();
     if (row.size() > 3 && row[3] != "L") continue;
     if (judged++ >= 2) continue;  // a few rows: each is a point of its own
-    const auto bubble = BubbleOfPair(o, isothermal, o.positional[1], x1, folder);
+    // The row's point of the grid of step 1/STEPS: the printed x1 holds too
+    // few digits where γ is steep (a few tens of kelvin).
+    const int steps = std::atoi(o.positional[0].c_str());
+    double at = x1;
+    if (steps > 0) {
+      const double grid = std::round(x1 * steps);
+      if (std::fabs(x1 * steps - grid) <= 1.01 * r * steps * std::max(x1, 1e-300))
+        at = grid / steps;
+    }
+    const auto bubble = BubbleOfPair(o, isothermal, o.positional[1], at, folder);
     if (!bubble) continue;
     if (std::fabs(bubble->first - y1) > r * std::max(y1, 1e-300) + 1e-300 &&
         !Near(bubble->first, y1, 1.01 * r))
